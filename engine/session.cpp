@@ -1,0 +1,70 @@
+// Session record: creation with the defaults, slot reset and release.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine_internal.h"
+
+namespace {
+
+// Entry k has k of its 8 bits set: where a slanted line of slope k/8 steps.
+const uint8_t kSkewStepMask[9] = {0x00, 0x01, 0x11, 0x25, 0x55, 0xD6, 0xDD, 0xFE, 0xFF};
+
+void set_defaults(tagKZ_BARCODE_STATE* s) {
+    s->error_code = 0;
+    s->param1_value = 4.0f;
+    s->param2_value = 1.5f;
+    s->line_jump = 9;
+    s->scan_direction_mask = 15;
+    s->min_occurrence = 2;
+    s->pref_occurrence = 5;
+    s->read_code39 = 1;
+    s->read_codabar = 1;
+    s->read_code128 = 1;
+    s->read_ean13 = 1;
+    s->read_ean8 = 1;
+    s->read_upce = 1;
+    s->convert_upce_to_ean13 = 1;
+    s->read_code25 = 1;
+    s->code39_need_start_stop = 1;
+    s->allow_duplicate_values = 1;
+    s->color_threshold = 128;
+    s->min_length = 4;
+    s->max_length = 99;
+    s->merge_distance = 180;
+    s->log_file = nullptr;
+    std::memcpy(s->skew_step_mask, kSkewStepMask, sizeof kSkewStepMask);
+}
+
+}  // namespace
+
+extern "C" void* KZCreateBarCodeSession(void) {
+    // calloc gives every field not listed in set_defaults its 0 / empty value.
+    tagKZ_BARCODE_STATE* s = static_cast<tagKZ_BARCODE_STATE*>(calloc(1, sizeof(tagKZ_BARCODE_STATE)));
+    if (s == nullptr) return nullptr;
+    set_defaults(s);
+    KZInitBarCodeDLL(s);
+    return s;
+}
+
+extern "C" int KZInitBarCodeDLL(void* hBarcode) {
+    tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
+    // Copies still held are released first so that no candidate text leaks;
+    // the counts are left for the next read to reset.
+    for (int i = 0; i < KZ_MAX_BARCODES; i++) {
+        free(s->candidate_text[i]);
+        free(s->candidate_type[i]);
+        s->candidate_text[i] = nullptr;
+        s->candidate_type[i] = nullptr;
+    }
+    s->scan_rect.top_left_x = -1;
+    s->scan_rect.top_left_y = -1;
+    s->scan_rect.bottom_right_x = -1;
+    s->scan_rect.bottom_right_y = -1;
+    return 0;
+}
+
+extern "C" void KZFreeBarCodeSession(void* hBarcode) {
+    if (hBarcode == nullptr) return;
+    _kz_init_results(hBarcode);
+    free(hBarcode);
+}
