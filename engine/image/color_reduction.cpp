@@ -1,15 +1,140 @@
-// Placeholder until colour reduction lands.
+// Colour reduction of deeper bitmaps to one bit per pixel by a grey-level
+// threshold, the photometric inversion of a one-bit image, and the release of
+// the pixel buffers that a read makes.
 #include <cstdlib>
 
 #include "engine_internal.h"
+#include "image_alloc.h"
 
-extern "C" tagBITMAP* _KZReduceColors(void* hBarcode, tagBITMAP*, uint16_t) {
-    kz_state(hBarcode)->error_code = KZ_ERR_NO_MEMORY;
-    return nullptr;
+namespace {
+
+// Scale M of the threshold (color_threshold x M) >> 7 for a depth: it brings
+// the 0..255 threshold to the range of that depth's grey value. Depths with no
+// conversion still get 2^(depth - 1), kept to 32 bits, for the trace line.
+uint32_t threshold_scale(uint16_t depth) {
+    switch (depth) {
+        case 4:
+        case 16: return 8;
+        case 8: return 128;
+        case 24:
+        case 32: return 384;
+        default: return depth >= 1 && depth <= 32 ? 1u << (depth - 1) : 0;
+    }
 }
+
+// Bytes of one source step, and the pixels that step holds (0 = the depth is
+// not converted).
+uint32_t step_bytes(uint16_t depth) {
+    switch (depth) {
+        case 16: return 2;
+        case 24: return 3;
+        case 32: return 4;
+        default: return 1;
+    }
+}
+
+uint32_t step_pixels(uint16_t depth) {
+    switch (depth) {
+        case 4: return 2;
+        case 8:
+        case 16:
+        case 24:
+        case 32: return 1;
+        default: return 0;
+    }
+}
+
+// The grey value of pixel i of a source row.
+uint32_t grey_value(uint16_t depth, const uint8_t* src, size_t i) {
+    switch (depth) {
+        case 4: return (i & 1) != 0 ? src[i >> 1] & 0x0Fu : src[i >> 1] >> 4;
+        case 8: return src[i];
+        case 16: {
+            const uint32_t b0 = src[2 * i];
+            const uint32_t b1 = src[2 * i + 1];
+            return (((b1 & 0x78u) >> 3) + (b1 & 3u) * 8 + (b0 & 31u) + (b0 >> 5)) / 3;
+        }
+        case 24: return static_cast<uint32_t>(src[3 * i]) + src[3 * i + 1] + src[3 * i + 2];
+        default: return static_cast<uint32_t>(src[4 * i]) + src[4 * i + 1] + src[4 * i + 2];
+    }
+}
+
+// Sets the bits of the pixels that the convention makes set: light pixels
+// (v > T) when a set bit is to be white, dark ones (v < T) otherwise.
+void convert_row(uint16_t depth, const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t threshold,
+                 bool bOneIsBlack) {
+    uint8_t mask = 0x80;
+    for (size_t i = 0; i < pixels; i++) {
+        const uint32_t v = grey_value(depth, src, i);
+        if (bOneIsBlack ? v > threshold : v < threshold) *dst |= mask;
+        mask = static_cast<uint8_t>(mask >> 1);
+        if (mask == 0) {
+            mask = 0x80;
+            dst++;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" tagBITMAP* _KZReduceColors(void* hBarcode, tagBITMAP* pBitmap, uint16_t bOneIsBlack) {
+    tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
+    if (pBitmap == nullptr) return nullptr;
+
+    // Geometry of the result: rows of bmWidth bits, bmHeight of them. A record
+    // with no pixels gives an empty (but releasable) buffer.
+    const uint64_t width = pBitmap->bmWidth > 0 ? static_cast<uint64_t>(pBitmap->bmWidth) : 0;
+    const uint64_t rows = pBitmap->bmHeight > 0 ? static_cast<uint64_t>(pBitmap->bmHeight) : 0;
+    const uint64_t out_row_bytes = width > 0 ? (width - 1) / 8 + 1 : 0;
+    size_t out_bytes = 0;
+    if (!kz_image_bytes(rows, out_row_bytes, &out_bytes)) {
+        s->error_code = KZ_ERR_NO_MEMORY;
+        return nullptr;
+    }
+
+    tagBITMAP* out = static_cast<tagBITMAP*>(malloc(sizeof(tagBITMAP)));
+    if (out == nullptr) {
+        s->error_code = KZ_ERR_NO_MEMORY;
+        return nullptr;
+    }
+    *out = *pBitmap;
+    out->bmWidthBytes = static_cast<int32_t>(out_row_bytes);
+    out->bmBitsPixel = 1;
+    out->bmBits = calloc(out_bytes > 0 ? out_bytes : 1, 1);
+    if (out->bmBits == nullptr) {
+        free(out);
+        s->error_code = KZ_ERR_NO_MEMORY;
+        return nullptr;
+    }
+
+    const uint16_t depth = pBitmap->bmBitsPixel;
+    const uint32_t threshold = (static_cast<uint32_t>(s->color_threshold) * threshold_scale(depth)) >> 7;
+    _kz_trace(hBarcode, "Threshold = %d\n", static_cast<int>(threshold));
+
+    // Only the pixels that are both in the image and in the source row are
+    // read: a row never reads past bmWidthBytes, and the padding bits of the
+    // result stay 0.
+    const uint64_t in_row_bytes = pBitmap->bmWidthBytes > 0 ? static_cast<uint64_t>(pBitmap->bmWidthBytes) : 0;
+    const uint64_t held = in_row_bytes / step_bytes(depth) * step_pixels(depth);
+    const size_t pixels = static_cast<size_t>(held < width ? held : width);
+    const uint8_t* src = static_cast<const uint8_t*>(pBitmap->bmBits);
+    if (pixels == 0 || src == nullptr) return out;
+
+    uint8_t* dst = static_cast<uint8_t*>(out->bmBits);
+    for (uint64_t r = 0; r < rows; r++) {
+        convert_row(depth, src + r * in_row_bytes, dst + r * out_row_bytes, pixels, threshold, bOneIsBlack != 0);
+    }
+    return out;
+}
+
 extern "C" void _KZFixPhotoMetric(void*, tagBITMAP* pBitmap) {
+    if (pBitmap == nullptr || pBitmap->bmBits == nullptr) return;
+    if (pBitmap->bmWidthBytes <= 0 || pBitmap->bmHeight <= 0) return;
     uint8_t* p = static_cast<uint8_t*>(pBitmap->bmBits);
-    uint32_t n = (uint32_t)pBitmap->bmWidthBytes * (uint32_t)pBitmap->bmHeight;
-    for (uint32_t i = 0; i < n; i++) p[i] = (uint8_t)~p[i];
+    const uint64_t n = static_cast<uint64_t>(pBitmap->bmWidthBytes) * static_cast<uint64_t>(pBitmap->bmHeight);
+    for (uint64_t i = 0; i < n; i++) p[i] = static_cast<uint8_t>(~p[i]);
 }
-extern "C" void _KZFreeBitmap(void*, tagBITMAP* pBitmap) { free(pBitmap->bmBits); }
+
+extern "C" void _KZFreeBitmap(void*, tagBITMAP* pBitmap) {
+    if (pBitmap != nullptr) free(pBitmap->bmBits);
+}
