@@ -1,0 +1,167 @@
+// Run-length extraction: one scan line of the one-bit working image (a row in
+// the horizontal pass, a column in the vertical pass, straight or slanted) as
+// alternating white/black run lengths, white first.
+#include <cstddef>
+#include <cstdlib>
+
+#include "engine_internal.h"
+
+namespace {
+
+// Run building shared by every walk: the colour in progress, where its run
+// began and how many entries are stored.
+struct RunBuilder {
+    uint16_t* out;
+    uint32_t start = 0;
+    uint32_t count = 0;
+    bool black = false;
+
+    explicit RunBuilder(uint16_t* out_ptr) : out(out_ptr) {}
+
+    // Returns true when a run was stored (the colour changed at p).
+    bool feed(bool pixel_black, uint32_t p) {
+        if (pixel_black == black) return false;
+        out[count++] = static_cast<uint16_t>(p - start);
+        start = p;
+        black = pixel_black;
+        return true;
+    }
+
+    // Stores the run that reaches the end of the line; returns the count.
+    int finish(uint32_t line_length) {
+        out[count] = static_cast<uint16_t>(line_length - start);
+        return static_cast<int>(count + 1);
+    }
+};
+
+// Pattern and direction of the session's slant.
+void slant_of(const tagKZ_BARCODE_STATE* s, uint8_t* pattern, int* direction) {
+    int offset = s->skew_offset;
+    int magnitude = offset < 0 ? -offset : offset;
+    if (magnitude > 8) magnitude = 8;  // the table has slopes 0/8 to 8/8
+    *pattern = s->skew_step_mask[magnitude];
+    *direction = offset > 0 ? 1 : (offset < 0 ? -1 : 0);
+}
+
+}  // namespace
+
+extern "C" int _kz_make_runs(void* hBarcode, tagBITMAP* pBitmap, int line, uint16_t* out_ptr) {
+    switch (kz_state(hBarcode)->pass_axis) {
+        case KZ_PASS_HORIZONTAL: return _kz_make_runs_portrait(hBarcode, pBitmap, line, out_ptr);
+        case KZ_PASS_VERTICAL: return _kz_make_runs_landscape(hBarcode, pBitmap, line, out_ptr);
+        default: return 0;
+    }
+}
+
+extern "C" int _kz_make_runs_portrait(void* hBarcode, tagBITMAP* pBitmap, int line, uint16_t* out_ptr) {
+    if (line < 0 || line >= pBitmap->bmHeight || pBitmap->bmWidth <= 0) return 0;
+    uint8_t* in_ptr = static_cast<uint8_t*>(pBitmap->bmBits) + static_cast<size_t>(pBitmap->bmWidthBytes) * line;
+    if (kz_state(hBarcode)->use_oversampling != 0)
+        return _kz_create_oversampled_runs(hBarcode, pBitmap, in_ptr, out_ptr);
+    return _kz_create_runs(hBarcode, pBitmap, in_ptr, out_ptr, static_cast<uint32_t>(line));
+}
+
+extern "C" int _kz_create_runs(void* hBarcode, tagBITMAP* pBitmap, uint8_t* in_ptr, uint16_t* out_ptr,
+                               uint32_t line) {
+    const uint32_t L = static_cast<uint32_t>(pBitmap->bmWidth);
+    const uint32_t width_bytes = static_cast<uint32_t>(pBitmap->bmWidthBytes);
+    const int64_t last_row = static_cast<int64_t>(pBitmap->bmHeight) - 1;
+    uint8_t pattern;
+    int direction;
+    slant_of(kz_state(hBarcode), &pattern, &direction);
+    const ptrdiff_t row_step = static_cast<ptrdiff_t>(direction) * pBitmap->bmWidthBytes;
+
+    RunBuilder runs(out_ptr);
+    int64_t row = line;
+    const uint8_t* cur = in_ptr;
+    uint32_t bit = 0;
+    uint32_t consumed = 0;
+    for (uint32_t p = 0; p < L; p++) {
+        if (runs.feed((*cur & (0x80u >> bit)) != 0, p) && runs.count == L) return static_cast<int>(L);
+        bit++;
+        // A slanted row steps only between two pixels of one byte (bit 0 of
+        // the pattern is never used). It ends at the first or last row, so it
+        // never leaves the image.
+        if (bit <= 7 && (pattern & (0x80u >> bit)) != 0) {
+            row += direction;
+            if (row <= 0 || row >= last_row) return runs.finish(L);
+            cur += row_step;
+        }
+        if (bit == 8) {
+            cur++;
+            consumed++;
+            // Straight rows skip all-white bytes while a white run is open.
+            if (direction == 0 && !runs.black) {
+                while (consumed < width_bytes && *cur == 0) {
+                    cur++;
+                    p += 8;
+                    consumed++;
+                }
+            }
+            bit = 0;
+        }
+    }
+    return runs.finish(L);
+}
+
+extern "C" int _kz_create_oversampled_runs(void* hBarcode, tagBITMAP* pBitmap, uint8_t* in_ptr, uint16_t* out_ptr) {
+    (void)hBarcode;
+    const uint32_t L = static_cast<uint32_t>(pBitmap->bmWidth);
+    const uint32_t width_bytes = static_cast<uint32_t>(pBitmap->bmWidthBytes);
+    const ptrdiff_t stride = pBitmap->bmWidthBytes;
+    const uint8_t* base = static_cast<const uint8_t*>(pBitmap->bmBits);
+    const ptrdiff_t row = (in_ptr - base) / stride;
+    // The rows three above and below; near the edges of the image the row
+    // itself stands in for one that does not exist.
+    const ptrdiff_t above = row >= 3 ? row - 3 : row;
+    const ptrdiff_t below = row + 3 < pBitmap->bmHeight ? row + 3 : row;
+    const uint8_t* mid = in_ptr;
+    const uint8_t* up = base + above * stride;
+    const uint8_t* down = base + below * stride;
+
+    RunBuilder runs(out_ptr);
+    uint32_t p = 0;
+    for (uint32_t byte = 0; byte < width_bytes && p < L; byte++) {
+        for (uint32_t mask = 0x80; mask != 0 && p < L; mask >>= 1, p++) {
+            const int votes = ((mid[byte] & mask) != 0) + ((up[byte] & mask) != 0) + ((down[byte] & mask) != 0);
+            if (runs.feed(votes >= 2, p) && runs.count == L) return static_cast<int>(L);
+        }
+    }
+    return runs.finish(L);
+}
+
+extern "C" int _kz_make_runs_landscape(void* hBarcode, tagBITMAP* pBitmap, int line, uint16_t* out_ptr) {
+    if (line < 0 || line >= pBitmap->bmWidth || pBitmap->bmHeight <= 0) return 0;
+    const uint32_t L = static_cast<uint32_t>(pBitmap->bmHeight);
+    const uint32_t width_bytes = static_cast<uint32_t>(pBitmap->bmWidthBytes);
+    const size_t stride = static_cast<size_t>(pBitmap->bmWidthBytes);
+    uint8_t pattern;
+    int direction;
+    slant_of(kz_state(hBarcode), &pattern, &direction);
+
+    // The column starts at the last row in memory and walks towards row 0.
+    const uint8_t* bits = static_cast<const uint8_t*>(pBitmap->bmBits);
+    uint32_t k = static_cast<uint32_t>(line) / 8;
+    uint32_t mask = 0x80u >> (line % 8);  // 16 bits wide: it may leave the byte on the left
+    RunBuilder runs(out_ptr);
+    for (uint32_t p = 0; p < L; p++) {
+        const uint8_t* row = bits + stride * (L - 1 - p);
+        runs.feed((row[k] & mask) != 0, p);
+        if ((pattern & (0x80u >> (p % 8))) == 0) continue;
+        // A column that runs off either side of the row reads white to the end.
+        if (direction > 0) {
+            mask >>= 1;
+            if (mask == 0 && k < width_bytes - 1) {
+                k++;
+                mask = 0x80;
+            }
+        } else if (direction < 0) {
+            mask = (mask << 1) & 0xFFFFu;
+            if ((mask & 0x100u) != 0 && k > 0) {
+                k--;
+                mask = 0x01;
+            }
+        }
+    }
+    return runs.finish(L);
+}
