@@ -1,4 +1,250 @@
-// Placeholder until the decoder lands: reads nothing.
+// Code 128 decoder: start character, symbol characters of code sets A, B and C
+// with shifts and code changes, the modulo-103 check character, the stop pattern
+// and the quiet zone behind it, read from the run array of one scan line.
 #include "engine_internal.h"
 
-extern "C" int _code128_check_for_barcode(void*, uint32_t, uint32_t, uint16_t*, uint32_t, uint32_t, uint32_t) { return 0; }
+namespace {
+
+// Element widths in modules, bar first, of symbol values 0 to 106 (ISO/IEC 15417).
+// Rows 103 to 105 are the start characters of sets A, B and C; row 106 is the
+// stop pattern, the only one with a seventh element.
+const int32_t code128_table[][7] = {
+    {2, 1, 2, 2, 2, 2, 0}, {2, 2, 2, 1, 2, 2, 0}, {2, 2, 2, 2, 2, 1, 0}, {1, 2, 1, 2, 2, 3, 0},  //   0
+    {1, 2, 1, 3, 2, 2, 0}, {1, 3, 1, 2, 2, 2, 0}, {1, 2, 2, 2, 1, 3, 0}, {1, 2, 2, 3, 1, 2, 0},  //   4
+    {1, 3, 2, 2, 1, 2, 0}, {2, 2, 1, 2, 1, 3, 0}, {2, 2, 1, 3, 1, 2, 0}, {2, 3, 1, 2, 1, 2, 0},  //   8
+    {1, 1, 2, 2, 3, 2, 0}, {1, 2, 2, 1, 3, 2, 0}, {1, 2, 2, 2, 3, 1, 0}, {1, 1, 3, 2, 2, 2, 0},  //  12
+    {1, 2, 3, 1, 2, 2, 0}, {1, 2, 3, 2, 2, 1, 0}, {2, 2, 3, 2, 1, 1, 0}, {2, 2, 1, 1, 3, 2, 0},  //  16
+    {2, 2, 1, 2, 3, 1, 0}, {2, 1, 3, 2, 1, 2, 0}, {2, 2, 3, 1, 1, 2, 0}, {3, 1, 2, 1, 3, 1, 0},  //  20
+    {3, 1, 1, 2, 2, 2, 0}, {3, 2, 1, 1, 2, 2, 0}, {3, 2, 1, 2, 2, 1, 0}, {3, 1, 2, 2, 1, 2, 0},  //  24
+    {3, 2, 2, 1, 1, 2, 0}, {3, 2, 2, 2, 1, 1, 0}, {2, 1, 2, 1, 2, 3, 0}, {2, 1, 2, 3, 2, 1, 0},  //  28
+    {2, 3, 2, 1, 2, 1, 0}, {1, 1, 1, 3, 2, 3, 0}, {1, 3, 1, 1, 2, 3, 0}, {1, 3, 1, 3, 2, 1, 0},  //  32
+    {1, 1, 2, 3, 1, 3, 0}, {1, 3, 2, 1, 1, 3, 0}, {1, 3, 2, 3, 1, 1, 0}, {2, 1, 1, 3, 1, 3, 0},  //  36
+    {2, 3, 1, 1, 1, 3, 0}, {2, 3, 1, 3, 1, 1, 0}, {1, 1, 2, 1, 3, 3, 0}, {1, 1, 2, 3, 3, 1, 0},  //  40
+    {1, 3, 2, 1, 3, 1, 0}, {1, 1, 3, 1, 2, 3, 0}, {1, 1, 3, 3, 2, 1, 0}, {1, 3, 3, 1, 2, 1, 0},  //  44
+    {3, 1, 3, 1, 2, 1, 0}, {2, 1, 1, 3, 3, 1, 0}, {2, 3, 1, 1, 3, 1, 0}, {2, 1, 3, 1, 1, 3, 0},  //  48
+    {2, 1, 3, 3, 1, 1, 0}, {2, 1, 3, 1, 3, 1, 0}, {3, 1, 1, 1, 2, 3, 0}, {3, 1, 1, 3, 2, 1, 0},  //  52
+    {3, 3, 1, 1, 2, 1, 0}, {3, 1, 2, 1, 1, 3, 0}, {3, 1, 2, 3, 1, 1, 0}, {3, 3, 2, 1, 1, 1, 0},  //  56
+    {3, 1, 4, 1, 1, 1, 0}, {2, 2, 1, 4, 1, 1, 0}, {4, 3, 1, 1, 1, 1, 0}, {1, 1, 1, 2, 2, 4, 0},  //  60
+    {1, 1, 1, 4, 2, 2, 0}, {1, 2, 1, 1, 2, 4, 0}, {1, 2, 1, 4, 2, 1, 0}, {1, 4, 1, 1, 2, 2, 0},  //  64
+    {1, 4, 1, 2, 2, 1, 0}, {1, 1, 2, 2, 1, 4, 0}, {1, 1, 2, 4, 1, 2, 0}, {1, 2, 2, 1, 1, 4, 0},  //  68
+    {1, 2, 2, 4, 1, 1, 0}, {1, 4, 2, 1, 1, 2, 0}, {1, 4, 2, 2, 1, 1, 0}, {2, 4, 1, 2, 1, 1, 0},  //  72
+    {2, 2, 1, 1, 1, 4, 0}, {4, 1, 3, 1, 1, 1, 0}, {2, 4, 1, 1, 1, 2, 0}, {1, 3, 4, 1, 1, 1, 0},  //  76
+    {1, 1, 1, 2, 4, 2, 0}, {1, 2, 1, 1, 4, 2, 0}, {1, 2, 1, 2, 4, 1, 0}, {1, 1, 4, 2, 1, 2, 0},  //  80
+    {1, 2, 4, 1, 1, 2, 0}, {1, 2, 4, 2, 1, 1, 0}, {4, 1, 1, 2, 1, 2, 0}, {4, 2, 1, 1, 1, 2, 0},  //  84
+    {4, 2, 1, 2, 1, 1, 0}, {2, 1, 2, 1, 4, 1, 0}, {2, 1, 4, 1, 2, 1, 0}, {4, 1, 2, 1, 2, 1, 0},  //  88
+    {1, 1, 1, 1, 4, 3, 0}, {1, 1, 1, 3, 4, 1, 0}, {1, 3, 1, 1, 4, 1, 0}, {1, 1, 4, 1, 1, 3, 0},  //  92
+    {1, 1, 4, 3, 1, 1, 0}, {4, 1, 1, 1, 1, 3, 0}, {4, 1, 1, 3, 1, 1, 0}, {1, 1, 3, 1, 4, 1, 0},  //  96
+    {1, 1, 4, 1, 3, 1, 0}, {3, 1, 1, 1, 4, 1, 0}, {4, 1, 1, 1, 3, 1, 0}, {2, 1, 1, 4, 1, 2, 0},  // 100
+    {2, 1, 1, 2, 1, 4, 0}, {2, 1, 1, 2, 3, 2, 0}, {2, 3, 3, 1, 1, 1, 2},                         // 104
+};
+
+// Symbol values with a meaning of their own.
+const int kShift = 98;
+const int kCodeC = 99;
+const int kCodeB = 100;  // FNC4 in set B
+const int kCodeA = 101;  // FNC4 in set A
+const int kStartA = 103;
+const int kStartB = 104;
+const int kStartC = 105;
+const int kStop = 106;
+const int kValueCount = 107;
+
+static_assert(sizeof code128_table / sizeof code128_table[0] == kValueCount,
+              "one width row per symbol value, the stop included");
+
+// Character codes that a value appends in sets A and B. Control characters,
+// DEL and the function characters come out as spaces.
+const int32_t code128_charset_a[] = {
+    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,  //   0: space to '/'
+    48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,  //  16: '0' to '?'
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,  //  32: '@' to 'O'
+    80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,  //  48: 'P' to '_'
+    32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32,  //  64: NUL to SI
+    32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32,  //  80: DLE to US
+    32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32,                      //  96: functions
+};
+const int32_t code128_charset_b[] = {
+    32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,   //   0: space to '/'
+    48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,   //  16: '0' to '?'
+    64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,   //  32: '@' to 'O'
+    80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,   //  48: 'P' to '_'
+    96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //  64: '`' to 'o'
+    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 32,   //  80: 'p' to DEL
+    32,  32,  32,  32,  32,  32,  32,  32,  32,  32,  32,                            //  96: functions
+};
+// Set C digit pairs are formed arithmetically; only the function values append here.
+const int32_t code128_charset_c[] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //   0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  20
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  40
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  60
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  80
+    32, 32, 32, 32, 32, 32, 32,                                  // 100: functions
+};
+static_assert(sizeof code128_charset_a / sizeof code128_charset_a[0] == kValueCount, "set A covers every value");
+static_assert(sizeof code128_charset_b / sizeof code128_charset_b[0] == kValueCount, "set B covers every value");
+static_assert(sizeof code128_charset_c / sizeof code128_charset_c[0] == kValueCount, "set C covers every value");
+
+// A symbol character is 11 modules wide; the gate allows a module of drift
+// either way before any pattern is scored.
+const double kLeastCharacterModules = 10.0;
+const double kMostCharacterModules = 12.0;
+// Every term of a score is at least 1.0, so a limit of 4.5 after the first
+// element, rising by 1.0 per element, keeps exactly the rows whose seven terms
+// add up to at most 10.5: 3.5 of total excess over a perfect 7.0.
+const double kFirstLimit = 4.5;
+const double kLimitStep = 1.0;
+// The single-precision value of 1/11: a start character is 11 modules wide.
+const float kOneEleventh = 0.09090909361839294f;
+
+enum CodeSet { kSetA, kSetB, kSetC };
+
+// Matches the symbol character whose first bar is runs[index] against the
+// width table (only the start characters when start is non-zero). Returns the
+// value of the best-scoring row, or -1.
+int code128_char_check(void* /*hBarcode*/, uint16_t* runs, uint32_t index, float iModuleSize, int length,
+                       uint16_t start) {
+    double modules[7];
+    for (uint32_t j = 0; j < 7; j++) {
+        const uint32_t i = index + j;
+        if (length < 0 || i < index || i >= static_cast<uint32_t>(length) || runs[i] == 0) return -1;
+        modules[j] = static_cast<double>(static_cast<float>(runs[i]) / iModuleSize);
+    }
+    double width = 0.0;
+    for (int j = 0; j < 6; j++) width += modules[j];
+    if (!(width >= kLeastCharacterModules && width <= kMostCharacterModules)) return -1;
+
+    int best = -1;
+    double best_score = 0.0;
+    for (int v = start != 0 ? kStartA : 0; v <= (start != 0 ? kStartC : kStop); v++) {
+        double score = 0.0;
+        double limit = kFirstLimit;
+        bool complete = true;
+        for (int j = 0; j < 7; j++) {
+            const double e = code128_table[v][j];
+            if (e == 0.0)
+                score += 1.0;
+            else if (e > modules[j])
+                score += e / modules[j];
+            else
+                score += modules[j] / e;
+            if (score > limit) {
+                complete = false;
+                break;
+            }
+            limit += kLimitStep;
+        }
+        if (complete && (best < 0 || score < best_score)) {
+            best = v;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs,
+                                          uint32_t index, uint32_t length, uint32_t quiet_size) {
+    // Seven runs from index on must exist before anything is read.
+    if (runs == nullptr || index >= length || length - index <= 7) return 0;
+    const int nLength = length > 0x7fffffffu ? 0x7fffffff : static_cast<int>(length);
+
+    uint32_t nStartWidth = 0;
+    for (uint32_t i = index; i < index + 6; i++) nStartWidth += runs[i];
+    const float fModuleSize = static_cast<float>(nStartWidth) * kOneEleventh;
+
+    const int nStartValue = code128_char_check(hBarcode, runs, index, fModuleSize, nLength, 1);
+    if (nStartValue < kStartA || nStartValue > kStartC) return 0;
+    CodeSet set = nStartValue == kStartA ? kSetA : (nStartValue == kStartB ? kSetB : kSetC);
+    _kz_trace(hBarcode, "\n\n\nFound start character %d\n", nStartValue);
+
+    // The weighted sum is kept modulo 103, so that a long line of code changes
+    // (which count but append nothing) cannot overflow it.
+    uint32_t nSum = static_cast<uint32_t>(nStartValue) % 103;
+    uint32_t nPosition = 0;
+    int nLastCounted = 0;
+    bool bShift = false;
+    char text[KZ_TEXT_BUFFER];
+    uint32_t nText = 0;
+    uint32_t nAppended = 0;
+
+    uint32_t p = index + 6;
+    int v = code128_char_check(hBarcode, runs, p, fModuleSize, nLength, 0);
+    if (v == kStop) return 0;  // a symbol holds at least one character besides start and stop
+
+    for (;;) {
+        // Up to two characters follow this test, so text and terminator stay within the buffer.
+        if (nText > KZ_TEXT_BUFFER - 3) break;
+        nAppended = 0;
+        if (v < 0) break;
+        if (v <= 102) {
+            nPosition++;
+            nSum = (nSum + static_cast<uint32_t>(v) * (nPosition % 103)) % 103;
+            nLastCounted = v;
+        }
+        _kz_trace(hBarcode, "Found character %d at %d\n", v, static_cast<int>(nText));
+        _kz_trace_flush(hBarcode);
+
+        if (set == kSetC && v < 100) {
+            _kz_trace(hBarcode, "Code128 Append\n");
+            text[nText++] = static_cast<char>('0' + v / 10);
+            text[nText++] = static_cast<char>('0' + v % 10);
+            nAppended = 2;
+        } else if (set == kSetA && v == kCodeB) {
+            set = kSetB;
+        } else if (set == kSetA && v == kCodeC) {
+            set = kSetC;
+        } else if (set == kSetB && v == kCodeA) {
+            set = kSetA;
+        } else if (set == kSetB && v == kCodeC) {
+            set = kSetC;
+        } else if (set == kSetC && v == kCodeA) {
+            set = kSetA;
+        } else if (set == kSetC && v == kCodeB) {
+            set = kSetB;
+        } else if (v == kShift) {
+            bShift = true;
+        } else if (v == kStartA) {
+            set = kSetA;
+        } else if (v == kStartB) {
+            set = kSetB;
+        } else if (v == kStartC) {
+            set = kSetC;
+        } else {
+            const int32_t* charset = set == kSetA ? code128_charset_a
+                                     : set == kSetB ? code128_charset_b
+                                                    : code128_charset_c;
+            if (bShift) charset = set == kSetA ? code128_charset_b : code128_charset_a;
+            text[nText++] = static_cast<char>(charset[v] & 0xff);
+            bShift = false;
+            nAppended = 1;
+        }
+
+        p += 6;
+        v = code128_char_check(hBarcode, runs, p, fModuleSize, nLength, 0);
+        if (v == kStop) break;
+    }
+    if (nText == 0 || v != kStop) return 0;
+
+    // The check character's own text is not part of the data.
+    nText -= nAppended;
+    text[nText] = '\0';
+    // A symbol whose only character is the check character carries no data.
+    if (nText == 0) return 0;
+
+    // (S - k * c) mod 103, with S and k reduced modulo 103.
+    const uint32_t nCheckTerm = (static_cast<uint32_t>(nLastCounted) * (nPosition % 103)) % 103;
+    if ((nSum + 103 - nCheckTerm) % 103 != static_cast<uint32_t>(nLastCounted)) return 0;
+
+    const uint32_t nAfter = p + 7;
+    if (nAfter < length && runs[nAfter] < quiet_size) return 0;
+
+    _kz_trace(hBarcode, "Barcode found is <%s>\n", text);
+
+    uint32_t nEnd = iPos;
+    for (uint32_t i = index; i <= p + 6; i++) nEnd += runs[i];
+    char szType[] = "CODE128";
+    _kz_add_bar_code(hBarcode, text, szType, iRow, iPos, nEnd);
+    return static_cast<int>(nAfter);
+}
