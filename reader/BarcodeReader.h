@@ -1,0 +1,195 @@
+// The reader class: reading options as public fields, scanning of image files,
+// bitmaps, bitmap handles, packed DIBs and image files held in memory, and the
+// list of results of the last scan, queried by a 1-based index.
+#ifndef VANDREL_READER_BARCODE_READER_H
+#define VANDREL_READER_BARCODE_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Drawing.h"
+#include "GlobalMemory.h"
+#include "barcode_engine.h"
+
+namespace VandrelBarcodeLib {
+
+// One stored result. The first eight fields are the public record; the
+// last two describe the page the result was read on, for picture coordinates.
+struct BARCODE_RESULTS {
+    int32_t TopLeftX;
+    int32_t TopLeftY;   // the smaller engine y (rows counted from the last row in memory)
+    int32_t BotRightX;
+    int32_t BotRightY;  // the larger engine y
+    int32_t nPage;      // page number from 1
+    int32_t nDirection; // direction bit in the reader's convention
+    char* pBarCode;     // decoded text, owned by the record
+    char* pBarCodeType; // type string, owned by the record
+    int32_t nPageHeight;  // rows of the page as handed to the engine
+    int32_t bBottomUp;    // 1 when the page's last row in memory is its top row
+};
+
+// Statuses of the scanning methods besides the engine's (-1 file not an
+// image, -2 more than one plane, -4 memory exhausted).
+constexpr int32_t kScanErrorFile = -1;           // file or page cannot be decoded
+constexpr int32_t kScanErrorPlanes = -2;         // bitmap with more than one plane
+constexpr int32_t kScanErrorMemory = -4;         // memory exhausted (also while copying pixels)
+constexpr int32_t kScanErrorDibCompressed = -5;  // DIB compressed (RLE, JPEG, PNG, unknown)
+constexpr int32_t kScanErrorDibColorMasks = -6;  // DIB with colour masks (bit fields)
+constexpr int32_t kScanErrorDibOutOfBlock = -7;  // DIB header, colour table or rows beyond its block
+constexpr int32_t kScanErrorDibHeader = -8;      // DIB header describes no image
+
+// Reads barcodes. Set the option fields, call a Scan method, then query the
+// results by index from 1 to the count the scan returned. One object is used
+// by one thread at a time; separate objects are independent.
+class BarcodeReader {
+public:
+    // ---- Options: pushed into the engine at the start of every scan. ----
+    // After construction they hold the engine's defaults. 16-bit options are
+    // cut to their low 16 bits on the way in.
+    int32_t LineJump;             // read every n-th line (9)
+    int32_t MinOccurrence;        // least reads for the fall-back result (2)
+    int32_t PrefOccurrence;       // reads that confirm a result (5)
+    int32_t MultipleRead;         // 0 = stop at the first page and line with a result (0)
+    int32_t NoiseReduction;       // noise-reduction run limit, 0 = off (0)
+    int32_t Despeckle;            // noise reduction also fills short white runs (0)
+    int32_t QuietZoneSize;        // quiet zone in pixels, 0 = resolution / 10 (0)
+    int32_t SkewTolerance;        // 0 to 5: slanted lines read beside each line (0)
+    int32_t PageNo;               // 0 = every page of a file, n = page n only (0)
+    int32_t ReadCode39;           // (1)
+    int32_t ReadCode128;          // (1)
+    int32_t ReadCode25;           // interleaved 2 of 5 (1)
+    int32_t ReadCode25ni;         // non-interleaved 2 of 5 (0)
+    int32_t AllowDuplicateValues; // equal texts at different places kept apart (1)
+    int32_t ReadEAN8;             // (1)
+    int32_t ReadEAN13;            // (1)
+    int32_t ReadUPCA;             // (0)
+    int32_t ReadUPCE;             // (1)
+    int32_t ReadCodabar;          // (1)
+    int32_t ReadPatchCodes;       // (0)
+    int32_t ShowCheckDigit;       // keep UPC/EAN check digits (0)
+    int32_t Code39NeedStartStop;  // Code 39 needs '*' at both ends (1)
+    int32_t UseOverSampling;      // three-row sampling of horizontal lines (0)
+    int32_t ScanDirection;        // bits 1 rows left to right, 4 rows right to left,
+                                  // 2 and 8 columns (see GetBarStringDirection) (15)
+    int32_t ConvertUPCEToEAN13;   // form of UPC-E texts (1)
+    int32_t MinLength;            // shortest accepted text (4)
+    int32_t MaxLength;            // longest accepted text (99)
+    int32_t ColorThreshold;       // black/white threshold of colour images (128)
+
+    // Creates the engine session and the result list; the options read back
+    // the session's defaults. Throws std::bad_alloc when memory runs out.
+    BarcodeReader();
+    // Releases the session and the result list.
+    ~BarcodeReader();
+    BarcodeReader(const BarcodeReader&) = delete;
+    BarcodeReader& operator=(const BarcodeReader&) = delete;
+
+    // ---- Scanning. Each scan first drops the results of the previous one. ----
+
+    // Scans an image file: page PageNo only when it is not 0, else every page
+    // in order, stopping after the first page that gave a result when
+    // MultipleRead is 0. Returns the number of results stored over all pages
+    // scanned, or -1 when the file or one of its pages cannot be decoded (the
+    // results of the pages before stay stored; LastError says why). A page
+    // for which the engine fails (-2, -4) stores nothing and the scan goes on.
+    int32_t ScanBarCode(const std::string& strFilePath);
+
+    // Scans an image file held in memory (size bytes at data), with the page
+    // loop of ScanBarCode. Returns as ScanBarCode; -1 also for null data or
+    // a size of 0.
+    int32_t ScanBarCodeFromMemory(const void* data, size_t size);
+
+    // Scans the current page of a bitmap object, stored as page 1. Returns
+    // the engine's count for it, -2 or -4. The bitmap's pixels are not changed.
+    // Exceptions of the image layer (a disposed bitmap) are passed on.
+    int32_t ScanBarCodeFromBitmap(Drawing::Bitmap& bmp);
+
+    // Scans a copy of the bitmap behind a handle, as above; the handle stays
+    // the caller's and is not changed. Returns 0 for a null handle.
+    int32_t ScanBarCodeFromBitmap(Drawing::HBITMAP hBitmap);
+
+    // Scans a packed DIB (BITMAPINFOHEADER or BITMAPCOREHEADER, colour table,
+    // rows padded to 4 bytes; a negative height means rows top first) held in
+    // a global memory block, stored as page 1. The block is locked during the
+    // scan and unlocked afterwards; it is neither changed nor freed, and no
+    // byte beyond it is read. Resolution: biXPelsPerMeter in whole dpi, 200
+    // when that gives 0 (and for a core header). A 1-bit DIB whose colour
+    // entry 0 is white (blue byte 255) reads set bits as black.
+    // Returns the engine's count, 0 for a null handle, -2, -4, or
+    //   -5 compressed DIB (biCompression RLE8, RLE4, JPEG, PNG or unknown),
+    //   -6 colour masks (BI_BITFIELDS, BI_ALPHABITFIELDS),
+    //   -7 header, colour table or pixel rows reach beyond the block,
+    //   -8 header that describes no image (unknown header size, width < 1,
+    //      height 0, bit count 0 or above 32, more than 65535 colours).
+    int32_t ScanBarCodeFromDIB(Platform::HGLOBAL hDIB);
+
+    // Restricts later scans to rect (in the pixels handed to the engine; for
+    // files and bitmaps y counts from the bottom row). A Left of -1 means the
+    // whole image again. Returns 1.
+    int32_t SetScanRect(const Drawing::Rectangle& rect);
+
+    // Why the last scan returned a negative status, or found the file
+    // unreadable; empty after a scan without error.
+    std::string LastError() const;
+
+    // ---- Results of the last scan, n from 1 to the count. ----
+
+    // Text of result n; empty when n is out of range.
+    std::string GetBarString(int32_t nBarcode) const;
+    // Type string of result n ("CODE39", "EAN13", ...); empty out of range.
+    std::string GetBarStringType(int32_t nBarcode) const;
+    // Rectangle of result n in the engine's coordinates: X the left column,
+    // Y the larger engine y, Width and Height the spans. For files and
+    // bitmaps engine y grows from the bottom of the picture upwards, for a
+    // bottom-up DIB from the top downwards. (0, 0, 0, 0) out of range.
+    Drawing::Rectangle GetBarStringRect(int32_t nBarcode) const;
+    // Rectangle of result n in the picture's own coordinates: origin at the
+    // top-left corner of the page, y downwards, whatever the source's row
+    // order; Width and Height are the spans as in GetBarStringRect.
+    // (0, 0, 0, 0) out of range.
+    Drawing::Rectangle GetBarStringPictureRect(int32_t nBarcode) const;
+    // Direction bit of result n: 1 rows left to right, 4 rows right to left;
+    // for files, bitmaps, handles and top-down DIBs 2 columns top to bottom
+    // and 8 bottom to top; for bottom-up DIBs 2 bottom to top and 8 top to
+    // bottom. 0 when n is out of range.
+    int32_t GetBarStringDirection(int32_t nBarCode) const;
+    // Page number (from 1) of result n; 0 when n is out of range.
+    int32_t GetBarStringPage(int32_t n) const;
+
+    // The engine session, for engine calls that have no field here (the trace
+    // log KZ_LOG_FILE, KZGetBarCodeConfidence of the last engine read). Valid
+    // for the reader's life; option parameters set on it directly are
+    // overwritten by the fields at the next scan.
+    void* EngineSession() const { return m_hBarcode; }
+
+private:
+    static uint16_t ScanDirectionFix(uint16_t input);
+    void SetProperties();
+    void GetProperties();
+
+    int32_t ScanPages(Drawing::Bitmap& bmp);
+    int32_t ReadBitmapObject(Drawing::Bitmap& bmp);
+    int32_t GetBitmapBits(Drawing::Bitmap& bmp, tagBITMAP* pBitmap);
+    static int32_t GetBitmapStruct(const tagBITMAP* pBitmap, size_t sourceStride, tagBITMAP* pCopy,
+                                   Platform::HGLOBAL* phCopy);
+    static const char* kzFindDIBBits(const char* lpbi);
+    static uint16_t kzDIBNumColors(const char* lpbi);
+    static uint32_t kzPaletteSize(const char* lpbi);
+    int32_t ReadDib(const char* lpbi, size_t blockSize);
+    void StoreResults(int32_t Page, int32_t pageHeight, bool bottomUp);
+    const BARCODE_RESULTS* Result(int32_t n) const;
+
+    void* m_hBarcode;
+    int16_t m_nBarCount;
+    char** m_pBarCodes;
+    char** m_pBarCodesType;
+    Drawing::BitmapData m_bmData;
+    BARCODE_RESULTS* m_Results;
+    int32_t m_ResultIndex;
+    std::string m_LastError;
+};
+
+}  // namespace VandrelBarcodeLib
+
+#endif  // VANDREL_READER_BARCODE_READER_H
