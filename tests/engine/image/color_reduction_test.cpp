@@ -65,8 +65,8 @@ const PixelCase kPixelCases[] = {
     {"nibbles", 4, 4, {0x3C, 0x8F}, 128, "1000", "0101"},
     {"nibbles threshold 200", 4, 2, {0xBC}, 200, "10", "00"},  // T = 12
     // 16 bits, T = 8: FF 7F = 25 white, 00 00 = 0 black, 1F 00 = 10 white,
-    // 00 03 = 8 (equal to T), 00 78 = 5 black, 00 04: bit 2 of b1 does not count.
-    {"16 bit", 16, 6, {0xFF, 0x7F, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x03, 0x00, 0x78, 0x00, 0x04}, 128, "010011",
+    // 00 03 = 8 (equal to T), 00 78 = 5 black, 00 83 = 8: bit 7 of b1 does not count.
+    {"16 bit", 16, 6, {0xFF, 0x7F, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x03, 0x00, 0x78, 0x00, 0x83}, 128, "010010",
      "101000"},
 };
 
