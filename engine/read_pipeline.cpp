@@ -1,6 +1,7 @@
 // The read entry points: bitmap preparation and the two scan passes, plus the
 // file entry points, which have no image decoder in the engine.
-#include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,7 +55,12 @@ extern "C" int _KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, floa
     s->image_height = pBitmap->bmHeight;
     void* const caller_bits = pBitmap->bmBits;
 
-    if (pBitmap->bmWidthBytes % 4 != 0) pBitmap->bmWidthBytes += 4 - pBitmap->bmWidthBytes % 4;
+    if (pBitmap->bmWidthBytes % 4 != 0) {
+        const int64_t rounded = static_cast<int64_t>(pBitmap->bmWidthBytes) + 4 - pBitmap->bmWidthBytes % 4;
+        // A row length that cannot be rounded within 32 bits describes no image.
+        if (rounded > INT32_MAX) return 0;
+        pBitmap->bmWidthBytes = static_cast<int32_t>(rounded);
+    }
     if (pBitmap->bmPlanes > 1) return KZ_ERR_PLANES;
     if (caller_bits == nullptr) return 0;
     // Sizes that cannot describe an image read nothing rather than walk

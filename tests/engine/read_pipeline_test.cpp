@@ -2,6 +2,7 @@
 // bad bitmap records, and the file entry points.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -214,7 +215,8 @@ TEST(ReadPipeline, BadRecordsReturnTheirStatusWithoutReading) {
     tagBITMAP zero_width = {0, 0, 8, 4, 1, 1, pixels.data()};
     tagBITMAP negative_height = {0, 16, -8, 4, 1, 1, pixels.data()};
     tagBITMAP narrow_stride = {0, 200, 8, 4, 1, 1, pixels.data()};  // 200 pixels do not fit 4 bytes
-    for (tagBITMAP* bmp : {&zero_width, &negative_height, &narrow_stride})
+    tagBITMAP huge_stride = {0, 16, 8, INT32_MAX, 1, 1, pixels.data()};  // cannot be rounded up
+    for (tagBITMAP* bmp : {&zero_width, &negative_height, &narrow_stride, &huge_stride})
         EXPECT_EQ(KZReadBarCodeFromBitmap(session.handle(), bmp, 300, &texts, &types, 0), 0);
     EXPECT_EQ(texts, reinterpret_cast<char**>(0x1)) << "out-parameters are written only after a pass";
 
