@@ -167,12 +167,12 @@ private:
     static uint16_t ScanDirectionFix(uint16_t input);
     void SetProperties();
     void GetProperties();
+    void Release();
 
     int32_t ScanPages(Drawing::Bitmap& bmp);
     int32_t ReadBitmapObject(Drawing::Bitmap& bmp);
     int32_t GetBitmapBits(Drawing::Bitmap& bmp, tagBITMAP* pBitmap);
-    static int32_t GetBitmapStruct(const tagBITMAP* pBitmap, size_t sourceStride, tagBITMAP* pCopy,
-                                   Platform::HGLOBAL* phCopy);
+    static int32_t GetBitmapStruct(const tagBITMAP* pBitmap, tagBITMAP* pCopy, Platform::HGLOBAL* phCopy);
     static const char* kzFindDIBBits(const char* lpbi);
     static uint16_t kzDIBNumColors(const char* lpbi);
     static uint32_t kzPaletteSize(const char* lpbi);

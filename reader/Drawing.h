@@ -26,8 +26,9 @@ struct Rectangle {
 
     constexpr int32_t Left() const { return X; }
     constexpr int32_t Top() const { return Y; }
-    constexpr int32_t Right() const { return X + Width; }
-    constexpr int32_t Bottom() const { return Y + Height; }
+    // Sums are taken in 64 bits and wrap to 32, so no rectangle overflows.
+    constexpr int32_t Right() const { return static_cast<int32_t>(static_cast<int64_t>(X) + Width); }
+    constexpr int32_t Bottom() const { return static_cast<int32_t>(static_cast<int64_t>(Y) + Height); }
     constexpr bool IsEmpty() const { return X == 0 && Y == 0 && Width == 0 && Height == 0; }
 
     friend constexpr bool operator==(const Rectangle& a, const Rectangle& b) {

@@ -1,0 +1,254 @@
+// Bitmap objects: decoding files and memory blocks page by page, bitmaps
+// made in memory, pixel access, resolution and pixel locks.
+#include <leptonica/allheaders.h>
+
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "Drawing.h"
+#include "ImageState.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+
+namespace {
+
+// Resolution that System-style image libraries report for files without one.
+constexpr l_int32 kDefaultDpi = 96;
+
+const detail::ImageState& Live(const std::unique_ptr<detail::ImageState>& state) {
+    if (!state || !state->page) throw ArgumentException("the image has been disposed");
+    return *state;
+}
+
+detail::ImageState& LiveMutable(std::unique_ptr<detail::ImageState>& state) {
+    if (!state || !state->page) throw ArgumentException("the image has been disposed");
+    return *state;
+}
+
+void CheckInside(const Pix* pix, int32_t x, int32_t y) {
+    Pix* p = const_cast<Pix*>(pix);
+    if (x < 0 || y < 0 || x >= pixGetWidth(p) || y >= pixGetHeight(p))
+        throw ArgumentException("pixel outside the bitmap");
+}
+
+uint8_t Grey(Color c) { return static_cast<uint8_t>((c.R + c.G + c.B) / 3); }
+
+std::unique_ptr<detail::ImageState> Decode(std::shared_ptr<const detail::EncodedImage> source) {
+    if (!source) throw ArgumentException("no image data");
+    auto state = std::make_unique<detail::ImageState>();
+    state->frameCount = detail::CountPages(*source);
+    if (state->frameCount < 1) throw ArgumentException("the TIFF directories cannot be read");
+    state->page = detail::DecodePage(*source, 0);
+    if (!state->page) throw ArgumentException("the data cannot be decoded as an image");
+    state->source = std::move(source);
+    return state;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& filename) {
+    FILE* file = std::fopen(filename.c_str(), "rb");
+    if (file == nullptr) throw ArgumentException("cannot open " + filename);
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw ArgumentException("cannot read " + filename);
+    if (bytes.empty()) throw ArgumentException(filename + " is empty");
+    return bytes;
+}
+
+}  // namespace
+
+Image::Image() = default;
+Image::Image(std::unique_ptr<detail::ImageState> state) : state_(std::move(state)) {}
+Image::~Image() = default;
+Image::Image(Image&& other) noexcept = default;
+Image& Image::operator=(Image&& other) noexcept = default;
+
+int32_t Image::GetFrameCount(FrameDimension) const { return Live(state_).frameCount; }
+
+void Image::SelectActiveFrame(FrameDimension, int32_t frameIndex) {
+    detail::ImageState& state = LiveMutable(state_);
+    if (frameIndex < 0 || frameIndex >= state.frameCount)
+        throw ArgumentException("page " + std::to_string(frameIndex + 1) + " does not exist");
+    if (state.locked) throw ArgumentException("the bitmap is locked");
+    if (frameIndex == state.frame) return;
+    detail::PixPtr page = detail::DecodePage(*state.source, frameIndex);
+    if (!page) throw ArgumentException("page " + std::to_string(frameIndex + 1) + " cannot be decoded");
+    state.page = std::move(page);
+    state.frame = frameIndex;
+}
+
+PixelFormat Image::PixelFormat() const {
+    Pix* pix = Live(state_).page.get();
+    const bool mapped = pixGetColormap(pix) != nullptr;
+    switch (pixGetDepth(pix)) {
+    case 1: return Drawing::PixelFormat::Format1bppIndexed;
+    case 2:
+    case 4: return Drawing::PixelFormat::Format4bppIndexed;
+    case 8: return Drawing::PixelFormat::Format8bppIndexed;
+    case 16: return Drawing::PixelFormat::Format16bppGrayScale;
+    case 24: return Drawing::PixelFormat::Format24bppRgb;
+    case 32: return pixGetSpp(pix) == 4 ? Drawing::PixelFormat::Format32bppArgb : Drawing::PixelFormat::Format32bppRgb;
+    default: return mapped ? Drawing::PixelFormat::Format8bppIndexed : Drawing::PixelFormat::Undefined;
+    }
+}
+
+int32_t Image::Width() const { return pixGetWidth(Live(state_).page.get()); }
+int32_t Image::Height() const { return pixGetHeight(Live(state_).page.get()); }
+
+float Image::HorizontalResolution() const {
+    const l_int32 dpi = pixGetXRes(Live(state_).page.get());
+    return static_cast<float>(dpi > 0 ? dpi : kDefaultDpi);
+}
+
+float Image::VerticalResolution() const {
+    const l_int32 dpi = pixGetYRes(Live(state_).page.get());
+    return static_cast<float>(dpi > 0 ? dpi : kDefaultDpi);
+}
+
+void Image::Dispose() { state_.reset(); }
+
+Bitmap::Bitmap(std::unique_ptr<detail::ImageState> state) : Image(std::move(state)) {}
+
+Bitmap::Bitmap(const std::string& filename) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(filename);
+    try {
+        state_ = Decode(detail::MakeEncodedImage(bytes.data(), bytes.size()));
+    } catch (const ArgumentException& e) {
+        throw ArgumentException(filename + ": " + e.what());
+    }
+}
+
+Bitmap Bitmap::FromMemory(const void* data, size_t size) {
+    return Bitmap(Decode(detail::MakeEncodedImage(data, size)));
+}
+
+Bitmap::Bitmap(int32_t width, int32_t height, Drawing::PixelFormat format) {
+    if (width < 1 || height < 1) throw ArgumentException("a bitmap needs at least one pixel");
+    l_int32 depth = 0;
+    switch (format) {
+    case Drawing::PixelFormat::Format1bppIndexed: depth = 1; break;
+    case Drawing::PixelFormat::Format4bppIndexed: depth = 4; break;
+    case Drawing::PixelFormat::Format8bppIndexed: depth = 8; break;
+    case Drawing::PixelFormat::Format16bppGrayScale: depth = 16; break;
+    case Drawing::PixelFormat::Format24bppRgb:
+    case Drawing::PixelFormat::Format32bppRgb:
+    case Drawing::PixelFormat::Format32bppArgb: depth = 32; break;
+    default: throw ArgumentException("unsupported pixel format");
+    }
+    detail::QuietLeptonica();
+    detail::PixPtr pix(pixCreate(width, height, depth));
+    if (!pix) throw std::bad_alloc();
+    if (depth == 4 || depth == 8) {
+        PIXCMAP* grey = pixcmapCreateLinear(depth, 1 << depth);
+        if (grey == nullptr || pixSetColormap(pix.get(), grey) != 0) throw std::bad_alloc();
+    }
+    if (depth > 1) pixSetAll(pix.get());  // all ones: white (the last grey entry, or 0xff.. colour)
+    if (format == Drawing::PixelFormat::Format32bppArgb) pixSetSpp(pix.get(), 4);
+    pixSetResolution(pix.get(), kDefaultDpi, kDefaultDpi);
+    state_ = std::make_unique<detail::ImageState>();
+    state_->page = std::move(pix);
+}
+
+Bitmap Bitmap::Clone() const {
+    detail::PixPtr copy = detail::CopyPix(Live(state_).page.get());
+    if (!copy) throw std::bad_alloc();
+    auto state = std::make_unique<detail::ImageState>();
+    state->page = std::move(copy);
+    return Bitmap(std::move(state));
+}
+
+Color Bitmap::GetPixel(int32_t x, int32_t y) const {
+    Pix* pix = Live(state_).page.get();
+    CheckInside(pix, x, y);
+    l_uint32 value = 0;
+    pixGetPixel(pix, x, y, &value);
+    const l_int32 depth = pixGetDepth(pix);
+    if (PIXCMAP* cmap = pixGetColormap(pix)) {
+        l_int32 r = 0, g = 0, b = 0;
+        pixcmapGetColor(cmap, static_cast<l_int32>(value), &r, &g, &b);
+        return Color::FromRgb(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+    }
+    switch (depth) {
+    case 1: return value ? Color::Black() : Color::White();
+    case 2: { const uint8_t v = static_cast<uint8_t>(value * 85); return Color::FromRgb(v, v, v); }
+    case 4: { const uint8_t v = static_cast<uint8_t>(value * 17); return Color::FromRgb(v, v, v); }
+    case 8: { const uint8_t v = static_cast<uint8_t>(value); return Color::FromRgb(v, v, v); }
+    case 16: { const uint8_t v = static_cast<uint8_t>(value >> 8); return Color::FromRgb(v, v, v); }
+    default: {
+        l_int32 r = 0, g = 0, b = 0;
+        extractRGBValues(value, &r, &g, &b);
+        return Color::FromRgb(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+    }
+    }
+}
+
+void Bitmap::SetPixel(int32_t x, int32_t y, Color color) {
+    Pix* pix = LiveMutable(state_).page.get();
+    CheckInside(pix, x, y);
+    const l_int32 depth = pixGetDepth(pix);
+    l_uint32 value = 0;
+    if (PIXCMAP* cmap = pixGetColormap(pix)) {
+        l_int32 index = 0;
+        pixcmapGetNearestIndex(cmap, color.R, color.G, color.B, &index);
+        value = static_cast<l_uint32>(index);
+    } else if (depth == 1) {
+        value = Grey(color) < 128 ? 1 : 0;
+    } else if (depth == 32) {
+        composeRGBPixel(color.R, color.G, color.B, &value);
+        value |= 0xff;  // opaque where there is an alpha channel
+    } else {
+        const l_uint32 grey = Grey(color);
+        value = depth == 16 ? grey * 257 : grey >> (8 - depth);
+    }
+    pixSetPixel(pix, x, y, value);
+}
+
+void Bitmap::SetResolution(float xDpi, float yDpi) {
+    Pix* pix = LiveMutable(state_).page.get();
+    auto whole = [](float dpi) -> l_int32 {
+        if (!(dpi >= 0.0f)) return 0;
+        if (dpi >= static_cast<float>(std::numeric_limits<l_int32>::max() / 2)) return std::numeric_limits<l_int32>::max() / 2;
+        return static_cast<l_int32>(dpi + 0.5f);
+    };
+    pixSetResolution(pix, whole(xDpi), whole(yDpi));
+}
+
+BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::PixelFormat format) {
+    detail::ImageState& state = LiveMutable(state_);
+    if (state.locked) throw ArgumentException("the bitmap is already locked");
+    Pix* pix = state.page.get();
+    const int64_t right = static_cast<int64_t>(rect.X) + rect.Width;
+    const int64_t bottom = static_cast<int64_t>(rect.Y) + rect.Height;
+    if (rect.X < 0 || rect.Y < 0 || rect.Width < 1 || rect.Height < 1 || right > pixGetWidth(pix) ||
+        bottom > pixGetHeight(pix))
+        throw ArgumentException("lock rectangle outside the bitmap");
+    BitmapData data;
+    if (format == Drawing::PixelFormat::Format1bppIndexed)
+        state.lockBuffer = detail::OneBitRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
+    else if (format == Drawing::PixelFormat::Format24bppRgb)
+        state.lockBuffer = detail::BgrRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
+    else
+        throw ArgumentException("pixels can be locked as 1 or 24 bits per pixel only");
+    state.locked = true;
+    data.Width = rect.Width;
+    data.Height = rect.Height;
+    data.PixelFormat = format;
+    data.Scan0 = state.lockBuffer.data();
+    return data;
+}
+
+void Bitmap::UnlockBits(BitmapData& data) {
+    if (state_ && state_->locked) {
+        state_->locked = false;
+        std::vector<uint8_t>().swap(state_->lockBuffer);
+    }
+    data = BitmapData();
+}
+
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib

@@ -1,0 +1,35 @@
+// What a bitmap object and a bitmap handle hold: the encoded source for
+// decoding further pages, the current page, and the buffer of a pixel lock.
+#ifndef VANDREL_READER_IMAGE_STATE_H
+#define VANDREL_READER_IMAGE_STATE_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Drawing.h"
+#include "LeptonicaSupport.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+struct ImageState {
+    std::shared_ptr<const EncodedImage> source;  // null for bitmaps made in memory
+    int32_t frameCount = 1;
+    int32_t frame = 0;
+    PixPtr page;
+    bool locked = false;
+    std::vector<uint8_t> lockBuffer;
+};
+
+}  // namespace detail
+
+struct BitmapHandle {
+    detail::PixPtr page;
+};
+
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib
+
+#endif  // VANDREL_READER_IMAGE_STATE_H

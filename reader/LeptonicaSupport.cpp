@@ -1,0 +1,174 @@
+// Leptonica plumbing of the image layer: decoding pages of encoded bytes and
+// converting a page into the row layouts of a pixel lock. Leptonica keeps a
+// set bit of a one-bit image as black and packs the leftmost pixel into the
+// most significant bits of 32-bit words, so rows are taken apart word by word.
+#include "LeptonicaSupport.h"
+
+#include <leptonica/allheaders.h>
+
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+
+#include "Drawing.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
+
+namespace {
+
+void DropMessage(const char*) {}
+
+// Leptonica's functions take non-const images even where they only read.
+Pix* Mutable(const Pix* pix) { return const_cast<Pix*>(pix); }
+
+// Sum of the three components of a colour-map entry; an entry that does not
+// exist counts as white.
+int32_t MapBrightness(PIXCMAP* cmap, int32_t index) {
+    l_int32 r = 255, g = 255, b = 255;
+    if (index >= pixcmapGetCount(cmap) || pixcmapGetColor(cmap, index, &r, &g, &b) != 0) return 765;
+    return r + g + b;
+}
+
+// A one-bit page with a colour map becomes a plain one, set bit black.
+PixPtr WithoutOneBitMap(PixPtr page) {
+    PIXCMAP* cmap = pixGetColormap(page.get());
+    if (pixGetDepth(page.get()) != 1 || cmap == nullptr) return page;
+    const bool zeroIsDark = MapBrightness(cmap, 0) < MapBrightness(cmap, 1);
+    PixPtr plain(pixCopy(nullptr, page.get()));
+    if (!plain) return nullptr;
+    pixDestroyColormap(plain.get());
+    if (zeroIsDark) pixInvert(plain.get(), plain.get());
+    return plain;
+}
+
+// The region as its own image (shared with the page when it is all of it).
+PixPtr Region(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (x == 0 && y == 0 && width == pixGetWidth(Mutable(pix)) && height == pixGetHeight(Mutable(pix)))
+        return PixPtr(pixClone(Mutable(pix)));
+    BOX* box = boxCreate(x, y, width, height);
+    if (box == nullptr) return nullptr;
+    PixPtr region(pixClipRectangle(Mutable(pix), box, nullptr));
+    boxDestroy(&box);
+    return region;
+}
+
+// Checked row size and total size of a lock buffer.
+size_t LockBufferSize(int64_t stride, int32_t height, int32_t* strideOut) {
+    if (stride > std::numeric_limits<int32_t>::max())
+        throw ArgumentException("image too wide for a pixel lock");
+    const size_t rowBytes = static_cast<size_t>(stride);
+    if (static_cast<size_t>(height) > std::numeric_limits<size_t>::max() / rowBytes) throw std::bad_alloc();
+    *strideOut = static_cast<int32_t>(stride);
+    return rowBytes * static_cast<size_t>(height);
+}
+
+}  // namespace
+
+void QuietLeptonica() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setMsgSeverity(L_SEVERITY_NONE);
+        leptSetStderrHandler(DropMessage);
+    });
+}
+
+std::shared_ptr<const EncodedImage> MakeEncodedImage(const void* data, size_t size) {
+    if (data == nullptr || size == 0) return nullptr;
+    if (size > std::numeric_limits<size_t>::max() - EncodedImage::kDecodePadding) throw std::bad_alloc();
+    auto image = std::make_shared<EncodedImage>();
+    image->bytes.resize(size + EncodedImage::kDecodePadding, 0);
+    std::memcpy(image->bytes.data(), data, size);
+    image->size = size;
+    l_int32 format = IFF_UNKNOWN;
+    findFileFormatBuffer(image->bytes.data(), &format);
+    image->tiff = L_FORMAT_IS_TIFF(format);
+    return image;
+}
+
+int32_t CountPages(const EncodedImage& image) {
+    if (!image.tiff) return 1;
+    QuietLeptonica();
+    FILE* stream = fopenReadFromMemory(image.bytes.data(), image.size);
+    if (stream == nullptr) return 0;
+    l_int32 pages = 0;
+    if (tiffGetCount(stream, &pages) != 0) pages = 0;
+    fclose(stream);
+    return pages;
+}
+
+PixPtr DecodePage(const EncodedImage& image, int32_t index) {
+    QuietLeptonica();
+    PixPtr page;
+    if (image.tiff)
+        page.reset(pixReadMemTiff(image.bytes.data(), image.size, index));
+    else if (index == 0)
+        page.reset(pixReadMem(image.bytes.data(), image.size));
+    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) return nullptr;
+    return WithoutOneBitMap(std::move(page));
+}
+
+PixPtr CopyPix(const Pix* pix) { return PixPtr(pixCopy(nullptr, Mutable(pix))); }
+
+std::vector<uint8_t> OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t* stride) {
+    PixPtr region = Region(pix, x, y, width, height);
+    if (!region) throw std::bad_alloc();
+    PixPtr bits(pixGetDepth(region.get()) == 1 ? pixClone(region.get()) : pixConvertTo1(region.get(), 128));
+    if (!bits) throw std::bad_alloc();
+    const int64_t rowBytes = (static_cast<int64_t>(width) + 31) / 32 * 4;
+    std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+    const l_int32 wpl = pixGetWpl(bits.get());
+    const l_uint32* data = pixGetData(bits.get());
+    const int32_t words = static_cast<int32_t>(rowBytes / 4);
+    for (int32_t r = 0; r < height; ++r) {
+        const l_uint32* src = data + static_cast<size_t>(r) * wpl;
+        uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+        for (int32_t i = 0; i < words; ++i) {
+            const l_uint32 word = ~src[i];  // set bit white, as in the black-first palette
+            dst[4 * i] = static_cast<uint8_t>(word >> 24);
+            dst[4 * i + 1] = static_cast<uint8_t>(word >> 16);
+            dst[4 * i + 2] = static_cast<uint8_t>(word >> 8);
+            dst[4 * i + 3] = static_cast<uint8_t>(word);
+        }
+        // Leptonica leaves the pad bits undefined; make them white.
+        for (int64_t bit = width; bit < rowBytes * 8; ++bit) dst[bit / 8] |= static_cast<uint8_t>(0x80u >> (bit % 8));
+    }
+    return rows;
+}
+
+std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
+                             int32_t* stride) {
+    PixPtr region = Region(pix, x, y, width, height);
+    if (!region) throw std::bad_alloc();
+    PixPtr rgb;
+    if (pixGetDepth(region.get()) == 32 && pixGetSpp(region.get()) == 4)
+        rgb.reset(pixAlphaBlendUniform(region.get(), 0xffffff00));
+    else
+        rgb.reset(pixConvertTo32(region.get()));
+    if (!rgb) throw std::bad_alloc();
+    const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+    const l_int32 wpl = pixGetWpl(rgb.get());
+    const l_uint32* data = pixGetData(rgb.get());
+    for (int32_t r = 0; r < height; ++r) {
+        const l_uint32* src = data + static_cast<size_t>(r) * wpl;
+        uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+        for (int32_t c = 0; c < width; ++c) {
+            l_int32 red = 0, green = 0, blue = 0;
+            extractRGBValues(src[c], &red, &green, &blue);
+            dst[3 * c] = static_cast<uint8_t>(blue);
+            dst[3 * c + 1] = static_cast<uint8_t>(green);
+            dst[3 * c + 2] = static_cast<uint8_t>(red);
+        }
+    }
+    return rows;
+}
+
+}  // namespace detail
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib
