@@ -218,6 +218,27 @@ TEST_F(Conflicts, TypeDoesNotMatterAndSurvivorsKeepTheirOrder) {
     EXPECT_EQ(s()->candidate_hits[3], 0);
 }
 
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+TEST_F(Conflicts, SlotThatLostStillEliminatesTheSlotsInsideIt) {
+    ReportRect("BBBB", {20, 12, 80, 18}, KZ_DIR_ROWS_FORWARD);  // the middle one first
+    ReportRect("AAAA", {10, 10, 100, 20}, KZ_DIR_ROWS_FORWARD);
+    ReportRect("CCCC", {30, 13, 70, 17}, KZ_DIR_ROWS_FORWARD);
+    OpenLog();
+    _kz_resolve_conflicts(h());
+    const std::string log = LogText();
+    EXPECT_EQ(Results(), (std::vector<std::string>{"AAAA"}));
+    // BBBB loses to AAAA, then still removes CCCC; nothing compares with a
+    // slot that has lost.
+    EXPECT_EQ(Count(log, "Compare Barcode"), 2) << log;
+    EXPECT_NE(log.find("Compare Barcode i = BBBB with barcode j = AAAA\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Compare Barcode i = BBBB with barcode j = CCCC\n"), std::string::npos) << log;
+}
+
 TEST_F(Conflicts, LostCandidateCountsAgainFromZero) {
     Set16(KZ_PREF_OCCURRENCE, 1);
     ReportRect("AAAA", kOuter, KZ_DIR_ROWS_FORWARD);
