@@ -1,0 +1,157 @@
+// Patch code decoder: the six types drawn by hand and read end to end when
+// asked for; hand-built run arrays for the narrow/wide classes, the small-module
+// limit, the non-types, the trailing quiet zone and the trace lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "draw_symbols.h"
+#include "engine_internal.h"
+#include "test_image.h"
+
+using testsupport::PatchType;
+using testsupport::Session;
+using Runs = std::vector<uint16_t>;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+const uint32_t kQuiet = 20;
+const uint32_t kRow = 10;
+const int kLead = 60;
+
+const PatchType kAllTypes[] = {PatchType::I, PatchType::II, PatchType::III,
+                               PatchType::IV, PatchType::VI, PatchType::T};
+
+class PatchRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s()->pass_axis = KZ_PASS_HORIZONTAL;
+        s()->line_direction = KZ_DIR_ROWS_FORWARD;
+    }
+
+    tagKZ_BARCODE_STATE* s() const { return session_.state(); }
+
+    // The seven bars and spaces behind a white run of kLead, then `tail`;
+    // decoded at the first bar with the count trimmed to even and a buffer
+    // that ends there.
+    int Decode(const Runs& group, const Runs& tail = {80, 5}) {
+        _kz_init_results(session_.handle());
+        Runs runs = {kLead};
+        runs.insert(runs.end(), group.begin(), group.end());
+        runs.insert(runs.end(), tail.begin(), tail.end());
+        const size_t length = runs.size() & ~size_t{1};
+        Runs buffer(runs.begin(), runs.begin() + static_cast<long>(length));
+        return _patch_check_for_barcode(session_.handle(), kRow, kLead, buffer.data(), 1,
+                                        static_cast<uint32_t>(length), kQuiet);
+    }
+
+    Texts Reported() const {
+        Texts texts;
+        for (int i = 0; i < s()->candidate_count; i++) {
+            EXPECT_STREQ(s()->candidate_type[i], "PATCH");
+            texts.push_back(s()->candidate_text[i]);
+        }
+        return texts;
+    }
+
+    Session session_;
+};
+
+Runs ToRuns(const std::vector<int>& widths) { return Runs(widths.begin(), widths.end()); }
+
+}  // namespace
+
+TEST_F(PatchRuns, EveryTypeAtEveryModuleFromFour) {
+    for (int narrow : {4, 6, 8, 10, 12, 20}) {
+        for (PatchType type : kAllTypes) {
+            const std::string name = testsupport::PatchName(type);
+            SCOPED_TRACE(name + " at narrow " + std::to_string(narrow));
+            EXPECT_EQ(Decode(ToRuns(testsupport::PatchWidths(type, narrow, narrow * 5 / 2))), 1 + 7);
+            EXPECT_EQ(Reported(), Texts{name});
+        }
+    }
+}
+
+TEST_F(PatchRuns, ClassesAgainstTheGroupModule) {
+    struct Case {
+        Runs group;
+        const char* text;  // nullptr: not a patch code
+    };
+    const Case cases[] = {
+        {{25, 10, 25, 10, 10, 10, 10}, "Type I"},   // module 10.0, tolerance 4.3
+        {{25, 10, 10, 10, 10, 10, 25}, "Type II"},
+        {{30, 10, 25, 10, 10, 10, 10}, "Type I"},   // module 10.5
+        {{8, 3, 7, 3, 3, 3, 3}, nullptr},           // module 3: every element passes as wide
+        {{25, 25, 10, 10, 10, 10, 10}, nullptr},    // a wide space
+        {{25, 10, 10, 10, 10, 10, 10}, nullptr},    // one wide bar
+        {{25, 10, 25, 10, 25, 10, 10}, nullptr},    // three wide bars
+        {{25, 10, 25, 10, 25, 10, 25}, nullptr},    // four wide bars
+        {{25, 10, 25, 10, 10, 10, 3}, nullptr},     // neither narrow nor wide
+        {{25, 10, 25, 0, 10, 10, 10}, nullptr},     // an empty space
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.group));
+        EXPECT_EQ(Decode(c.group), c.text != nullptr ? 8 : 0);
+        EXPECT_EQ(Reported(), c.text != nullptr ? Texts{c.text} : Texts{});
+    }
+}
+
+TEST_F(PatchRuns, TrailingQuietZoneAndShortArrays) {
+    const Runs type_i = {25, 10, 25, 10, 10, 10, 10};
+    EXPECT_EQ(Decode(type_i, {19, 5}), 0);
+    EXPECT_EQ(Reported(), Texts{});
+    EXPECT_EQ(Decode(type_i, {20, 5}), 8);
+    EXPECT_EQ(Reported(), Texts{"Type I"});
+    // The last bar ends the count: no trailing test.
+    EXPECT_EQ(Decode(type_i, {}), 8);
+    EXPECT_EQ(Reported(), Texts{"Type I"});
+    // Fewer than seven runs from the first bar.
+    EXPECT_EQ(Decode(Runs(type_i.begin(), type_i.begin() + 5), {}), 0);
+    EXPECT_EQ(Decode(Runs(type_i.begin(), type_i.begin() + 6), {}), 0);
+}
+
+TEST_F(PatchRuns, TraceLines) {
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    s()->log_file = log;
+    EXPECT_EQ(Decode({10, 10, 25, 10, 25, 10, 10}), 8);
+    EXPECT_EQ(Decode({10, 10, 10, 10, 10, 10, 10}), 0);
+    s()->log_file = nullptr;
+    std::rewind(log);
+    char buf[1024] = {0};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, log);
+    std::fclose(log);
+    const std::string trace(buf, n);
+    const std::string found = "Start of Patch Code: 10 10 25 10 25 10 10\nPatch: Found Type IV\n";
+    EXPECT_EQ(trace.substr(0, found.size()), found);
+    // A group that is no patch code still writes its first line.
+    EXPECT_NE(trace.find("Start of Patch Code: 10 10 10 10 10 10 10\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Patch: Found", found.size()), std::string::npos) << trace;
+}
+
+TEST(PatchRead, SixTypesOnlyWhenAsked) {
+    for (int narrow : {6, 8, 10}) {
+        for (PatchType type : kAllTypes) {
+            const std::string name = testsupport::PatchName(type);
+            SCOPED_TRACE(name + " at narrow " + std::to_string(narrow));
+            const testsupport::OneBitImage image = testsupport::DrawPatch(type, narrow, narrow * 5 / 2);
+
+            // A patch code read right to left is its mirror type (I and VI,
+            // III and T), so the read keeps to forward rows.
+            Session asked;
+            asked.Set16(KZ_READ_PATCH_CODES, 1);
+            asked.Set16(KZ_SCAN_DIRECTION, KZ_DIR_ROWS_FORWARD);
+            const auto found = testsupport::ReadImage(asked.handle(), image);
+            ASSERT_EQ(found.size(), 1u) << testsupport::Describe(found);
+            EXPECT_EQ(found[0].type, "PATCH");
+            EXPECT_EQ(found[0].text, name);
+
+            Session by_default;
+            const auto none = testsupport::ReadImage(by_default.handle(), image);
+            EXPECT_TRUE(none.empty()) << testsupport::Describe(none);
+        }
+    }
+}
