@@ -241,6 +241,8 @@ int KZGetBarCodeConfidence(void* hBarcode, int nBarCode);
 /* ---- Text utility ----------------------------------------------------- */
 
 /* Converts a full-ASCII Code 39 text ($, %, / and + pairs) to plain ASCII.
+ * %U gives DEL (127), like %T and %X to %Z, so that no pair yields a NUL
+ * that would end the text early.
  *   input: NUL-terminated Code 39 text; output: buffer of len bytes.
  * Returns the number of characters written (terminator not counted), or 0
  * on an invalid character or pair, or when output is too small. */

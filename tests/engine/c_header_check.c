@@ -10,11 +10,12 @@ int main(void) {
     char** texts = NULL;
     char** types = NULL;
     char out[8];
-    uint16_t value = 0;
+    int32_t line_jump = 0;
     tagBITMAP bmp;
     void* session = KZCreateBarCodeSession();
     if (session == NULL) return 1;
-    KZGetParameter(session, KZ_LINE_JUMP, &value);
+    KZGetParameter(session, KZ_LINE_JUMP, &line_jump);
+    if (line_jump != 9) return 4;
     memset(&bmp, 0, sizeof bmp);
     bmp.bmWidth = 64;
     bmp.bmHeight = 64;

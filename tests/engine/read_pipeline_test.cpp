@@ -12,6 +12,7 @@
 
 #include "engine_internal.h"
 #include "test_image.h"
+#include "zint.h"
 
 using testsupport::OneBitImage;
 using testsupport::Session;
@@ -275,4 +276,40 @@ TEST(FileEntryPoints, CaseInsensitiveCompareFoldsOnlyAsciiLetters) {
     // Bytes outside A-Z are compared as unsigned bytes, unfolded.
     EXPECT_EQ(_kz_strcasecmp("\xC4", "\xE4"), 0xC4 - 0xE4);
     EXPECT_GT(_kz_strcasecmp("\xFF", "a"), 0);
+}
+
+TEST(ScanDriver, AFindReadsTheNextNineLines) {
+    // A Code 39 symbol two rows tall on rows 10 and 11: lines k = 9 and 10
+    // find it, so lines 11 to 19 are read too before the line jump resumes.
+    testsupport::ZintSymbol symbol;
+    symbol.symbology = BARCODE_CODE39;
+    symbol.data = "AB12";
+    symbol.height_px = 2;
+    symbol.quiet_px = 0;
+    OneBitImage bars = testsupport::RenderZint(symbol);
+    ASSERT_GT(bars.width(), 0);
+    OneBitImage image = bars.PlacedOn(bars.width() + 80, 60, 40, 10);
+    TracedSession session;
+    session.Set16(KZ_SCAN_DIRECTION, 1);
+    testsupport::ReadImage(session.handle(), image);
+    std::vector<int> expected;
+    for (int k : {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 27, 36, 45, 54}) expected.push_back(59 - k);
+    EXPECT_EQ(RowsRead(session.Trace()), expected);
+}
+
+TEST(ScanDriver, VerticalPassRunsAfterAFindOnlyWithMultipleRead) {
+    testsupport::ZintSymbol symbol;
+    symbol.symbology = BARCODE_CODE39;
+    symbol.data = "AB12";
+    OneBitImage image = testsupport::RenderZint(symbol);
+    ASSERT_GT(image.width(), 0);
+    for (uint16_t multiple : {0, 1}) {
+        SCOPED_TRACE("multiple read " + std::to_string(multiple));
+        Session session;
+        session.Set16(KZ_MULTIPLE_READ, multiple);
+        const std::vector<testsupport::Found> found = testsupport::ReadImage(session.handle(), image);
+        ASSERT_EQ(found.size(), 1u) << testsupport::Describe(found);
+        EXPECT_EQ(found[0].text, "AB12");
+        EXPECT_EQ(session.state()->pass_axis, multiple ? KZ_PASS_VERTICAL : KZ_PASS_HORIZONTAL);
+    }
 }
