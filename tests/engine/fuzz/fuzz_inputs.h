@@ -1,0 +1,316 @@
+// Inputs for fuzzing, shared by the deterministic fuzz test and the libFuzzer
+// target: a byte- or seed-driven source of choices, random session options,
+// exact-size run arrays and pixel buffers, and the decoder entry points.
+#ifndef FUZZ_INPUTS_H
+#define FUZZ_INPUTS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine_internal.h"
+
+namespace fuzzinputs {
+
+// Where the choices come from: a fixed-seed generator, or the bytes of a
+// fuzzer input (which read as zeros once they run out).
+class Choices {
+public:
+    explicit Choices(uint32_t seed) : rng_(seed) {}
+    Choices(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    uint32_t Bits() {
+        if (data_ == nullptr) return static_cast<uint32_t>(rng_());
+        uint32_t v = 0;
+        for (int i = 0; i < 4; i++) v = (v << 8) | (at_ < size_ ? data_[at_++] : 0);
+        return v;
+    }
+    uint8_t Byte() { return data_ == nullptr ? static_cast<uint8_t>(rng_()) : (at_ < size_ ? data_[at_++] : 0); }
+    bool Exhausted() const { return data_ != nullptr && at_ >= size_; }
+
+    uint32_t Below(uint32_t n) {
+        if (n == 0) return 0;
+        return (n <= 256 ? Byte() : Bits()) % n;
+    }
+    int Range(int lo, int hi) { return lo + static_cast<int>(Below(static_cast<uint32_t>(hi - lo + 1))); }
+    bool Percent(int p) { return static_cast<int>(Below(100)) < p; }
+    template <class T, size_t N>
+    T Pick(const T (&values)[N]) {
+        return values[Below(N)];
+    }
+
+private:
+    std::mt19937 rng_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t at_ = 0;
+};
+
+// A run width biased towards the values that break arithmetic: many 0s and
+// 1s, the 16-bit maximum, small module-like widths and the odd large one.
+inline uint16_t RandomWidth(Choices& c) {
+    switch (c.Below(10)) {
+        case 0:
+        case 1: return 0;
+        case 2:
+        case 3: return 1;
+        case 4: return 65535;
+        case 5:
+        case 6: return static_cast<uint16_t>(c.Range(2, 6));
+        default: return static_cast<uint16_t>(c.Range(0, 300));
+    }
+}
+
+// Runs that look like a symbol at some module width: elements of 1 to 4
+// modules, now and then off by a pixel, behind a wide leading white run.
+inline std::vector<uint16_t> ModuleLikeRuns(Choices& c, size_t n) {
+    std::vector<uint16_t> runs(n);
+    const int module = c.Range(1, 8);
+    for (size_t i = 0; i < n; i++) {
+        int w = module * c.Range(1, 4);
+        if (c.Percent(15)) w += c.Range(-1, 1);
+        runs[i] = static_cast<uint16_t>(std::max(w, 0));
+    }
+    if (n > 0) runs[0] = static_cast<uint16_t>(module * c.Range(0, 15));
+    return runs;
+}
+
+// A heap array of exactly n runs, so that AddressSanitizer reports any read
+// at or past n; n = 0 still gives a distinct pointer with no readable entry.
+class ExactRuns {
+public:
+    ExactRuns(const uint16_t* src, size_t n) : data_(new uint16_t[n]), size_(n) {
+        if (n > 0) std::memcpy(data_.get(), src, n * sizeof(uint16_t));
+    }
+    explicit ExactRuns(const std::vector<uint16_t>& runs) : ExactRuns(runs.data(), runs.size()) {}
+    uint16_t* data() { return data_.get(); }
+    uint32_t size() const { return static_cast<uint32_t>(size_); }
+
+private:
+    std::unique_ptr<uint16_t[]> data_;
+    size_t size_;
+};
+
+typedef int (*DecoderEntry)(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
+                            uint32_t length, uint32_t quiet_size);
+
+struct Decoder {
+    const char* name;
+    DecoderEntry call;
+    const char* types;  // what a candidate opened by this entry may be typed, comma-separated
+};
+
+// Every decoder entry point, the two selector-taking ones with each meaningful
+// selector and with values that select nothing.
+inline const Decoder* Decoders(size_t* count) {
+    static const Decoder kDecoders[] = {
+        {"code39", _code39_check_for_barcode, "CODE39"},
+        {"upc nType 2", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 2); },
+         "EAN13,UPCA"},
+        {"upc nType 3", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 3); },
+         "EAN8"},
+        {"upc nType 5", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 5); },
+         "UPCE"},
+        {"upc nType 0", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 0); },
+         "EAN13,UPCA,EAN8,UPCE"},
+        {"upc nType 7", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 7); },
+         "EAN13,UPCA,EAN8,UPCE"},
+        {"code128", _code128_check_for_barcode, "CODE128"},
+        {"code25 interleaved", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                                  uint32_t q) { return _code25_check_for_barcode(h, r, p, u, i, n, q, 1); },
+         "CODE25"},
+        {"code25 plain", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
+                            uint32_t q) { return _code25_check_for_barcode(h, r, p, u, i, n, q, 0); },
+         "CODE25"},
+        {"patch", _patch_check_for_barcode, "PATCH"},
+        {"codabar", _codabar_check_for_barcode, "CODABAR"},
+    };
+    *count = sizeof kDecoders / sizeof kDecoders[0];
+    return kDecoders;
+}
+
+inline void Set16(void* h, uint16_t param, uint32_t value) {
+    uint16_t v = static_cast<uint16_t>(value);
+    KZSetParameter(h, param, &v);
+}
+
+inline uint16_t RandomLengthLimit(Choices& c, bool is_max) {
+    static const uint16_t kEdges[] = {0, 1, 2, 3, 4, 6, 8, 11, 12, 13, 99, 511, 65535};
+    if (c.Percent(70)) return is_max ? c.Pick<uint16_t>({99, 511, 65535}) : c.Pick<uint16_t>({0, 1, 4});
+    return c.Pick(kEdges);
+}
+
+// The options that steer the decoders and the candidate store, and the facts
+// about the current line that the scan driver sets before a decoder runs.
+inline void RandomDecoderSession(Choices& c, void* h) {
+    Set16(h, KZ_CODE39_NEED_START_STOP, c.Below(2));
+    Set16(h, KZ_SHOW_CHECK_DIGIT, c.Below(2));
+    Set16(h, KZ_CONVERT_UPCE_TO_EAN13, c.Below(2));
+    Set16(h, KZ_MIN_LENGTH, RandomLengthLimit(c, false));
+    Set16(h, KZ_MAX_LENGTH, RandomLengthLimit(c, true));
+    Set16(h, KZ_READ_EAN13, c.Below(2));
+    Set16(h, KZ_READ_UPCA, c.Below(2));
+    Set16(h, KZ_PREF_OCCURRENCE, c.Range(0, 6));
+    Set16(h, KZ_MIN_OCCURRENCE, c.Range(0, 3));
+    Set16(h, KZ_ALLOW_DUPLICATE_VALUES, c.Below(2));
+    Set16(h, KZ_MERGE_DISTANCE, c.Pick<uint16_t>({0, 1, 180, 180, 65535}));
+    Set16(h, KZ_MULTIPLE_READ, c.Below(2));
+    uint16_t skew = static_cast<uint16_t>(c.Percent(60) ? 0 : c.Range(1, 5));
+    KZSetParameter(h, KZ_SKEW_TOLERANCE, &skew);
+
+    tagKZ_BARCODE_STATE* s = kz_state(h);
+    s->pass_axis = c.Percent(50) ? KZ_PASS_HORIZONTAL : KZ_PASS_VERTICAL;
+    s->skew_offset = c.Percent(60) ? 0 : c.Range(-8, 8);
+    s->line_mirror_width = static_cast<uint16_t>(c.Percent(50) ? 0 : c.Pick<uint32_t>({1, 100, 640, 4000, 65535}));
+    s->line_direction = c.Pick<uint16_t>({1, 2, 4, 8});
+    s->image_width = c.Pick<int32_t>({0, 1, 70, 640, 5000});
+    s->image_height = c.Pick<int32_t>({0, 1, 70, 480, 5000});
+    s->resolution_dpi = c.Pick<uint16_t>({0, 96, 300, 600, 65535});
+}
+
+// A bitmap record over an exact-size pixel buffer. The read rounds the row
+// distance up to a multiple of 4 and reads that many bytes per row, so the
+// buffer holds exactly the rounded rows.
+struct PixelImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    tagBITMAP bmp;
+};
+
+inline int64_t RoundedStride(int64_t stride) { return stride % 4 == 0 ? stride : stride + 4 - stride % 4; }
+
+// Grey levels on either side of the default threshold for each depth, so a
+// black/white mask survives reduction, with noise that crosses it at times.
+inline void PutPixel(Choices& c, uint8_t* row, int x, int bpp, bool black) {
+    switch (bpp) {
+        case 1:
+            if (black) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            else row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+            break;
+        case 4: {
+            const uint8_t v = static_cast<uint8_t>(black ? c.Range(0, 7) : c.Range(8, 15));
+            uint8_t& b = row[x / 2];
+            b = (x % 2 == 0) ? static_cast<uint8_t>((b & 0x0F) | (v << 4)) : static_cast<uint8_t>((b & 0xF0) | v);
+            break;
+        }
+        case 8: row[x] = static_cast<uint8_t>(black ? c.Range(0, 127) : c.Range(128, 255)); break;
+        case 16:
+            row[2 * x] = black ? c.Pick<uint8_t>({0x00, 0x01, 0x20}) : c.Pick<uint8_t>({0xFF, 0xDF, 0x7F});
+            row[2 * x + 1] = black ? c.Pick<uint8_t>({0x00, 0x08}) : c.Pick<uint8_t>({0x7F, 0xFF, 0x7B});
+            break;
+        default: {
+            const int step = bpp / 8;
+            for (int k = 0; k < 3; k++) row[step * x + k] = static_cast<uint8_t>(black ? c.Range(0, 120) : c.Range(140, 255));
+            if (step == 4) row[4 * x + 3] = c.Byte();
+            break;
+        }
+    }
+}
+
+// Pixels of a black/white mask (row-major, width × height) at a given depth
+// and row distance; row padding is random, since one-bit padding bits are
+// pixels to the engine where a line reaches them.
+inline PixelImage MakePixels(Choices& c, const std::vector<bool>& black, int width, int height, int bpp,
+                             int32_t stride) {
+    PixelImage img;
+    const int64_t rounded = RoundedStride(stride);
+    img.size = (rounded > 0 && height > 0) ? static_cast<size_t>(rounded) * static_cast<size_t>(height) : 0;
+    img.bytes.reset(new uint8_t[img.size]);
+    for (size_t i = 0; i < img.size; i++) img.bytes[i] = c.Percent(50) ? c.Byte() : 0;
+    const int depth = (bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32) ? bpp : 1;
+    const int64_t needed = (static_cast<int64_t>(width) * depth + 7) / 8;
+    if (rounded >= needed)
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                PutPixel(c, img.bytes.get() + static_cast<size_t>(y) * rounded, x, depth,
+                         black[static_cast<size_t>(y) * width + x]);
+    std::memset(&img.bmp, 0, sizeof img.bmp);
+    img.bmp.bmWidth = width;
+    img.bmp.bmHeight = height;
+    img.bmp.bmWidthBytes = stride;
+    img.bmp.bmPlanes = 1;
+    img.bmp.bmBitsPixel = static_cast<uint16_t>(bpp);
+    img.bmp.bmBits = img.bytes.get();
+    return img;
+}
+
+// A mask of one of several kinds of clutter, or of bar-like stripes.
+inline std::vector<bool> RandomMask(Choices& c, int width, int height) {
+    std::vector<bool> m(static_cast<size_t>(width) * height, false);
+    const int kind = c.Range(0, 4);
+    const int density = c.Pick<int>({0, 2, 10, 50, 90, 100});
+    std::vector<int> stripes(static_cast<size_t>(std::max(width, height)) + 1, 0);
+    for (size_t i = 0, colour = 0; i < stripes.size();) {
+        const int w = c.Range(1, 6);
+        for (int k = 0; k < w && i < stripes.size(); k++) stripes[i++] = static_cast<int>(colour);
+        colour ^= 1;
+    }
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            bool b;
+            switch (kind) {
+                case 0: b = c.Percent(density); break;
+                case 1: b = stripes[static_cast<size_t>(x)] != 0 && !c.Percent(3); break;  // bars across rows
+                case 2: b = stripes[static_cast<size_t>(y)] != 0 && !c.Percent(3); break;  // bars across columns
+                case 3: b = ((x / 3 + y / 3) % 2 == 0) != c.Percent(5); break;
+                default: b = (x * 7 + y * 3) % 11 < 4; break;
+            }
+            m[static_cast<size_t>(y) * width + x] = b;
+        }
+    }
+    return m;
+}
+
+// Every option a whole read looks at, over their full ranges.
+inline void RandomReadSession(Choices& c, void* h) {
+    RandomDecoderSession(c, h);
+    static const uint16_t kReads[] = {KZ_READ_CODE39, KZ_READ_EAN13,     KZ_READ_EAN8,       KZ_READ_UPCA,
+                                      KZ_READ_UPCE,   KZ_READ_CODE128,   KZ_READ_CODE25,     KZ_READ_CODE25_NI,
+                                      KZ_READ_PATCH_CODES, KZ_READ_CODABAR};
+    for (uint16_t p : kReads) Set16(h, p, c.Percent(70) ? 1 : 0);
+    int32_t jump = c.Range(0, 3);
+    KZSetParameter(h, KZ_LINE_JUMP, &jump);
+    uint16_t skew = static_cast<uint16_t>(c.Range(0, 7));
+    KZSetParameter(h, KZ_SKEW_TOLERANCE, &skew);
+    Set16(h, KZ_SCAN_DIRECTION, c.Percent(30) ? 15 : c.Range(0, 15));
+    Set16(h, KZ_NOISE_REDUCTION, c.Pick<uint16_t>({0, 0, 1, 2, 3, 5, 40}));
+    Set16(h, KZ_DESPECKLE, c.Below(2));
+    Set16(h, KZ_USE_OVERSAMPLING, c.Percent(25) ? 1 : 0);
+    Set16(h, KZ_QUIET_ZONE_SIZE, c.Pick<uint16_t>({0, 0, 0, 1, 5, 20, 65535}));
+    Set16(h, KZ_COLOR_THRESHOLD, c.Pick<uint16_t>({128, 128, 0, 1, 200, 255, 65535}));
+
+    BARCODE_RECT rect;
+    std::memset(&rect, 0, sizeof rect);
+    rect.top_left_x = -1;
+    Set16(h, KZ_SCAN_RECT_MAPPING, 0);
+    if (c.Percent(40)) {
+        const bool percent = c.Below(2) != 0;
+        Set16(h, KZ_SCAN_RECT_MAPPING, percent ? 1 : 0);
+        const int hi = percent ? 110 : 80;
+        rect.top_left_x = c.Range(-10, hi);
+        rect.top_left_y = c.Range(-10, hi);
+        rect.bottom_right_x = c.Range(-10, hi);
+        rect.bottom_right_y = c.Range(-10, hi);
+        if (c.Percent(10)) rect.bottom_right_x = INT32_MAX;
+        if (c.Percent(10)) rect.top_left_y = INT32_MIN;
+    }
+    KZSetParameter(h, KZ_SCAN_RECT, &rect);
+}
+
+inline float RandomResolution(Choices& c) {
+    static const float kDpi[] = {300.0f, 300.0f, 0.0f, 72.0f, 96.0f, 200.0f, 600.0f, -1.0f, 1e9f, NAN};
+    return c.Pick(kDpi);
+}
+
+}  // namespace fuzzinputs
+
+#endif  // FUZZ_INPUTS_H
