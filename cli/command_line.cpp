@@ -1,0 +1,282 @@
+// Definition and checking of barscan's options with CLI11. Reader options are
+// bound to the settings directly; lists (symbologies, directions, rectangle,
+// format) are parsed after CLI11 so that their messages can name the problem.
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include "names.h"
+#include "scan_rect.h"
+
+#ifndef BARSCAN_VERSION
+#define BARSCAN_VERSION "unknown"
+#endif
+
+namespace barscan {
+namespace {
+
+// The engine keeps a trace log name of at most this many bytes.
+constexpr size_t kMaxLogName = 259;
+constexpr int32_t kMax16 = 65535;
+
+const char* const kFooter =
+    "Symbologies (--symbologies):\n"
+    "%SYMBOLOGIES%"
+    "\n"
+    "Output:\n"
+    "  text  one line per barcode, TYPE:TEXT; with FILE:PAGE: in front when more\n"
+    "        than one file, or a file of several pages, is scanned. Control\n"
+    "        characters in texts are written as \\xHH.\n"
+    "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
+    "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
+    "        \"direction\"}; a file without a barcode gives {\"file\", \"pages\",\n"
+    "        \"barcodes\": 0}; a file or page that cannot be read gives {\"file\",\n"
+    "        [\"page\",] \"error\"}. Later versions only ever add keys.\n"
+    "  csv   header file,page,type,text,x,y,width,height,direction, then one row\n"
+    "        per barcode.\n"
+    "  Texts are written as UTF-8 (decoded bytes are taken as ISO 8859-1). Results\n"
+    "  come in input order, whatever --jobs is. Rectangles are in the pixels of\n"
+    "  the page: origin at its top-left corner, x to the right, y downwards; the\n"
+    "  same holds for --rect. Directions: left-to-right, right-to-left,\n"
+    "  top-to-bottom, bottom-to-top (the way the bars were read).\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every file held at least one barcode\n"
+    "  4  some file held no barcode\n"
+    "  1  some file or page could not be read (reported on standard error;\n"
+    "     the other files are still scanned)\n"
+    "  2  bad arguments; nothing was scanned\n";
+
+std::string Footer() {
+    std::string footer = kFooter;
+    const std::string key = "%SYMBOLOGIES%";
+    footer.replace(footer.find(key), key.size(), SymbologyHelp());
+    return footer;
+}
+
+int Refuse(const std::string& message) {
+    std::cerr << "barscan: " << message << "\nRun 'barscan --help' for the options.\n";
+    return kExitUsage;
+}
+
+// Opens the trace log the way the engine will (appending), to refuse a
+// name the engine could not use; the engine itself would stay silent.
+bool CheckLogFile(const std::string& name, std::string& error) {
+    if (name.size() > kMaxLogName) {
+        error = "the trace log name is longer than 259 bytes";
+        return false;
+    }
+    std::FILE* f = std::fopen(name.c_str(), "a");
+    if (f == nullptr) {
+        error = "cannot open the trace log '" + name + "': " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+CLI::Option* Flag(CLI::App& app, const std::string& names, bool& value, const std::string& what) {
+    return app.add_flag(names, value, what + (value ? " [on]" : " [off]"));
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Settings& settings) {
+    ReaderOptions& r = settings.reader;
+    r = defaults;
+
+    CLI::App app("Finds and decodes one-dimensional barcodes in image files and prints what it found.",
+                 "barscan");
+    bool version = false;
+    app.add_flag("--version", version, "Print the version and exit");
+    app.footer(Footer());
+    app.get_formatter()->column_width(34);
+
+    app.add_option("inputs", settings.inputs,
+                   "Image files (every page of a multi-page TIFF), folders (walked recursively for files "
+                   "that match --include), or - for one image on standard input");
+    app.add_option("--files-from", settings.filesFrom, "Also scan the files and folders named in FILE, one per line "
+                                                       "(- = standard input)")
+        ->type_name("FILE");
+    settings.include = {"*.tif", "*.tiff", "*.png", "*.jpg", "*.jpeg", "*.gif", "*.bmp",
+                        "*.pbm", "*.pgm", "*.ppm", "*.pnm", "*.webp"};
+    app.add_option("--include", settings.include,
+                   "Name patterns of the files scanned in folders (comma-separated shell wildcards, any case)")
+        ->delimiter(',')
+        ->type_name("GLOBS")
+        ->capture_default_str();
+
+    const std::string reading = "Reading";
+    std::string symbologies = SymbologyList(r);
+    app.add_option("-s,--symbologies", symbologies,
+                   "Symbologies to read: a list of names, all, or changes like +upca,-codabar")
+        ->type_name("LIST")
+        ->capture_default_str()
+        ->group(reading);
+    std::string directions = DirectionList(r.ScanDirection);
+    app.add_option("--directions", directions,
+                   "Scan directions: lr (left-to-right), rl, tb (top-to-bottom), bt, rows, columns, all, or a "
+                   "mask of 1, 4 (rows) and 2, 8 (columns)")
+        ->type_name("LIST")
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--line-jump", r.LineJump, "Read every N-th line (1 = every line)")
+        ->check(CLI::Range(1, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--page", r.PageNo, "Scan only page N of each file (0 = every page)")
+        ->check(CLI::Range(0, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--skew-tolerance", r.SkewTolerance, "Slanted lines read beside each line, for tilted barcodes")
+        ->check(CLI::Range(0, 5))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--min-length", r.MinLength, "Shortest text accepted")
+        ->check(CLI::Range(0, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--max-length", r.MaxLength, "Longest text accepted")
+        ->check(CLI::Range(0, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--min-occurrence", r.MinOccurrence,
+                   "Least reads of a text for it to be taken when nothing was confirmed")
+        ->check(CLI::Range(1, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--pref-occurrence", r.PrefOccurrence, "Reads that confirm a result")
+        ->check(CLI::Range(1, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--quiet-zone", r.QuietZoneSize, "Quiet zone in pixels (0 = a tenth of the resolution in dpi)")
+        ->check(CLI::Range(0, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--color-threshold", r.ColorThreshold, "Grey level from 0 to 255 below which a pixel is black")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--noise-reduction", r.NoiseReduction, "Remove black specks shorter than N pixels along the bars; works when --directions is only rows or only columns (0 = off)")
+        ->check(CLI::Range(0, kMax16))
+        ->capture_default_str()
+        ->group(reading);
+    std::string rect;
+    app.add_option("--rect", rect,
+                   "Read only inside this rectangle of each page: X,Y,W,H in pixels or X%,Y%,W%,H% of the page "
+                   "(origin top-left, y downwards)")
+        ->type_name("X,Y,W,H")
+        ->group(reading);
+
+    bool multipleRead = r.MultipleRead != 0, despeckle = r.Despeckle != 0, checkDigit = r.ShowCheckDigit != 0,
+         startStop = r.Code39NeedStartStop != 0, overSampling = r.UseOverSampling != 0,
+         upceExpand = r.ConvertUPCEToEAN13 != 0, duplicates = r.AllowDuplicateValues != 0;
+    Flag(app, "--multiple-read,!--no-multiple-read", multipleRead,
+         "Keep reading after the first result on a page (both passes, every barcode)")
+        ->group(reading);
+    Flag(app, "--despeckle,!--no-despeckle", despeckle, "With --noise-reduction, also fill short white gaps")
+        ->group(reading);
+    Flag(app, "--check-digit,!--no-check-digit", checkDigit, "Keep the check digit of EAN-13, UPC-A and UPC-E texts")
+        ->group(reading);
+    Flag(app, "--code39-start-stop,!--no-code39-start-stop", startStop,
+         "Code 39 must begin and end with its start/stop character")
+        ->group(reading);
+    Flag(app, "--oversampling,!--no-oversampling", overSampling, "Sample three rows for every horizontal line")
+        ->group(reading);
+    Flag(app, "--upce-expand,!--no-upce-expand", upceExpand,
+         "Print UPC-E texts in their expanded UPC-A form (else the 8-digit form)")
+        ->group(reading);
+    Flag(app, "--duplicates,!--no-duplicates", duplicates, "Report equal texts at different places separately")
+        ->group(reading);
+    Flag(app, "--full-ascii,!--no-full-ascii", settings.fullAscii,
+         "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII")
+        ->group(reading);
+    app.add_option("--log", settings.logFile, "Append a trace of every read to FILE (scans one file at a time)")
+        ->type_name("FILE")
+        ->group(reading);
+
+    const std::string output = "Output and batch";
+    std::string format = "text";
+    app.add_option("-f,--format", format, "Output format: text, json or csv")
+        ->type_name("FORMAT")
+        ->capture_default_str()
+        ->group(output);
+    const unsigned cores = std::thread::hardware_concurrency();
+    settings.jobs = cores == 0 ? 1 : cores;
+    app.add_option("-j,--jobs", settings.jobs, "Files scanned in parallel (default: the number of cores)")
+        ->check(CLI::Range(1u, 1024u))
+        ->capture_default_str()
+        ->group(output);
+    app.add_flag("--summary", settings.summary,
+                 "Print files, pages, barcodes, failures and elapsed time on standard error at the end")
+        ->group(output);
+    bool noProgress = false;
+    app.add_flag("--no-progress", noProgress,
+                 "Never show the progress bar (shown on a terminal when many files are scanned)")
+        ->group(output);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return Refuse(e.what());
+    }
+
+    if (version) {
+        std::cout << "barscan " BARSCAN_VERSION "\n";
+        return kExitFound;
+    }
+    r.MultipleRead = multipleRead;
+    r.Despeckle = despeckle;
+    r.ShowCheckDigit = checkDigit;
+    r.Code39NeedStartStop = startStop;
+    r.UseOverSampling = overSampling;
+    r.ConvertUPCEToEAN13 = upceExpand;
+    r.AllowDuplicateValues = duplicates;
+    settings.progress = !noProgress;
+
+    std::string error;
+    if (!ApplySymbologies(symbologies, r, error)) return Refuse("--symbologies: " + error);
+    if (!ParseDirections(directions, r.ScanDirection, error)) return Refuse("--directions: " + error);
+    if (r.MinLength > r.MaxLength) return Refuse("--min-length is greater than --max-length");
+    if (!rect.empty() || app.count("--rect") > 0) {
+        settings.rect = ParseScanRect(rect, error);
+        if (!settings.rect) return Refuse("--rect '" + rect + "': " + error);
+    }
+    if (format == "text") {
+        settings.format = OutputFormat::Text;
+    } else if (format == "json") {
+        settings.format = OutputFormat::Json;
+    } else if (format == "csv") {
+        settings.format = OutputFormat::Csv;
+    } else {
+        return Refuse("--format: unknown format '" + format + "' (known: text, json, csv)");
+    }
+
+    size_t fromStdin = 0;
+    for (const std::string& input : settings.inputs) fromStdin += input == "-";
+    if (settings.filesFrom == "-") ++fromStdin;
+    if (fromStdin > 1) return Refuse("standard input can be read only once (- and --files-from -)");
+    if (settings.inputs.empty() && app.count("--files-from") == 0) {
+        return Refuse("nothing to scan: give image files, folders, - or --files-from");
+    }
+    if (app.count("--files-from") > 0 && settings.filesFrom.empty()) return Refuse("--files-from: empty name");
+    if (app.count("--log") > 0) {
+        if (settings.logFile.empty()) return Refuse("--log: empty name");
+        if (!CheckLogFile(settings.logFile, error)) return Refuse("--log: " + error);
+        // One trace log for all workers would mix their lines.
+        settings.jobs = 1;
+    }
+    return -1;
+}
+
+}  // namespace barscan

@@ -1,0 +1,23 @@
+// The command line of barscan: every option with its default, the help text
+// with the exit codes, and the checks that refuse bad values before any scan.
+#ifndef BARSCAN_COMMAND_LINE_H
+#define BARSCAN_COMMAND_LINE_H
+
+#include "settings.h"
+
+namespace barscan {
+
+// Exit codes.
+constexpr int kExitFound = 0;       // every file held at least one barcode
+constexpr int kExitUnreadable = 1;  // some file could not be read
+constexpr int kExitUsage = 2;       // bad arguments; nothing was scanned
+constexpr int kExitNothing = 4;     // some file held no barcode
+
+// Parses the arguments into settings, starting from defaults (the reader's).
+// Returns -1 when the scan should run; otherwise the exit code, after
+// printing the help, the version or the reason the arguments were refused.
+int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Settings& settings);
+
+}  // namespace barscan
+
+#endif  // BARSCAN_COMMAND_LINE_H

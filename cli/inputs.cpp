@@ -1,0 +1,100 @@
+// Expansion of the command-line inputs: folders walked recursively with a
+// name filter, and name lists read from a file or standard input.
+#include "inputs.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace barscan {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Matches(const std::string& fileName, const std::vector<std::string>& patterns) {
+    for (const std::string& p : patterns) {
+        if (fnmatch(p.c_str(), fileName.c_str(), FNM_CASEFOLD) == 0) return true;
+    }
+    return false;
+}
+
+void Walk(const fs::path& folder, const std::vector<std::string>& patterns, std::vector<Input>& found) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    const fs::directory_iterator end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path path = it->path();
+        std::error_code linkError;
+        if (fs::is_directory(it->symlink_status(linkError))) {
+            Walk(path, patterns, found);
+            continue;
+        }
+        std::error_code statError;
+        if (fs::is_regular_file(it->status(statError)) && Matches(path.filename().string(), patterns)) {
+            found.push_back({Input::Kind::File, path.string(), {}});
+        }
+    }
+    if (ec) found.push_back({Input::Kind::Unreadable, folder.string(), ec.message()});
+}
+
+Input ExpandOne(const std::string& argument) {
+    if (argument == "-") return {Input::Kind::Stdin, "-", {}};
+    std::error_code ec;
+    const fs::file_status status = fs::status(argument, ec);
+    if (ec || !fs::exists(status)) {
+        return {Input::Kind::Unreadable, argument, ec ? ec.message() : std::strerror(ENOENT)};
+    }
+    if (!fs::is_regular_file(status)) return {Input::Kind::Unreadable, argument, "not a regular file"};
+    return {Input::Kind::File, argument, {}};
+}
+
+}  // namespace
+
+std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& patterns) {
+    std::vector<Input> inputs;
+    for (const std::string& argument : arguments) {
+        std::error_code ec;
+        if (argument != "-" && fs::is_directory(argument, ec)) {
+            std::vector<Input> found;
+            Walk(argument, patterns, found);
+            std::stable_sort(found.begin(), found.end(),
+                             [](const Input& a, const Input& b) { return a.name < b.name; });
+            if (found.empty()) found.push_back({Input::Kind::EmptyFolder, argument, "no image files found"});
+            inputs.insert(inputs.end(), found.begin(), found.end());
+        } else {
+            inputs.push_back(ExpandOne(argument));
+        }
+    }
+    return inputs;
+}
+
+bool ReadNameList(const std::string& from, std::vector<std::string>& names, std::string& error) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (from != "-") {
+        file.open(from, std::ios::binary);
+        if (!file) {
+            error = std::strerror(errno);
+            return false;
+        }
+        in = &file;
+    }
+    std::string line;
+    while (std::getline(*in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) names.push_back(line);
+    }
+    if (in->bad()) {
+        error = "read error";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace barscan

@@ -1,0 +1,38 @@
+// The list of things to scan, in the order given: files, the files found
+// under folders (walked recursively, filtered by name, sorted), standard
+// input, and problems found on the way, each reported in its place.
+#ifndef BARSCAN_INPUTS_H
+#define BARSCAN_INPUTS_H
+
+#include <string>
+#include <vector>
+
+namespace barscan {
+
+struct Input {
+    enum class Kind {
+        File,         // an image file to scan
+        Stdin,        // the image on standard input
+        Unreadable,   // a path that cannot be scanned; problem says why
+        EmptyFolder,  // a folder without a file that matches the name filter
+    };
+    Kind kind = Kind::File;
+    std::string name;
+    std::string problem;
+};
+
+// Expands the arguments: "-" is standard input, a folder gives the regular
+// files below it whose names match one of the patterns (shell wildcards,
+// any case), sorted by path; symbolic links to folders are not followed.
+// Any other argument is a file, scanned whatever its name.
+std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& patterns);
+
+// Reads names one per line from the file from ("-" = standard input);
+// empty lines are skipped and a carriage return before the line end is
+// dropped. Returns false with the reason when the list cannot be read.
+bool ReadNameList(const std::string& from, std::vector<std::string>& names, std::string& error);
+
+}  // namespace barscan
+
+#endif  // BARSCAN_INPUTS_H

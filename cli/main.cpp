@@ -1,0 +1,122 @@
+// barscan: scans image files for one-dimensional barcodes and prints them.
+// Parses the command line, gathers the inputs, runs the batch and turns what
+// was found into the output, the summary and the exit code.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <new>
+#include <vector>
+
+#include "BarcodeReader.h"
+#include "batch.h"
+#include "command_line.h"
+#include "file_scanner.h"
+#include "inputs.h"
+#include "output.h"
+#include "progress.h"
+
+namespace {
+
+using namespace barscan;
+
+// The progress bar is worth drawing from this many files on.
+constexpr size_t kProgressMinFiles = 10;
+
+struct Totals {
+    size_t files = 0, pages = 0, barcodes = 0, unreadable = 0, empty = 0;
+};
+
+bool ReadStandardInput(std::vector<unsigned char>& bytes) {
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    return !std::ferror(stdin);
+}
+
+int Run(int argc, char** argv) {
+    const auto start = std::chrono::steady_clock::now();
+    ReaderOptions defaults;
+    {
+        VandrelBarcodeLib::BarcodeReader reader;
+        defaults = ReadOptions(reader);
+    }
+    Settings settings;
+    const int parsed = ParseCommandLine(argc, argv, defaults, settings);
+    if (parsed >= 0) return parsed;
+
+    std::vector<std::string> names = settings.inputs;
+    if (!settings.filesFrom.empty()) {
+        std::string error;
+        if (!ReadNameList(settings.filesFrom, names, error)) {
+            std::cerr << "barscan: --files-from '" << settings.filesFrom << "': " << error << '\n';
+            return kExitUsage;
+        }
+    }
+    std::vector<Input> inputs = ExpandInputs(names, settings.include);
+
+    std::vector<unsigned char> stdinBytes;
+    for (Input& input : inputs) {
+        if (input.kind != Input::Kind::Stdin) continue;
+        if (!ReadStandardInput(stdinBytes)) {
+            input = {Input::Kind::Unreadable, "-", "cannot read standard input"};
+        } else if (stdinBytes.empty()) {
+            input = {Input::Kind::Unreadable, "-", "standard input is empty"};
+        }
+    }
+
+    std::unique_ptr<OutputWriter> writer = OutputWriter::Make(settings, inputs.size() > 1, std::cout);
+    ProgressBar progress(std::cerr, inputs.size(),
+                         settings.progress && inputs.size() >= kProgressMinFiles && isatty(STDERR_FILENO));
+    Totals totals;
+    bool anyUnreadable = false, anyEmpty = false;
+    RunBatch(
+        settings, inputs, stdinBytes,
+        [&](ScanResult& result) {
+            progress.Clear();
+            writer->Write(result);
+            std::cout.flush();
+            ReportProblems(result, std::cerr);
+            if (result.input.kind != Input::Kind::EmptyFolder) ++totals.files;
+            totals.pages += static_cast<size_t>(result.pages);
+            totals.barcodes += result.barcodes.size();
+            if (!result.problems.empty()) {
+                anyUnreadable = true;
+                ++totals.unreadable;
+            } else if (result.barcodes.empty()) {
+                anyEmpty = true;
+                if (result.input.kind != Input::Kind::EmptyFolder) ++totals.empty;
+            }
+        },
+        [&](size_t done) { progress.Update(done); });
+    progress.Clear();
+    std::cout.flush();
+
+    if (settings.summary) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cerr << "barscan: " << totals.files << " files, " << totals.pages << " pages, " << totals.barcodes
+                  << " barcodes, " << totals.unreadable << " unreadable, " << totals.empty << " without a barcode, "
+                  << std::fixed << std::setprecision(2) << seconds << " s\n";
+    }
+    if (!std::cout) {
+        std::cerr << "barscan: cannot write the output\n";
+        return kExitUnreadable;
+    }
+    if (anyUnreadable) return kExitUnreadable;
+    return anyEmpty ? kExitNothing : kExitFound;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "barscan: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "barscan: " << e.what() << '\n';
+    }
+    return kExitUnreadable;
+}

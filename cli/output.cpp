@@ -1,0 +1,147 @@
+// Output formats. Texts are ISO 8859-1 as decoded and go out as UTF-8; the
+// line-based text format escapes control characters so that one barcode is
+// always one line, and JSON and CSV carry the exact text.
+#include "output.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "names.h"
+#include "text_escape.h"
+
+namespace barscan {
+namespace {
+
+using nlohmann::ordered_json;
+
+class TextWriter : public OutputWriter {
+public:
+    TextWriter(const Settings& settings, bool manyInputs, std::ostream& out)
+        : settings_(settings), manyInputs_(manyInputs), out_(out) {}
+
+    void Write(const ScanResult& result) override {
+        const bool manyPages = settings_.reader.PageNo == 0 && result.pagesInFile > 1;
+        const std::string name = EscapeControls(result.input.name);
+        for (const Barcode& b : result.barcodes) {
+            if (manyInputs_ || manyPages) out_ << name << ':' << b.page << ':';
+            out_ << b.type << ':' << EscapeControls(Latin1ToUtf8(b.text)) << '\n';
+        }
+    }
+
+private:
+    const Settings& settings_;
+    bool manyInputs_;
+    std::ostream& out_;
+};
+
+class JsonWriter : public OutputWriter {
+public:
+    explicit JsonWriter(std::ostream& out) : out_(out) {}
+
+    void Write(const ScanResult& result) override {
+        // Barcodes and problems in page order; a problem of the whole file first.
+        size_t b = 0, p = 0;
+        std::vector<Problem> problems = result.problems;
+        std::stable_sort(problems.begin(), problems.end(),
+                         [](const Problem& x, const Problem& y) { return x.page < y.page; });
+        while (b < result.barcodes.size() || p < problems.size()) {
+            if (p < problems.size() && (b == result.barcodes.size() || problems[p].page <= result.barcodes[b].page)) {
+                WriteProblem(result, problems[p++]);
+            } else {
+                WriteBarcode(result, result.barcodes[b++]);
+            }
+        }
+        if (result.barcodes.empty() && (result.pages > 0 || problems.empty())) {
+            ordered_json line;
+            line["file"] = result.input.name;
+            line["pages"] = result.pages;
+            line["barcodes"] = 0;
+            Emit(line);
+        }
+    }
+
+private:
+    void WriteBarcode(const ScanResult& result, const Barcode& b) {
+        ordered_json line;
+        line["file"] = result.input.name;
+        line["page"] = b.page;
+        line["type"] = b.type;
+        line["text"] = Latin1ToUtf8(b.text);
+        line["rectangle"] = {{"x", b.rect.X}, {"y", b.rect.Y}, {"width", b.rect.Width}, {"height", b.rect.Height}};
+        line["direction"] = DirectionName(b.direction);
+        Emit(line);
+    }
+
+    void WriteProblem(const ScanResult& result, const Problem& problem) {
+        ordered_json line;
+        line["file"] = result.input.name;
+        if (problem.page > 0) line["page"] = problem.page;
+        line["error"] = problem.reason;
+        Emit(line);
+    }
+
+    void Emit(const ordered_json& line) {
+        // File names need not be UTF-8: bytes that are not become U+FFFD.
+        out_ << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+    }
+
+    std::ostream& out_;
+};
+
+class CsvWriter : public OutputWriter {
+public:
+    explicit CsvWriter(std::ostream& out) : out_(out) {
+        out_ << "file,page,type,text,x,y,width,height,direction\n";
+    }
+
+    void Write(const ScanResult& result) override {
+        for (const Barcode& b : result.barcodes) {
+            out_ << Field(result.input.name) << ',' << b.page << ',' << Field(b.type) << ','
+                 << Field(Latin1ToUtf8(b.text)) << ',' << b.rect.X << ',' << b.rect.Y << ',' << b.rect.Width
+                 << ',' << b.rect.Height << ',' << DirectionName(b.direction) << '\n';
+        }
+    }
+
+private:
+    // Quoted when it holds a separator, a quote or a line break; quotes doubled.
+    static std::string Field(const std::string& value) {
+        if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+        std::string quoted = "\"";
+        for (char c : value) {
+            if (c == '"') quoted += '"';
+            quoted += c;
+        }
+        return quoted + '"';
+    }
+
+    std::ostream& out_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputWriter> OutputWriter::Make(const Settings& settings, bool manyInputs, std::ostream& out) {
+    switch (settings.format) {
+        case OutputFormat::Json:
+            return std::make_unique<JsonWriter>(out);
+        case OutputFormat::Csv:
+            return std::make_unique<CsvWriter>(out);
+        case OutputFormat::Text:
+            break;
+    }
+    return std::make_unique<TextWriter>(settings, manyInputs, out);
+}
+
+void ReportProblems(const ScanResult& result, std::ostream& err) {
+    const std::string name = EscapeControls(result.input.name);
+    if (result.input.kind == Input::Kind::EmptyFolder) {
+        err << "barscan: " << name << ": " << result.input.problem << '\n';
+        return;
+    }
+    for (const Problem& p : result.problems) {
+        err << "barscan: " << name << ": ";
+        if (p.page > 0) err << "page " << p.page << ": ";
+        err << EscapeControls(p.reason) << '\n';
+    }
+}
+
+}  // namespace barscan

@@ -1,0 +1,38 @@
+// What the scan of one input gave: its barcodes with page, rectangle and
+// direction, the pages read, and the problems met (file or page).
+#ifndef BARSCAN_SCAN_RESULT_H
+#define BARSCAN_SCAN_RESULT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Drawing.h"
+#include "inputs.h"
+
+namespace barscan {
+
+struct Barcode {
+    int32_t page = 0;
+    std::string type;
+    std::string text;  // as decoded (ISO 8859-1 bytes)
+    VandrelBarcodeLib::Drawing::Rectangle rect;  // picture coordinates
+    int32_t direction = 0;                       // reader direction bit
+};
+
+struct Problem {
+    int32_t page = 0;  // 0 = the whole file
+    std::string reason;
+};
+
+struct ScanResult {
+    Input input;
+    int32_t pagesInFile = 0;  // pages the file holds (0 when it could not be decoded)
+    int32_t pages = 0;        // pages read
+    std::vector<Barcode> barcodes;
+    std::vector<Problem> problems;
+};
+
+}  // namespace barscan
+
+#endif  // BARSCAN_SCAN_RESULT_H

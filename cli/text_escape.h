@@ -1,0 +1,19 @@
+// Barcode texts and file names made safe to print: texts are ISO 8859-1 and
+// go out as UTF-8; control characters in line-based output become \xHH.
+#ifndef BARSCAN_TEXT_ESCAPE_H
+#define BARSCAN_TEXT_ESCAPE_H
+
+#include <string>
+
+namespace barscan {
+
+// A text whose bytes are ISO 8859-1 characters, in UTF-8.
+std::string Latin1ToUtf8(const std::string& text);
+
+// The text with every control character (below 0x20, and 0x7F) written as
+// \xHH, so that no text can start or fake an output line.
+std::string EscapeControls(const std::string& text);
+
+}  // namespace barscan
+
+#endif  // BARSCAN_TEXT_ESCAPE_H
