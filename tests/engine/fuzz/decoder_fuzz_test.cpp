@@ -25,10 +25,10 @@ using Runs = std::vector<uint16_t>;
 namespace {
 
 // Iteration counts: together well under half a minute in a sanitizer build.
-const int kRandomArrays = 3000;
-const int kMutationsPerSource = 60;
-const int kRandomBitmaps = 700;
-const int kNoisySymbols = 40;
+const int kRandomArrays = 25000;
+const int kMutationsPerSource = 150;
+const int kRandomBitmaps = 1500;
+const int kNoisySymbols = 80;
 
 // A session tracing now and then into a temporary file, which is removed
 // whenever tracing stops so that it never grows large.
@@ -70,7 +70,8 @@ std::string Offer(const Decoder& d, void* h, ExactRuns& runs, uint32_t index, ui
     if (ret < 0 || static_cast<uint32_t>(ret) > runs.size())
         return std::string(d.name) + " returned " + std::to_string(ret) + " for " + std::to_string(runs.size()) +
                " runs";
-    std::string fault = fuzzchecks::CandidateFault(h, before, d.types);
+    // Candidates opened by this call; merged ones are checked when the batch ends.
+    std::string fault = fuzzchecks::CandidateFault(h, before, -1, d.types);
     if (fault.empty()) fault = fuzzchecks::ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
     return fault.empty() ? "" : std::string(d.name) + ": " + fault;
 }
@@ -78,9 +79,10 @@ std::string Offer(const Decoder& d, void* h, ExactRuns& runs, uint32_t index, ui
 // Ends a batch the way a pass ends, checks the outcome and empties the store.
 std::string FinishBatch(void* h) {
     tagKZ_BARCODE_STATE* s = kz_state(h);
+    std::string fault = fuzzchecks::CandidateFault(h);
     _kz_resolve_conflicts(h);
     if (s->result_count == 0) _kz_best_bet(h);
-    std::string fault = fuzzchecks::ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
+    if (fault.empty()) fault = fuzzchecks::ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
     _kz_init_results(h);
     return fault;
 }
@@ -365,7 +367,7 @@ TEST(DecoderFuzz, RandomBitmaps) {
         const std::string where = "seed " + std::to_string(seed) + " iteration " + std::to_string(it) + ": " +
                                   std::to_string(width) + "x" + std::to_string(height) + " bpp " +
                                   std::to_string(bpp) + " stride " + std::to_string(stride);
-        ASSERT_EQ(img.bmp.bmBits, img.bytes.get()) << where;
+        ASSERT_EQ(img.bmp.bmBits, img.bytes.data()) << where;
         ASSERT_EQ(img.bmp.bmWidthBytes % 4, 0) << where;
         if (planes_error) {
             ASSERT_EQ(n, KZ_ERR_PLANES) << where;
@@ -415,4 +417,53 @@ TEST(DecoderFuzz, NoisySymbolBitmaps) {
         found += n > 0;
     }
     std::printf("noisy symbol reads with results: %d of %d\n", found, kNoisySymbols);
+}
+
+// Bitmap records that describe no readable image: the read must refuse them
+// (0, or -2 for several planes) without touching memory the record does not
+// describe. The pixel buffer holds what the record's row distance covers
+// (rounded up to a multiple of 4), and none for a row distance below 1.
+TEST(DecoderFuzz, RecordsThatDescribeNoImage) {
+    struct Case {
+        const char* name;
+        int32_t width, height, stride;
+        uint16_t planes, bpp;
+        bool null_bits;
+        int expected;
+    };
+    const Case cases[] = {
+        {"null pixels", 40, 40, 8, 1, 1, true, 0},
+        {"two planes", 40, 40, 8, 2, 1, false, KZ_ERR_PLANES},
+        {"zero width", 0, 40, 8, 1, 1, false, 0},
+        {"zero height", 40, 0, 8, 1, 1, false, 0},
+        {"negative width", -40, 40, 8, 1, 8, false, 0},
+        {"negative height", 40, -40, 8, 1, 24, false, 0},
+        {"zero stride", 40, 40, 0, 1, 1, false, 0},
+        {"stride -4", 20, 20, -4, 1, 1, false, 0},
+        {"stride -3", 20, 20, -3, 1, 1, false, 0},
+        {"stride -1 at 8 bits", 3, 20, -1, 1, 8, false, 0},
+        {"stride too short for the width", 100, 20, 4, 1, 1, false, 0},
+        {"stride near the 32-bit limit", 8, 2, INT32_MAX, 1, 1, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        testsupport::Session session;
+        const int64_t rounded = fuzzinputs::RoundedStride(k.stride);
+        const size_t size = (rounded > 0 && k.height > 0 && !k.null_bits) ? static_cast<size_t>(rounded) * k.height : 0;
+        fuzzinputs::ExactArray<uint8_t> bytes(size);
+        std::memset(bytes.data(), 0xA5, size);
+        tagBITMAP bmp;
+        std::memset(&bmp, 0, sizeof bmp);
+        bmp.bmWidth = k.width;
+        bmp.bmHeight = k.height;
+        bmp.bmWidthBytes = k.stride;
+        bmp.bmPlanes = k.planes;
+        bmp.bmBitsPixel = k.bpp;
+        bmp.bmBits = k.null_bits ? nullptr : bytes.data();
+        char** texts = nullptr;
+        char** types = nullptr;
+        // A sanitizer report ends the program before any trace is shown.
+        std::fprintf(stderr, "reading record: %s\n", k.name);
+        EXPECT_EQ(k.expected, KZReadBarCodeFromBitmap(session.handle(), &bmp, 300.0f, &texts, &types, 1));
+    }
 }

@@ -33,16 +33,15 @@ inline bool AllOf(const char* text, const char* allowed) {
 // What the symbology can produce; the mark '~' only while still a candidate.
 // Code 128 can carry any byte, so only its length is bounded elsewhere.
 inline std::string TextFault(const char* type, const char* text, bool candidate) {
-    static const char kDigits[] = "0123456789";
+    static const char kDigits[] = "~0123456789";
     const size_t n = std::strlen(text);
-    const std::string wild = candidate ? "~" : "";
     if (!candidate && std::strchr(text, KZ_WILDCARD) != nullptr) return "result holds the unrecognised mark";
     if (std::strcmp(type, "CODE39") == 0) {
-        if (!AllOf(text, (wild + "*0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.$/+%").c_str())) return "not Code 39 text";
+        if (!AllOf(text, "~*0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.$/+%")) return "not Code 39 text";
     } else if (std::strcmp(type, "CODABAR") == 0) {
-        if (!AllOf(text, (wild + "0123456789-$:/.+abcdtn*e").c_str())) return "not Codabar text";
+        if (!AllOf(text, "~0123456789-$:/.+abcdtn*e")) return "not Codabar text";
     } else if (std::strcmp(type, "CODE25") == 0) {
-        if (!AllOf(text, (wild + kDigits).c_str())) return "not all digits";
+        if (!AllOf(text, kDigits)) return "not all digits";
     } else if (std::strcmp(type, "PATCH") == 0) {
         static const char* const kPatch[] = {"Type I", "Type II", "Type III", "Type IV", "Type VI", "Type T"};
         bool known = false;
@@ -50,7 +49,7 @@ inline std::string TextFault(const char* type, const char* text, bool candidate)
         if (!known) return "not a patch type";
     } else if (std::strcmp(type, "CODE128") != 0) {
         // The UPC/EAN family: digits, with or without the check digit.
-        if (!AllOf(text, (wild + kDigits).c_str())) return "not all digits";
+        if (!AllOf(text, kDigits)) return "not all digits";
         const bool ok = std::strcmp(type, "EAN13") == 0  ? (n == 12 || n == 13)
                         : std::strcmp(type, "UPCA") == 0 ? (n == 11 || n == 12)
                         : std::strcmp(type, "EAN8") == 0 ? n == 8
@@ -88,21 +87,29 @@ inline std::string PairFault(const tagKZ_BARCODE_STATE* s, const char* text, con
     return "";
 }
 
-// Every candidate the store holds; `from` on, each must carry `expected_type`
-// (one of a comma-separated list) when that is given.
-inline std::string CandidateFault(void* hBarcode, int from = 0, const char* expected_types = nullptr) {
+// Candidates from..to-1 of the store (to < 0: all of them); each must carry
+// one of expected_types (comma-separated) when that is given.
+inline std::string CandidateFault(void* hBarcode, int from = 0, int to = -1, const char* expected_types = nullptr) {
     const tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
     if (s->candidate_count < 0 || s->candidate_count > KZ_MAX_BARCODES)
         return "candidate_count " + std::to_string(s->candidate_count);
-    for (int i = 0; i < s->candidate_count; i++) {
+    if (to < 0 || to > s->candidate_count) to = s->candidate_count;
+    for (int i = from; i < to; i++) {
         const std::string fault = PairFault(s, s->candidate_text[i], s->candidate_type[i], true);
         if (!fault.empty()) return "candidate " + std::to_string(i) + ": " + fault;
         if (s->candidate_hits[i] < 0) return "candidate " + std::to_string(i) + " has negative hits";
-        if (i >= from && expected_types != nullptr) {
-            const std::string list = std::string(",") + expected_types + ",";
-            if (list.find("," + std::string(s->candidate_type[i]) + ",") == std::string::npos)
-                return "candidate " + std::to_string(i) + " has type " + s->candidate_type[i] + ", expected one of " +
-                       expected_types;
+        if (expected_types != nullptr) {
+            const char* type = s->candidate_type[i];
+            const size_t n = std::strlen(type);
+            bool listed = false;
+            for (const char* p = expected_types; *p != '\0';) {
+                const char* end = std::strchr(p, ',');
+                const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+                listed = listed || (len == n && std::strncmp(p, type, n) == 0);
+                p += end ? len + 1 : len;
+            }
+            if (!listed)
+                return "candidate " + std::to_string(i) + " has type " + type + ", expected one of " + expected_types;
         }
     }
     return "";

@@ -79,20 +79,34 @@ inline std::vector<uint16_t> ModuleLikeRuns(Choices& c, size_t n) {
     return runs;
 }
 
-// A heap array of exactly n runs, so that AddressSanitizer reports any read
-// at or past n; n = 0 still gives a distinct pointer with no readable entry.
-class ExactRuns {
+// AddressSanitizer lets a program read the one byte it reserves for an
+// empty allocation; an empty buffer is therefore placed just past the end
+// of a one-element one, where every read is reported.
+template <class T>
+class ExactArray {
 public:
-    ExactRuns(const uint16_t* src, size_t n) : data_(new uint16_t[n]), size_(n) {
-        if (n > 0) std::memcpy(data_.get(), src, n * sizeof(uint16_t));
-    }
-    explicit ExactRuns(const std::vector<uint16_t>& runs) : ExactRuns(runs.data(), runs.size()) {}
-    uint16_t* data() { return data_.get(); }
-    uint32_t size() const { return static_cast<uint32_t>(size_); }
+    explicit ExactArray(size_t n) : storage_(new T[n > 0 ? n : 1]), size_(n) {}
+    T* data() { return size_ > 0 ? storage_.get() : storage_.get() + 1; }
+    size_t size() const { return size_; }
 
 private:
-    std::unique_ptr<uint16_t[]> data_;
+    std::unique_ptr<T[]> storage_;
     size_t size_;
+};
+
+// A heap array of exactly n runs, so that AddressSanitizer reports any read
+// at or past n.
+class ExactRuns {
+public:
+    ExactRuns(const uint16_t* src, size_t n) : runs_(n) {
+        if (n > 0) std::memcpy(runs_.data(), src, n * sizeof(uint16_t));
+    }
+    explicit ExactRuns(const std::vector<uint16_t>& runs) : ExactRuns(runs.data(), runs.size()) {}
+    uint16_t* data() { return runs_.data(); }
+    uint32_t size() const { return static_cast<uint32_t>(runs_.size()); }
+
+private:
+    ExactArray<uint16_t> runs_;
 };
 
 typedef int (*DecoderEntry)(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
@@ -181,12 +195,16 @@ inline void RandomDecoderSession(Choices& c, void* h) {
 // distance up to a multiple of 4 and reads that many bytes per row, so the
 // buffer holds exactly the rounded rows.
 struct PixelImage {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
+    explicit PixelImage(size_t n) : bytes(n) {}
+    ExactArray<uint8_t> bytes;
     tagBITMAP bmp;
 };
 
-inline int64_t RoundedStride(int64_t stride) { return stride % 4 == 0 ? stride : stride + 4 - stride % 4; }
+// The next multiple of 4 at or above stride (-3 gives 0, not 4).
+inline int64_t RoundedStride(int64_t stride) {
+    const int64_t r = stride % 4;
+    return r == 0 ? stride : r > 0 ? stride + 4 - r : stride - r;
+}
 
 // Grey levels on either side of the default threshold for each depth, so a
 // black/white mask survives reduction, with noise that crosses it at times.
@@ -221,17 +239,15 @@ inline void PutPixel(Choices& c, uint8_t* row, int x, int bpp, bool black) {
 // pixels to the engine where a line reaches them.
 inline PixelImage MakePixels(Choices& c, const std::vector<bool>& black, int width, int height, int bpp,
                              int32_t stride) {
-    PixelImage img;
     const int64_t rounded = RoundedStride(stride);
-    img.size = (rounded > 0 && height > 0) ? static_cast<size_t>(rounded) * static_cast<size_t>(height) : 0;
-    img.bytes.reset(new uint8_t[img.size]);
-    for (size_t i = 0; i < img.size; i++) img.bytes[i] = c.Percent(50) ? c.Byte() : 0;
+    PixelImage img((rounded > 0 && height > 0) ? static_cast<size_t>(rounded) * static_cast<size_t>(height) : 0);
+    for (size_t i = 0; i < img.bytes.size(); i++) img.bytes.data()[i] = c.Percent(50) ? c.Byte() : 0;
     const int depth = (bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32) ? bpp : 1;
     const int64_t needed = (static_cast<int64_t>(width) * depth + 7) / 8;
     if (rounded >= needed)
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                PutPixel(c, img.bytes.get() + static_cast<size_t>(y) * rounded, x, depth,
+                PutPixel(c, img.bytes.data() + static_cast<size_t>(y) * rounded, x, depth,
                          black[static_cast<size_t>(y) * width + x]);
     std::memset(&img.bmp, 0, sizeof img.bmp);
     img.bmp.bmWidth = width;
@@ -239,7 +255,7 @@ inline PixelImage MakePixels(Choices& c, const std::vector<bool>& black, int wid
     img.bmp.bmWidthBytes = stride;
     img.bmp.bmPlanes = 1;
     img.bmp.bmBitsPixel = static_cast<uint16_t>(bpp);
-    img.bmp.bmBits = img.bytes.get();
+    img.bmp.bmBits = img.bytes.data();
     return img;
 }
 
