@@ -109,6 +109,7 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     app.add_option("--include", settings.include,
                    "Name patterns of the files scanned in folders (comma-separated shell wildcards, any case)")
         ->delimiter(',')
+        ->allow_extra_args(false)
         ->type_name("GLOBS")
         ->capture_default_str();
 

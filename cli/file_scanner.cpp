@@ -47,6 +47,13 @@ void SetLogFile(BarcodeReader& reader, const std::string& name) {
     KZSetParameter(reader.EngineSession(), KZ_LOG_FILE, text.data());
 }
 
+// The image layer's message, without the file name it may start with (the
+// report names the file itself).
+std::string Reason(const std::string& message, const std::string& name) {
+    const std::string prefix = name + ": ";
+    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
+
 // Code 39 full-ASCII form to plain ASCII; a text that is not in that form
 // stays as it was read.
 std::string FullAscii(const std::string& text) {
@@ -94,7 +101,7 @@ ScanResult FileScanner::Scan(const Input& input, const std::vector<unsigned char
             ScanPages(bitmap, result);
         }
     } catch (const ArgumentException& e) {
-        result.problems.push_back({0, e.what()});
+        result.problems.push_back({0, Reason(e.what(), input.name)});
     } catch (const std::bad_alloc&) {
         result.problems.push_back({0, "out of memory"});
     }
@@ -125,7 +132,7 @@ void FileScanner::ScanPages(Bitmap& bitmap, ScanResult& result) {
             ++result.pages;
             CollectResults(count, page, result);
         } catch (const ArgumentException& e) {
-            result.problems.push_back({page, e.what()});
+            result.problems.push_back({page, Reason(e.what(), result.input.name)});
         } catch (const std::bad_alloc&) {
             result.problems.push_back({page, "out of memory"});
         }

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+# Tests of the barscan executable: output on the bundled samples in every
+# format, inputs, reader options, bad arguments, unreadable files, exit codes
+# and batches in parallel. Images beyond the samples are drawn with zint.
+import argparse
+import csv
+import io
+import json
+import os
+import pty
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BARSCAN = ""
+ROOT = ""
+SAMPLES = ""
+
+# Where make_samples.py puts the barcode: 40 pixels in from the top-left
+# corner of a 600 x 360 page (the rotated page is 360 x 600).
+MARGIN = 40
+
+
+def run(args, stdin=None, cwd=None):
+    """Runs barscan; returns (exit code, stdout, stderr) with text decoded as UTF-8."""
+    proc = subprocess.run([BARSCAN] + args, input=stdin, cwd=cwd, capture_output=True, timeout=300)
+    return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+
+
+def expected_lines():
+    with open(os.path.join(SAMPLES, "expected.txt"), encoding="utf-8") as f:
+        return [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+
+
+def sample(name):
+    return os.path.join(SAMPLES, name)
+
+
+def zint(directory, name, symbology, data, *extra):
+    if shutil.which("zint") is None:
+        raise unittest.SkipTest("zint is not installed")
+    path = os.path.join(directory, name)
+    subprocess.run(["zint", "-b", symbology, "-d", data, "-o", path] + list(extra), check=True,
+                   capture_output=True)
+    return path
+
+
+class SamplesTest(unittest.TestCase):
+    """barscan on samples/ prints what samples/expected.txt lists, in all three formats."""
+
+    def test_text_output_matches_expected(self):
+        code, out, err = run(["samples/"], cwd=ROOT)
+        self.assertEqual(out.splitlines(), expected_lines(), err)
+        self.assertEqual(code, 4, "blank.png holds no barcode")
+        self.assertEqual(err, "")
+
+    def test_json_lines_parse_and_match_text(self):
+        code, out, _ = run(["--format", "json", "samples/"], cwd=ROOT)
+        self.assertEqual(code, 4)
+        records = [json.loads(line) for line in out.splitlines()]
+        barcodes = [r for r in records if "type" in r]
+        self.assertEqual(["%s:%d:%s:%s" % (r["file"], r["page"], r["type"], r["text"]) for r in barcodes],
+                         expected_lines())
+        for r in barcodes:
+            self.assertEqual(set(r), {"file", "page", "type", "text", "rectangle", "direction"})
+            self.assertEqual(set(r["rectangle"]), {"x", "y", "width", "height"})
+        self.assertIn({"file": "samples/blank.png", "pages": 1, "barcodes": 0}, records)
+
+    def test_rectangles_are_in_picture_coordinates(self):
+        # Every barcode sits in the top-left part of its page: a rectangle
+        # measured from the bottom would land in the lower half.
+        _, out, _ = run(["--format", "json", "samples/"], cwd=ROOT)
+        for r in (json.loads(line) for line in out.splitlines()):
+            if "type" not in r:
+                continue
+            box = r["rectangle"]
+            with self.subTest(file=r["file"], page=r["page"]):
+                self.assertGreaterEqual(box["x"], MARGIN - 2)
+                self.assertGreaterEqual(box["y"], MARGIN - 2)
+                self.assertLess(box["x"], MARGIN + 40)
+                self.assertGreater(box["width"] + box["height"], 100)
+                vertical = r["file"].endswith("rotated.png")
+                if not vertical:
+                    self.assertLess(box["y"] + box["height"], 180)
+                self.assertIn(r["direction"], ("top-to-bottom", "bottom-to-top") if vertical
+                              else ("left-to-right", "right-to-left"))
+
+    def test_csv_has_header_and_one_row_per_barcode(self):
+        code, out, _ = run(["--format", "csv", "samples/"], cwd=ROOT)
+        self.assertEqual(code, 4)
+        rows = list(csv.reader(io.StringIO(out)))
+        self.assertEqual(rows[0], ["file", "page", "type", "text", "x", "y", "width", "height", "direction"])
+        self.assertEqual([":".join(row[:4]) for row in rows[1:]], expected_lines())
+
+
+class InputsTest(unittest.TestCase):
+    """Files, folders, standard input and name lists."""
+
+    def test_single_file_has_no_prefix_and_a_multipage_file_has_one(self):
+        self.assertEqual(run([sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
+        code, out, _ = run([sample("multipage.tif")])
+        self.assertEqual((code, out), (0, "%s:1:CODE39:PAGE-ONE\n%s:3:CODE128:Page-3\n"
+                                       % (sample("multipage.tif"), sample("multipage.tif"))))
+
+    def test_page_option_scans_one_page(self):
+        self.assertEqual(run(["--page", "3", sample("multipage.tif")]), (0, "CODE128:Page-3\n", ""))
+        self.assertEqual(run(["--page", "2", sample("multipage.tif")])[:2], (4, ""))
+        code, out, err = run(["--page", "4", sample("multipage.tif")])
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("multipage.tif: has no page 4 (3 in all)", err)
+
+    def test_standard_input(self):
+        with open(sample("code128.png"), "rb") as f:
+            image = f.read()
+        self.assertEqual(run(["-"], stdin=image), (0, "CODE128:Barscan-128\n", ""))
+        code, out, _ = run(["--format", "json", "-"], stdin=image)
+        self.assertEqual(json.loads(out)["file"], "-")
+        code, _, err = run(["-"], stdin=b"")
+        self.assertEqual(code, 1)
+        self.assertIn("empty", err)
+
+    def test_files_from_a_list_and_from_standard_input(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            listing = os.path.join(tmp, "list.txt")
+            with open(listing, "wb") as f:
+                f.write(("%s\r\n\n%s\n" % (sample("ean8.png"), sample("code25.png"))).encode())
+            code, out, _ = run(["--files-from", listing, sample("code39.png")])
+            self.assertEqual(code, 0)
+            self.assertEqual([line.split(":", 2)[2] for line in out.splitlines()],
+                             ["CODE39:BARSCAN-39", "EAN8:96385074", "CODE25:1234567890"])
+            code, out, _ = run(["--files-from", "-"], stdin=(sample("ean13.png") + "\n").encode())
+            self.assertEqual((code, out), (0, "EAN13:590123412345\n"))
+
+    def test_folders_are_walked_recursively_with_the_name_filter(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            deep = os.path.join(tmp, "a", "b")
+            os.makedirs(deep)
+            shutil.copy(sample("code39.png"), os.path.join(deep, "one.PNG"))
+            shutil.copy(sample("code128.png"), os.path.join(tmp, "a", "two.png"))
+            shutil.copy(sample("ean8.png"), os.path.join(tmp, "three.tif.bak"))
+            code, out, _ = run([tmp])
+            self.assertEqual(code, 0)
+            self.assertEqual(out.splitlines(), [os.path.join(tmp, "a", "b", "one.PNG") + ":1:CODE39:BARSCAN-39",
+                                                os.path.join(tmp, "a", "two.png") + ":1:CODE128:Barscan-128"])
+            code, out, _ = run(["--include", "*.bak,one.*", tmp])
+            self.assertEqual(code, 0)
+            self.assertEqual([line.rsplit(":", 2)[1] for line in out.splitlines()], ["CODE39", "EAN8"])
+            # A file named on the command line is scanned whatever its name.
+            self.assertEqual(run([os.path.join(tmp, "three.tif.bak")]), (0, "EAN8:96385074\n", ""))
+            empty = os.path.join(tmp, "empty")
+            os.mkdir(empty)
+            code, out, err = run([empty])
+            self.assertEqual((code, out), (4, ""))
+            self.assertIn("no image files", err)
+
+
+class OptionsTest(unittest.TestCase):
+    """Reader options given on the command line reach the reader."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.full_ascii = zint(cls.tmp.name, "full_ascii.png", "EXCODE39", r"Ab\tc", "--esc")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_options_change_what_is_read(self):
+        cases = [
+            # (arguments, sample, exit code, output)
+            (["-s", "-code39"], "code39.png", 4, ""),
+            (["-s", "ean8,code128"], "code39.png", 4, ""),
+            (["-s", "code39"], "code39.png", 0, "CODE39:BARSCAN-39\n"),
+            (["-s", "+upca"], "upca.png", 0, "UPCA:01234567890\n"),
+            (["--check-digit"], "ean13.png", 0, "EAN13:5901234123457\n"),
+            (["--check-digit", "-s", "+upca"], "upca.png", 0, "UPCA:012345678905\n"),
+            (["--no-upce-expand"], "upce.png", 0, "UPCE:01234565\n"),
+            (["--min-length", "11"], "code39.png", 4, ""),
+            (["--max-length", "9"], "code39.png", 4, ""),
+            (["--directions", "rows"], "rotated.png", 4, ""),
+            (["--directions", "columns"], "rotated.png", 0, "CODE128:ROTATED-90\n"),
+            (["--directions", "tb,bt"], "rotated.png", 0, "CODE128:ROTATED-90\n"),
+            (["--directions", "columns"], "code39.png", 4, ""),
+            (["--line-jump", "1", "--skew-tolerance", "5", "--multiple-read"], "code39.png", 0,
+             "CODE39:BARSCAN-39\n"),
+        ]
+        for args, name, code, out in cases:
+            with self.subTest(args=args, sample=name):
+                self.assertEqual(run(args + [sample(name)])[:2], (code, out))
+
+    def test_scan_rectangle_in_pixels_and_percent_from_the_top(self):
+        # The barcode fills roughly x 40..350, y 40..156 of a 600 x 360 page.
+        cases = [
+            ("0,0,400,200", 0), ("0,200,600,160", 4), ("0%,0%,70%,50%", 0), ("0%,60%,100%,40%", 4),
+            ("360,0,240,360", 4),
+        ]
+        for rect, code in cases:
+            with self.subTest(rect=rect):
+                self.assertEqual(run(["--rect", rect, sample("code39.png")])[0], code)
+
+    def test_full_ascii_conversion_on_request(self):
+        self.assertEqual(run([self.full_ascii]), (0, "CODE39:A+B$I+C\n", ""))
+        self.assertEqual(run(["--full-ascii", self.full_ascii]), (0, "CODE39:Ab\\x09c\n", ""))
+        code, out, _ = run(["--full-ascii", "--format", "json", self.full_ascii])
+        self.assertEqual(json.loads(out)["text"], "Ab\tc")
+        # A text that is not in the full-ASCII form stays as read.
+        self.assertEqual(run(["--full-ascii", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
+
+    def test_trace_log_is_appended(self):
+        log = os.path.join(self.tmp.name, "trace.log")
+        self.assertEqual(run(["--log", log, sample("code39.png")])[0], 0)
+        first = os.path.getsize(log)
+        self.assertGreater(first, 0)
+        self.assertEqual(run(["--log", log, "-j", "4", sample("code39.png"), sample("ean8.png")])[0], 0)
+        self.assertGreater(os.path.getsize(log), first)
+
+    def test_help_shows_defaults_and_exit_codes(self):
+        code, out, _ = run(["--help"])
+        self.assertEqual(code, 0)
+        for text in ("--line-jump", "=9", "--skew-tolerance", "--min-length", "=4", "--max-length", "=99",
+                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upce,codabar",
+                     "--directions LIST=all", "--rect", "--log", "--full-ascii", "--jobs", "--summary",
+                     "Exit status", "origin at its top-left corner"):
+            self.assertIn(text, out)
+        code, out, _ = run(["--version"])
+        self.assertEqual(code, 0)
+        self.assertRegex(out, r"^barscan \d+\.\d+\.\d+\n$")
+
+
+class BadArgumentsTest(unittest.TestCase):
+    """Bad values are refused with exit code 2 before anything is scanned."""
+
+    def test_refused_arguments(self):
+        good = sample("code39.png")
+        cases = [
+            (["--line-jump", "0", good], "--line-jump"),
+            (["--skew-tolerance", "6", good], "--skew-tolerance"),
+            (["--symbologies", "code93", good], "unknown symbology 'code93'"),
+            (["-s", "+upca,codabar", good], "not both"),
+            (["-s", "-all", good], "no symbology left"),
+            (["--rect", "1,2,3", good], "four values"),
+            (["--rect", "1,2,0,5", good], "greater than 0"),
+            (["--rect", "10%,2,3,4", good], "not a mix"),
+            (["--rect", "a,b,c,d", good], "'a'"),
+            (["--rect", "-1,0,5,5", good], "'-1'"),
+            (["--rect", "0%,0%,150%,10%", good], "0 to 100"),
+            (["--directions", "up", good], "unknown direction 'up'"),
+            (["--directions", "16", good], "1 to 15"),
+            (["--format", "xml", good], "unknown format 'xml'"),
+            (["--jobs", "0", good], "--jobs"),
+            (["--color-threshold", "256", good], "--color-threshold"),
+            (["--min-length", "10", "--max-length", "5", good], "--min-length"),
+            (["--line-jump", "x", good], "--line-jump"),
+            (["--no-such-option", good], "no-such-option"),
+            ([], "nothing to scan"),
+            (["-", "--files-from", "-"], "only once"),
+            (["--log", "/nonexistent-folder/trace.log", good], "trace log"),
+            (["--files-from", "/nonexistent-folder/list.txt"], "list.txt"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, out, err = run(args)
+                self.assertEqual(code, 2)
+                self.assertEqual(out, "")
+                self.assertIn(message, err)
+
+
+class UnreadableTest(unittest.TestCase):
+    """Files that cannot be read are reported with name and reason; the batch goes on."""
+
+    def test_unreadable_files_are_reported_and_skipped(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            text = os.path.join(tmp, "notes.png")
+            with open(text, "w") as f:
+                f.write("not an image\n")
+            truncated = os.path.join(tmp, "cut.png")
+            with open(sample("code39.png"), "rb") as f:
+                data = f.read()
+            with open(truncated, "wb") as f:
+                f.write(data[:len(data) // 2])
+            missing = os.path.join(tmp, "missing.png")
+            folder = os.path.join(tmp, "sub")
+            os.mkdir(folder)
+            code, out, err = run([missing, text, sample("code39.png"), truncated, sample("ean8.png")])
+            self.assertEqual(code, 1)
+            self.assertEqual(out.splitlines(), [sample("code39.png") + ":1:CODE39:BARSCAN-39",
+                                                sample("ean8.png") + ":1:EAN8:96385074"])
+            lines = [line for line in err.splitlines() if line.startswith("barscan: ")]
+            self.assertEqual(len(lines), 3, err)
+            self.assertTrue(lines[0].startswith("barscan: %s: " % missing) and "No such file" in lines[0])
+            self.assertTrue(lines[1].startswith("barscan: %s: " % text) and len(lines[1]) > len(text) + 12)
+            self.assertNotIn(text, lines[1][len(text) + 10:], "the name is given once")
+            self.assertTrue(lines[2].startswith("barscan: %s: " % truncated))
+
+            # JSON carries the error too; an unreadable file outranks one without barcodes.
+            code, out, _ = run(["--format", "json", missing, sample("blank.png")])
+            self.assertEqual(code, 1)
+            records = [json.loads(line) for line in out.splitlines()]
+            self.assertEqual(records[0]["file"], missing)
+            self.assertIn("error", records[0])
+            self.assertEqual(records[1], {"file": sample("blank.png"), "pages": 1, "barcodes": 0})
+
+    def test_file_names_cannot_forge_output_lines(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            name = os.path.join(tmp, "x\nCODE39:FORGED.png")
+            shutil.copy(sample("ean8.png"), name)
+            code, out, _ = run([name, sample("code39.png")])
+            self.assertEqual(code, 0)
+            self.assertEqual(len(out.splitlines()), 2)
+            self.assertIn("x\\x0ACODE39:FORGED.png:1:EAN8:96385074", out)
+            code, out, _ = run(["--format", "json", name])
+            self.assertEqual(json.loads(out)["file"], name)
+
+
+class BatchTest(unittest.TestCase):
+    """Parallel batches print the same, in input order; summary and progress bar."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        names = sorted(n for n in os.listdir(SAMPLES) if not n.endswith(".txt"))
+        cls.inputs = []
+        for i in range(36):
+            name = names[(i * 7) % len(names)]
+            path = os.path.join(cls.tmp.name, "%02d-%s" % (i, name))
+            shutil.copy(sample(name), path)
+            cls.inputs.append(path)
+        cls.inputs.insert(5, os.path.join(cls.tmp.name, "missing.png"))
+        cls.inputs.append(sample("code39.png"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_output_is_identical_and_in_input_order_for_any_jobs(self):
+        one = run(["--jobs", "1", "--format", "json"] + self.inputs)
+        self.assertEqual(one[0], 1)
+        files = []
+        for line in one[1].splitlines():
+            name = json.loads(line)["file"]
+            if not files or files[-1] != name:
+                files.append(name)
+        self.assertEqual(files, self.inputs)
+        for jobs in ("2", "5", "16"):
+            with self.subTest(jobs=jobs):
+                self.assertEqual(run(["--jobs", jobs, "--format", "json"] + self.inputs), one)
+
+    def test_summary_counts(self):
+        code, out, err = run(["--summary", "-j", "3", sample("code39.png"), sample("multipage.tif"),
+                              sample("blank.png"), "/nonexistent.png"])
+        self.assertEqual(code, 1)
+        self.assertRegex(err.splitlines()[-1],
+                         r"^barscan: 4 files, 5 pages, 3 barcodes, 1 unreadable, 1 without a barcode, "
+                         r"\d+\.\d\d s$")
+
+    def test_progress_bar_only_on_a_terminal(self):
+        self.assertNotIn("\r[", run(self.inputs)[2])
+        code, out, err = run_with_terminal_stderr(["--jobs", "2"] + self.inputs)
+        self.assertEqual(code, 1)
+        self.assertIn(b"\r[", err)
+        self.assertIn(b"/%d files" % len(self.inputs), err)
+        self.assertEqual(run(self.inputs)[1], out)
+        self.assertNotIn(b"\r[", run_with_terminal_stderr(["--no-progress"] + self.inputs)[2])
+        self.assertNotIn(b"\r[", run_with_terminal_stderr(self.inputs[:3])[2])
+
+
+def run_with_terminal_stderr(args):
+    """Runs barscan with a pseudo-terminal as standard error; returns (code, stdout text, stderr bytes)."""
+    master, slave = pty.openpty()
+    with tempfile.TemporaryFile() as out:
+        proc = subprocess.Popen([BARSCAN] + args, stdout=out, stderr=slave)
+        os.close(slave)
+        seen = b""
+        while True:
+            ready, _, _ = select.select([master], [], [], 120)
+            if not ready:
+                break
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal closes with the process
+                break
+            if not chunk:
+                break
+            seen += chunk
+        proc.wait(timeout=120)
+        os.close(master)
+        out.seek(0)
+        return proc.returncode, out.read().decode("utf-8"), seen
+
+def main():
+    global BARSCAN, ROOT, SAMPLES
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--barscan", required=True)
+    parser.add_argument("--root", required=True)
+    args, rest = parser.parse_known_args()
+    BARSCAN = os.path.abspath(args.barscan)
+    ROOT = os.path.abspath(args.root)
+    SAMPLES = os.path.join(ROOT, "samples")
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
