@@ -12,6 +12,7 @@
 #include <new>
 
 #include "Drawing.h"
+#include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
@@ -86,6 +87,7 @@ std::shared_ptr<const EncodedImage> MakeEncodedImage(const void* data, size_t si
     image->size = size;
     l_int32 format = IFF_UNKNOWN;
     findFileFormatBuffer(image->bytes.data(), &format);
+    image->format = format;
     image->tiff = L_FORMAT_IS_TIFF(format);
     return image;
 }
@@ -106,7 +108,17 @@ PixPtr DecodePage(const EncodedImage& image, int32_t index) {
     PixPtr page;
     if (image.tiff)
         page.reset(pixReadMemTiff(image.bytes.data(), image.size, index));
-    else if (index == 0)
+    else if (index != 0)
+        return nullptr;
+#ifdef BARCODE_READER_SILENT_PNG
+    else if (image.format == IFF_PNG)
+        page.reset(DecodePngSilently(image.bytes.data(), image.size));
+#endif
+#ifdef BARCODE_READER_SILENT_JPEG
+    else if (image.format == IFF_JFIF_JPEG)
+        page.reset(DecodeJpegSilently(image.bytes.data(), image.size));
+#endif
+    else
         page.reset(pixReadMem(image.bytes.data(), image.size));
     if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) return nullptr;
     return WithoutOneBitMap(std::move(page));

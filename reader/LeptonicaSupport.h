@@ -26,6 +26,7 @@ struct EncodedImage {
     static constexpr size_t kDecodePadding = 16;
     std::vector<uint8_t> bytes;
     size_t size = 0;
+    int32_t format = 0;  // Leptonica's IFF_ number
     bool tiff = false;
 };
 
