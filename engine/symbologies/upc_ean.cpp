@@ -71,7 +71,7 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
         double score = 0.0;
         for (uint32_t j = 0; j < 4; j++) {
             const float e = static_cast<float>(upc_table[r][j]) * iModuleSize;
-            if (e <= 0.01f) {
+            if (static_cast<double>(e) <= 0.01) {
                 score += 1.0;
                 continue;
             }
