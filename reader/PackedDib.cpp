@@ -61,7 +61,7 @@ HGLOBAL Pack(Drawing::Bitmap page, const DibLayout& layout, uint32_t entries) {
     const uint32_t fullTable = bits <= 8 ? 1u << bits : 0;
     const int32_t width = page.Width();
     const int32_t height = page.Height();
-    const int32_t ppm = layout.xPelsPerMeter >= 0 ? layout.xPelsPerMeter : PelsPerMeterFor(page.HorizontalResolution());
+    const int32_t ppm = layout.xPelsPerMeter ? *layout.xPelsPerMeter : PelsPerMeterFor(page.HorizontalResolution());
 
     const uint64_t stride = (static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32 * 4;
     const uint64_t headerBytes = kInfoHeaderSize + static_cast<uint64_t>(entries) * 4;

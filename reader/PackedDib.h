@@ -5,6 +5,7 @@
 #define VANDREL_READER_PACKED_DIB_H
 
 #include <cstdint>
+#include <optional>
 
 #include "Drawing.h"
 #include "GlobalMemory.h"
@@ -31,9 +32,11 @@ struct DibLayout {
     bool topDown = false;       // rows top first (negative biHeight)
     bool whiteFirst = false;    // 1, 4, 8 bits: colour table from white to black
                                 // (else from black to white); indices follow it
-    int32_t xPelsPerMeter = -1; // biXPelsPerMeter; -1 = from the bitmap's resolution,
-                                // chosen so that it converts back to the same whole dpi
-    uint32_t clrUsed = 0;       // biClrUsed as written (0 = the full table)
+    // biXPelsPerMeter as written; when empty, from the bitmap's resolution,
+    // chosen so that it converts back (truncated) to the same whole dpi.
+    std::optional<int32_t> xPelsPerMeter;
+    uint32_t clrUsed = 0;       // biClrUsed as written (0 = the full table); 1, 4 and
+                                // 8 bits take 0 or the full count, 24 and 32 up to 256
 };
 
 // Builds a packed DIB (BITMAPINFOHEADER, grey colour table for 1, 4 and 8
@@ -42,7 +45,7 @@ struct DibLayout {
 // DIB needs. Pixels are reduced to grey (mean of the three components) for
 // 4 and 8 bits and to black and white for 1 bit. The caller owns the block
 // and releases it with GlobalFree. Returns null for an unsupported bit count,
-// a clrUsed larger than the table, or when memory runs out.
+// a clrUsed outside what DibLayout allows, or when memory runs out.
 HGLOBAL MakePackedDib(const Drawing::Bitmap& bmp, const DibLayout& layout);
 
 }  // namespace Platform

@@ -1,0 +1,315 @@
+// Scanning bitmap objects, bitmap handles and packed DIBs: each gives the
+// results of the file of the same picture, hands the engine the expected
+// depth, resolution and photometric value, leaves the caller's image as it
+// was, and malformed DIBs are refused without a read outside their block.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+
+#include "BarcodeReader.h"
+#include "PackedDib.h"
+#include "reader_fixtures.h"
+
+using VandrelBarcodeLib::BarcodeReader;
+using VandrelBarcodeLib::Drawing::Bitmap;
+using VandrelBarcodeLib::Drawing::HBITMAP;
+using VandrelBarcodeLib::Drawing::PixelFormat;
+using VandrelBarcodeLib::Drawing::Rectangle;
+using VandrelBarcodeLib::Platform::DibLayout;
+using VandrelBarcodeLib::Platform::HGLOBAL;
+namespace Platform = VandrelBarcodeLib::Platform;
+using namespace readertest;
+
+namespace {
+
+std::vector<uint8_t> BytesOf(HGLOBAL block) {
+    const auto* p = static_cast<const uint8_t*>(Platform::GlobalLock(block));
+    std::vector<uint8_t> bytes(p, p + Platform::GlobalSize(block));
+    Platform::GlobalUnlock(block);
+    return bytes;
+}
+
+// A block of exactly these bytes, so that a read past its end is caught.
+HGLOBAL BlockOf(const std::vector<uint8_t>& bytes) {
+    HGLOBAL block = Platform::GlobalAlloc(Platform::GHND, bytes.size());
+    std::memcpy(Platform::GlobalLock(block), bytes.data(), bytes.size());
+    Platform::GlobalUnlock(block);
+    return block;
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); y++)
+        for (int x = 0; x < a.Width(); x++)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+}
+
+// The number after a trace label, as text ("" when missing).
+std::string TraceValue(const std::string& trace, const std::string& label) {
+    const size_t at = trace.find(label);
+    if (at == std::string::npos) return "";
+    const size_t start = at + label.size();
+    return trace.substr(start, trace.find('\n', start) - start);
+}
+
+// The page of the file tests: one symbol along the rows, one down a column,
+// and what scanning its bilevel PNG gives.
+class SamePicture : public ::testing::Test {
+protected:
+    SamePicture()
+        : page_(Canvas(620, 520, {{Code39("ABC123"), 20, 20}, {Code39("VERT99", 90), 420, 110}})),
+          bitmap_(ToBitmap(page_, PixelFormat::Format1bppIndexed)) {
+        const std::string path = dir_.Path("page.png");
+        WriteFile(path, Encode(page_, Encoding::Png1));
+        BarcodeReader reader;
+        reader.MultipleRead = 1;
+        fileReads_ = Results(reader, reader.ScanBarCode(path));
+    }
+
+    // Scans with the trace on; returns the results and keeps the trace.
+    std::vector<Read> Scan(const std::function<int32_t(BarcodeReader&)>& scan, int32_t* status = nullptr) {
+        BarcodeReader reader;
+        reader.MultipleRead = 1;
+        TraceCapture capture(reader, dir_.Path("trace.txt"));
+        const int32_t count = scan(reader);
+        trace_ = capture.Text();
+        if (status) *status = count;
+        return Results(reader, count);
+    }
+
+    // Texts, types, directions and rectangles as read from the file. A
+    // bottom-up DIB reads columns the other way round in memory, so its
+    // column direction is the other bit and its lines fall elsewhere: its
+    // rectangles need only lie on the same symbols.
+    void ExpectAsFile(const std::vector<Read>& reads, const std::string& what, bool bottomUp = false) {
+        SCOPED_TRACE(what + ": " + Describe(reads) + "\nfile: " + Describe(fileReads_));
+        ASSERT_EQ(2u, fileReads_.size());
+        ASSERT_EQ(fileReads_.size(), reads.size());
+        for (size_t i = 0; i < reads.size(); i++) {
+            const Read& want = fileReads_[i];
+            EXPECT_EQ(want.text, reads[i].text);
+            EXPECT_EQ(want.type, reads[i].type);
+            EXPECT_EQ(1, reads[i].page);
+            if (!bottomUp) {
+                EXPECT_EQ(want.direction, reads[i].direction);
+                EXPECT_EQ(want.rect, reads[i].rect);
+                EXPECT_EQ(want.picture, reads[i].picture);
+            } else {
+                EXPECT_EQ(want.direction == 2 ? 8 : want.direction == 8 ? 2 : want.direction, reads[i].direction);
+                EXPECT_TRUE(LiesOn(reads[i].picture, want.direction, BlackBoxOf(i)));
+            }
+        }
+    }
+
+    Rectangle BlackBoxOf(size_t i) const {
+        return i == 0 ? BlackBox(Canvas(620, 520, {{Code39("ABC123"), 20, 20}}))
+                      : BlackBox(Canvas(620, 520, {{Code39("VERT99", 90), 420, 110}}));
+    }
+
+    TempDir dir_;
+    OneBitImage page_;
+    Bitmap bitmap_;
+    std::vector<Read> fileReads_;
+    std::string trace_;
+};
+
+TEST_F(SamePicture, BitmapObjectsOfEveryFormatReadAsTheFile) {
+    const struct {
+        PixelFormat format;
+        const char* name;
+        const char* bits;  // as handed to the engine
+    } cases[] = {
+        {PixelFormat::Format1bppIndexed, "1 bpp", "1"},       {PixelFormat::Format4bppIndexed, "4 bpp", "24"},
+        {PixelFormat::Format8bppIndexed, "8 bpp", "24"},      {PixelFormat::Format16bppGrayScale, "16 bpp", "24"},
+        {PixelFormat::Format24bppRgb, "24 bpp", "24"},        {PixelFormat::Format32bppRgb, "32 bpp", "24"},
+        {PixelFormat::Format32bppArgb, "32 bpp ARGB", "24"},
+    };
+    for (const auto& c : cases) {
+        Bitmap bmp = ToBitmap(page_, c.format);
+        const Bitmap before = bmp.Clone();
+        int32_t status = 0;
+        ExpectAsFile(Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromBitmap(bmp); }, &status), c.name);
+        EXPECT_EQ(2, status) << c.name;
+        EXPECT_EQ(c.bits, TraceValue(trace_, "\tBitsPixel = ")) << c.name;
+        EXPECT_EQ("1", TraceValue(trace_, "\tPhotometric = ")) << c.name;
+        EXPECT_EQ("300.000000", TraceValue(trace_, "\tResolution = ")) << c.name;
+        EXPECT_TRUE(SamePixels(before, bmp)) << c.name << ": the caller's bitmap changed";
+        // The lock is released: the caller can lock the bitmap again.
+        auto data = bmp.LockBits(Rectangle(0, 0, bmp.Width(), bmp.Height()), VandrelBarcodeLib::Drawing::ImageLockMode::ReadOnly,
+                                 PixelFormat::Format24bppRgb);
+        bmp.UnlockBits(data);
+    }
+}
+
+TEST_F(SamePicture, BitmapHandlesReadAsTheFile) {
+    for (PixelFormat format : {PixelFormat::Format1bppIndexed, PixelFormat::Format24bppRgb}) {
+        const Bitmap bmp = ToBitmap(page_, format);
+        HBITMAP handle = bmp.GetHbitmap();
+        ExpectAsFile(Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromBitmap(handle); }), "handle");
+        EXPECT_EQ("300.000000", TraceValue(trace_, "\tResolution = "));
+        const Bitmap after = Bitmap::FromHbitmap(handle);
+        EXPECT_TRUE(SamePixels(bmp, after)) << "the caller's handle changed";
+        EXPECT_TRUE(VandrelBarcodeLib::Drawing::DeleteObject(handle));
+    }
+}
+
+TEST_F(SamePicture, NullHandlesGiveZeroAndAnEmptyList) {
+    BarcodeReader reader;
+    ASSERT_EQ(1, reader.ScanBarCodeFromBitmap(bitmap_));
+    EXPECT_EQ(0, reader.ScanBarCodeFromBitmap(static_cast<HBITMAP>(nullptr)));
+    EXPECT_EQ("", reader.GetBarString(1));
+    ASSERT_EQ(1, reader.ScanBarCodeFromBitmap(bitmap_));
+    EXPECT_EQ(0, reader.ScanBarCodeFromDIB(nullptr));
+    EXPECT_EQ("", reader.GetBarString(1));
+}
+
+TEST_F(SamePicture, PackedDibsOfEveryLayoutReadAsTheFile) {
+    const struct {
+        uint16_t bits;
+        bool topDown;
+        bool whiteFirst;
+    } cases[] = {{1, false, false}, {1, false, true}, {1, true, false}, {1, true, true},
+                 {4, false, false}, {4, true, false}, {8, false, false}, {8, true, false},
+                 {24, false, false}, {24, true, false}, {32, false, false}, {32, true, false}};
+    for (const auto& c : cases) {
+        DibLayout layout;
+        layout.bitCount = c.bits;
+        layout.topDown = c.topDown;
+        layout.whiteFirst = c.whiteFirst;
+        const std::string name = std::to_string(c.bits) + " bits, " + (c.topDown ? "top-down" : "bottom-up") +
+                                 (c.whiteFirst ? ", white first" : "");
+        HGLOBAL dib = Platform::MakePackedDib(bitmap_, layout);
+        ASSERT_NE(nullptr, dib) << name;
+        const std::vector<uint8_t> before = BytesOf(dib);
+        ExpectAsFile(Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromDIB(dib); }), name, !c.topDown);
+        EXPECT_EQ(std::to_string(c.bits), TraceValue(trace_, "\tBitsPixel = ")) << name;
+        EXPECT_EQ(c.bits == 1 && c.whiteFirst ? "0" : "1", TraceValue(trace_, "\tPhotometric = ")) << name;
+        EXPECT_EQ("300.000000", TraceValue(trace_, "\tResolution = ")) << name;
+        EXPECT_EQ(before, BytesOf(dib)) << name << ": the caller's block changed";
+        EXPECT_EQ(nullptr, Platform::GlobalFree(dib)) << name << ": the block was left locked";
+    }
+}
+
+TEST_F(SamePicture, DibResolutionComesFromPixelsPerMetre) {
+    const struct {
+        int32_t ppm;
+        const char* dpi;
+    } cases[] = {{0, "200.000000"}, {11811, "299.000000"}, {3780, "96.000000"}, {-11811, "200.000000"},
+                 {39, "200.000000"}};  // 39 ppm is 0.99 dpi: 0, so the default
+    for (const auto& c : cases) {
+        DibLayout layout;
+        layout.bitCount = 1;
+        layout.xPelsPerMeter = c.ppm;
+        HGLOBAL dib = Platform::MakePackedDib(bitmap_, layout);
+        Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromDIB(dib); });
+        EXPECT_EQ(c.dpi, TraceValue(trace_, "\tResolution = ")) << c.ppm << " pixels per metre";
+        Platform::GlobalFree(dib);
+    }
+}
+
+// Header forms besides BITMAPINFOHEADER: a core header (3-byte colour
+// entries, no resolution), a larger header (colour table after its full
+// size), and a colour table on a 24-bit DIB (biClrUsed).
+TEST_F(SamePicture, OtherHeaderFormsAreRead) {
+    DibLayout oneBit;
+    oneBit.bitCount = 1;
+    HGLOBAL infoBlock = Platform::MakePackedDib(bitmap_, oneBit);
+    const std::vector<uint8_t> info = BytesOf(infoBlock);
+    Platform::GlobalFree(infoBlock);
+    const size_t rowsAt = 40 + 8;
+
+    for (bool whiteFirst : {false, true}) {
+        std::vector<uint8_t> core(12 + 6);
+        Put32(core, 0, 12);
+        Put16(core, 4, static_cast<uint16_t>(page_.width()));
+        Put16(core, 6, static_cast<uint16_t>(page_.height()));
+        Put16(core, 8, 1);
+        Put16(core, 10, 1);
+        std::memset(&core[whiteFirst ? 12 : 15], 255, 3);
+        core.insert(core.end(), info.begin() + rowsAt, info.end());
+        if (whiteFirst)
+            for (size_t i = 18; i < core.size(); i++) core[i] = static_cast<uint8_t>(~core[i]);
+        HGLOBAL block = BlockOf(core);
+        ExpectAsFile(Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromDIB(block); }), "core header", true);
+        EXPECT_EQ("200.000000", TraceValue(trace_, "\tResolution = "));
+        EXPECT_EQ(whiteFirst ? "0" : "1", TraceValue(trace_, "\tPhotometric = "));
+        Platform::GlobalFree(block);
+    }
+
+    std::vector<uint8_t> v5(info.begin(), info.begin() + 40);
+    v5.resize(124, 0);
+    Put32(v5, 0, 124);
+    v5.insert(v5.end(), info.begin() + 40, info.end());
+    HGLOBAL block = BlockOf(v5);
+    ExpectAsFile(Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromDIB(block); }), "124-byte header", true);
+    Platform::GlobalFree(block);
+
+    DibLayout withTable;
+    withTable.bitCount = 24;
+    withTable.clrUsed = 16;
+    HGLOBAL dib = Platform::MakePackedDib(bitmap_, withTable);
+    ExpectAsFile(Scan([&](BarcodeReader& r) { return r.ScanBarCodeFromDIB(dib); }), "24 bits with a colour table", true);
+    Platform::GlobalFree(dib);
+}
+
+// Every refused DIB gives its status, reads nothing outside its block (the
+// blocks are exactly as long as their bytes) and empties the list.
+TEST_F(SamePicture, MalformedDibsAreRefused) {
+    DibLayout layout;
+    layout.bitCount = 1;
+    HGLOBAL good = Platform::MakePackedDib(bitmap_, layout);
+    const std::vector<uint8_t> dib = BytesOf(good);
+    Platform::GlobalFree(good);
+    auto with32 = [&](size_t at, uint32_t v) { std::vector<uint8_t> b = dib; Put32(b, at, v); return b; };
+    auto with16 = [&](size_t at, uint16_t v) { std::vector<uint8_t> b = dib; Put16(b, at, v); return b; };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(dib.begin(), dib.begin() + static_cast<long>(n)); };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t status;
+    } cases[] = {
+        {"RLE8", with32(16, Platform::BI_RLE8), -5},
+        {"RLE4", with32(16, Platform::BI_RLE4), -5},
+        {"JPEG", with32(16, Platform::BI_JPEG), -5},
+        {"PNG", with32(16, Platform::BI_PNG), -5},
+        {"unknown compression", with32(16, 99), -5},
+        {"bit fields", with32(16, Platform::BI_BITFIELDS), -6},
+        {"alpha bit fields", with32(16, Platform::BI_ALPHABITFIELDS), -6},
+        {"3 bytes", cut(3), -7},
+        {"header cut short", cut(39), -7},
+        {"colour table cut short", cut(44), -7},
+        {"last row one byte short", cut(dib.size() - 1), -7},
+        {"header size beyond the block", with32(0, 0x7FFFFFFF), -7},
+        {"width beyond the block", with32(4, 0x7FFFFFFF), -7},
+        {"height beyond the block", with32(8, 0x7FFFFFFF), -7},
+        {"negative height beyond the block", with32(8, static_cast<uint32_t>(-0x7FFFFFFF)), -7},
+        {"colour count beyond the block", with32(32, 60000), -7},
+        {"header size 20", with32(0, 20), -8},
+        {"width 0", with32(4, 0), -8},
+        {"negative width", with32(4, static_cast<uint32_t>(-5)), -8},
+        {"height 0", with32(8, 0), -8},
+        {"smallest height", with32(8, static_cast<uint32_t>(INT32_MIN)), -8},
+        {"bit count 0", with16(14, 0), -8},
+        {"bit count 33", with16(14, 33), -8},
+        {"70000 colours", with32(32, 70000), -8},
+        {"two planes", with16(12, 2), -2},
+    };
+    BarcodeReader reader;
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, reader.ScanBarCodeFromBitmap(bitmap_));
+        HGLOBAL block = BlockOf(c.bytes);
+        EXPECT_EQ(c.status, reader.ScanBarCodeFromDIB(block)) << c.name;
+        EXPECT_NE("", reader.LastError()) << c.name;
+        EXPECT_EQ("", reader.GetBarString(1)) << c.name;
+        EXPECT_EQ(c.bytes, BytesOf(block)) << c.name;
+        EXPECT_EQ(nullptr, Platform::GlobalFree(block)) << c.name;
+    }
+}
+
+}  // namespace
