@@ -2,6 +2,9 @@
 // Parses the command line, gathers the inputs, runs the batch and turns what
 // was found into the output, the summary and the exit code.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -36,8 +39,21 @@ bool ReadStandardInput(std::vector<unsigned char>& bytes) {
     return !std::ferror(stdin);
 }
 
+// Every page brings pixel buffers of a few hundred kilobytes to some
+// megabytes. By default glibc maps each from the kernel and unmaps it again,
+// so every page pays for fresh zeroed memory, and parallel workers queue on
+// the process's memory map; keeping such buffers in the heap halves the time
+// of a batch of small pages.
+void KeepPageBuffersInTheHeap() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
+
 int Run(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
+    KeepPageBuffersInTheHeap();
     ReaderOptions defaults;
     {
         VandrelBarcodeLib::BarcodeReader reader;

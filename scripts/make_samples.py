@@ -18,12 +18,14 @@ PAGE_W, PAGE_H = 600, 360
 MARGIN = 40
 
 
-def zint_bitmap(tmp, symbology, data, rotate=0):
+def zint_bitmap(tmp, symbology, data, rotate=0, scale=1):
     """Renders one symbol with zint as BMP; returns rows of 0/1 (1 = black), top row first."""
     path = os.path.join(tmp, "symbol.bmp")
     args = ["zint", "-b", symbology, "-d", data, "--filetype=BMP", "-o", path]
     if rotate:
         args.append("--rotate=%d" % rotate)
+    if scale != 1:
+        args.append("--scale=%g" % scale)
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
     with open(path, "rb") as f:
         raw = f.read()
