@@ -60,9 +60,9 @@ std::string TraceValue(const std::string& trace, const std::string& label) {
 
 // The page of the file tests: one symbol along the rows, one down a column,
 // and what scanning its bilevel PNG gives.
-class SamePicture : public ::testing::Test {
+class ReaderIntake : public ::testing::Test {
 protected:
-    SamePicture()
+    ReaderIntake()
         : page_(Canvas(620, 520, {{Code39("ABC123"), 20, 20}, {Code39("VERT99", 90), 420, 110}})),
           bitmap_(ToBitmap(page_, PixelFormat::Format1bppIndexed)) {
         const std::string path = dir_.Path("page.png");
@@ -119,7 +119,7 @@ protected:
     std::string trace_;
 };
 
-TEST_F(SamePicture, BitmapObjectsOfEveryFormatReadAsTheFile) {
+TEST_F(ReaderIntake, BitmapObjectsOfEveryFormatReadAsTheFile) {
     const struct {
         PixelFormat format;
         const char* name;
@@ -147,7 +147,22 @@ TEST_F(SamePicture, BitmapObjectsOfEveryFormatReadAsTheFile) {
     }
 }
 
-TEST_F(SamePicture, BitmapHandlesReadAsTheFile) {
+// A bitmap the caller has locked cannot be locked for the scan: the image
+// layer's exception reaches the caller, whose lock stays in force.
+TEST_F(ReaderIntake, ALockedBitmapIsPassedOnToTheCaller) {
+    using VandrelBarcodeLib::Drawing::ArgumentException;
+    using VandrelBarcodeLib::Drawing::ImageLockMode;
+    auto data = bitmap_.LockBits(Rectangle(0, 0, bitmap_.Width(), bitmap_.Height()), ImageLockMode::ReadOnly,
+                                 PixelFormat::Format1bppIndexed);
+    BarcodeReader reader;
+    EXPECT_THROW(reader.ScanBarCodeFromBitmap(bitmap_), ArgumentException);
+    EXPECT_THROW(bitmap_.LockBits(Rectangle(0, 0, 1, 1), ImageLockMode::ReadOnly, PixelFormat::Format1bppIndexed),
+                 ArgumentException);
+    bitmap_.UnlockBits(data);
+    EXPECT_EQ(1, reader.ScanBarCodeFromBitmap(bitmap_));  // the rows pass finds one and stops
+}
+
+TEST_F(ReaderIntake, BitmapHandlesReadAsTheFile) {
     for (PixelFormat format : {PixelFormat::Format1bppIndexed, PixelFormat::Format24bppRgb}) {
         const Bitmap bmp = ToBitmap(page_, format);
         HBITMAP handle = bmp.GetHbitmap();
@@ -159,7 +174,7 @@ TEST_F(SamePicture, BitmapHandlesReadAsTheFile) {
     }
 }
 
-TEST_F(SamePicture, NullHandlesGiveZeroAndAnEmptyList) {
+TEST_F(ReaderIntake, NullHandlesGiveZeroAndAnEmptyList) {
     BarcodeReader reader;
     ASSERT_EQ(1, reader.ScanBarCodeFromBitmap(bitmap_));
     EXPECT_EQ(0, reader.ScanBarCodeFromBitmap(static_cast<HBITMAP>(nullptr)));
@@ -169,7 +184,7 @@ TEST_F(SamePicture, NullHandlesGiveZeroAndAnEmptyList) {
     EXPECT_EQ("", reader.GetBarString(1));
 }
 
-TEST_F(SamePicture, PackedDibsOfEveryLayoutReadAsTheFile) {
+TEST_F(ReaderIntake, PackedDibsOfEveryLayoutReadAsTheFile) {
     const struct {
         uint16_t bits;
         bool topDown;
@@ -196,7 +211,7 @@ TEST_F(SamePicture, PackedDibsOfEveryLayoutReadAsTheFile) {
     }
 }
 
-TEST_F(SamePicture, DibResolutionComesFromPixelsPerMetre) {
+TEST_F(ReaderIntake, DibResolutionComesFromPixelsPerMetre) {
     const struct {
         int32_t ppm;
         const char* dpi;
@@ -216,7 +231,7 @@ TEST_F(SamePicture, DibResolutionComesFromPixelsPerMetre) {
 // Header forms besides BITMAPINFOHEADER: a core header (3-byte colour
 // entries, no resolution), a larger header (colour table after its full
 // size), and a colour table on a 24-bit DIB (biClrUsed).
-TEST_F(SamePicture, OtherHeaderFormsAreRead) {
+TEST_F(ReaderIntake, OtherHeaderFormsAreRead) {
     DibLayout oneBit;
     oneBit.bitCount = 1;
     HGLOBAL infoBlock = Platform::MakePackedDib(bitmap_, oneBit);
@@ -260,7 +275,7 @@ TEST_F(SamePicture, OtherHeaderFormsAreRead) {
 
 // Every refused DIB gives its status, reads nothing outside its block (the
 // blocks are exactly as long as their bytes) and empties the list.
-TEST_F(SamePicture, MalformedDibsAreRefused) {
+TEST_F(ReaderIntake, MalformedDibsAreRefused) {
     DibLayout layout;
     layout.bitCount = 1;
     HGLOBAL good = Platform::MakePackedDib(bitmap_, layout);

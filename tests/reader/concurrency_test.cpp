@@ -28,7 +28,7 @@ std::string RunRounds(const Round& round, int times) {
     return all;
 }
 
-TEST(Concurrency, TwoReadersOnTwoThreadsReadAsOneAfterTheOther) {
+TEST(ReaderThreads, TwoReadersOnTwoThreadsReadAsOneAfterTheOther) {
     TempDir dir;
     const std::string tiff = dir.Path("pages.tif");
     WriteMultiPageTiff(tiff, {Code39("PAGEA1"), OneBitImage(300, 200), Code39("PAGEC3", 90)});

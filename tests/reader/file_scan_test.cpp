@@ -22,9 +22,9 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 // A page with one symbol along the rows and one down a column.
-class TwoSymbolPage : public ::testing::Test {
+class ReaderFileKinds : public ::testing::Test {
 protected:
-    TwoSymbolPage()
+    ReaderFileKinds()
         : across_(Code39("ABC123")),
           down_(Code39("VERT99", 90)),
           page_(Canvas(620, 520, {{across_, 20, 20}, {down_, 420, 110}})) {
@@ -59,11 +59,12 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(TwoSymbolPage, EveryFileKindReadsTheSameSymbols) {
+TEST_F(ReaderFileKinds, EveryFileKindReadsTheSameSymbols) {
     const Encoding kinds[] = {Encoding::Png1,    Encoding::Png1Inverted, Encoding::PngGrey8,
                               Encoding::PngPalette, Encoding::PngRgba32, Encoding::Jpeg,
                               Encoding::TiffG4,  Encoding::TiffLzw,      Encoding::TiffMinIsBlack,
-                              Encoding::Bmp1,    Encoding::Pnm,          Encoding::Gif};
+                              Encoding::Bmp1,    Encoding::Pnm,          Encoding::Gif,
+                              Encoding::WebP};
     for (Encoding kind : kinds) {
         const std::string path = dir_.Path("page");
         WriteFile(path, Encode(page_, kind));
@@ -74,7 +75,7 @@ TEST_F(TwoSymbolPage, EveryFileKindReadsTheSameSymbols) {
     }
 }
 
-TEST_F(TwoSymbolPage, FilesHeldInMemoryReadAsFilesOnDisk) {
+TEST_F(ReaderFileKinds, FilesHeldInMemoryReadAsFilesOnDisk) {
     for (Encoding kind : {Encoding::TiffG4, Encoding::Jpeg, Encoding::Pnm}) {
         const std::vector<uint8_t> bytes = Encode(page_, kind);
         BarcodeReader reader;
@@ -86,7 +87,7 @@ TEST_F(TwoSymbolPage, FilesHeldInMemoryReadAsFilesOnDisk) {
 // The resolution of the file sets the quiet zone: at 300 dpi 30 pixels, more
 // than the 14-pixel gap between a stripe and the symbol, so nothing is
 // found; at 100 dpi, or without resolution (96 dpi), the gap suffices.
-TEST(FileScan, ResolutionOfTheFileReachesTheEngine) {
+TEST(ReaderFileScan, ResolutionOfTheFileReachesTheEngine) {
     testsupport::ZintSymbol symbol;
     symbol.symbology = 8;  // BARCODE_CODE39
     symbol.data = "QUIET7";
@@ -108,7 +109,7 @@ TEST(FileScan, ResolutionOfTheFileReachesTheEngine) {
     }
 }
 
-TEST(FileScan, FilesWrittenByZintAreRead) {
+TEST(ReaderFileScan, FilesWrittenByZintAreRead) {
     TempDir dir;
     for (const std::string extension : {"png", "tif", "bmp", "gif"}) {
         const std::string path = dir.Path("zint." + extension);
@@ -124,9 +125,9 @@ TEST(FileScan, FilesWrittenByZintAreRead) {
 }
 
 // Three pages: blank, "PAGE2X", "PAGE3X".
-class ThreePageFile : public ::testing::Test {
+class ReaderPageLoop : public ::testing::Test {
 protected:
-    ThreePageFile() : path_(dir_.Path("three.tif")) {
+    ReaderPageLoop() : path_(dir_.Path("three.tif")) {
         const OneBitImage blank(400, 200);
         WriteMultiPageTiff(path_, {blank, Code39("PAGE2X"), Code39("PAGE3X")});
     }
@@ -143,7 +144,7 @@ protected:
     std::string path_;
 };
 
-TEST_F(ThreePageFile, StopsAfterThePageThatGaveAResult) {
+TEST_F(ReaderPageLoop, StopsAfterThePageThatGaveAResult) {
     BarcodeReader reader;
     int reads = 0;
     ASSERT_EQ(1, Scan(reader, &reads));
@@ -152,7 +153,7 @@ TEST_F(ThreePageFile, StopsAfterThePageThatGaveAResult) {
     EXPECT_EQ(2, reader.GetBarStringPage(1));
 }
 
-TEST_F(ThreePageFile, MultipleReadScansEveryPage) {
+TEST_F(ReaderPageLoop, MultipleReadScansEveryPage) {
     BarcodeReader reader;
     reader.MultipleRead = 1;
     int reads = 0;
@@ -164,7 +165,7 @@ TEST_F(ThreePageFile, MultipleReadScansEveryPage) {
     EXPECT_EQ(3, reader.GetBarStringPage(2));
 }
 
-TEST_F(ThreePageFile, PageNoScansThatPageOnly) {
+TEST_F(ReaderPageLoop, PageNoScansThatPageOnly) {
     const struct {
         int32_t pageNo;
         int32_t count;
@@ -183,7 +184,7 @@ TEST_F(ThreePageFile, PageNoScansThatPageOnly) {
     }
 }
 
-TEST_F(ThreePageFile, APageThatDoesNotExistGivesMinusOne) {
+TEST_F(ReaderPageLoop, APageThatDoesNotExistGivesMinusOne) {
     for (int32_t pageNo : {4, -1}) {
         BarcodeReader reader;
         reader.PageNo = pageNo;
@@ -193,7 +194,7 @@ TEST_F(ThreePageFile, APageThatDoesNotExistGivesMinusOne) {
     }
 }
 
-TEST_F(ThreePageFile, TheSameFileInMemoryHasTheSamePages) {
+TEST_F(ReaderPageLoop, TheSameFileInMemoryHasTheSamePages) {
     const std::vector<uint8_t> bytes = ReadFile(path_);
     BarcodeReader reader;
     reader.MultipleRead = 1;
@@ -201,7 +202,7 @@ TEST_F(ThreePageFile, TheSameFileInMemoryHasTheSamePages) {
     EXPECT_EQ(3, reader.GetBarStringPage(2));
 }
 
-TEST(FileScan, UnreadableFilesGiveMinusOne) {
+TEST(ReaderFileScan, UnreadableFilesGiveMinusOne) {
     TempDir dir;
     const std::vector<uint8_t> tiff = Encode(Code39("TRUNC1"), Encoding::TiffG4);
     const std::vector<uint8_t> png = Encode(Code39("TRUNC2"), Encoding::Png1);
@@ -239,8 +240,46 @@ TEST(FileScan, UnreadableFilesGiveMinusOne) {
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
+// Gives the second directory of a little-endian TIFF a compression no
+// decoder knows, so that page cannot be decoded.
+void SpoilSecondPage(std::vector<uint8_t>& tiff) {
+    auto get16 = [&](size_t at) { return static_cast<uint32_t>(tiff.at(at) | tiff.at(at + 1) << 8); };
+    auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
+    ASSERT_EQ('I', tiff.at(0));
+    size_t ifd = get32(4);
+    ifd = get32(ifd + 2 + 12 * get16(ifd));  // the next directory
+    ASSERT_NE(0u, ifd);
+    for (uint32_t e = 0; e < get16(ifd); e++) {
+        const size_t entry = ifd + 2 + 12 * e;
+        if (get16(entry) == 259) {
+            tiff.at(entry + 8) = 0x77;
+            tiff.at(entry + 9) = 0x77;
+            return;
+        }
+    }
+    FAIL() << "no compression tag";
+}
+
+// A page that cannot be decoded ends the scan with -1; what the pages
+// before it gave stays in the list.
+TEST(ReaderFileScan, APageThatCannotBeDecodedKeepsTheEarlierResults) {
+    TempDir dir;
+    const std::string path = dir.Path("spoilt.tif");
+    WriteMultiPageTiff(path, {Code39("GOOD01"), Code39("LOST02"), Code39("LOST03")});
+    std::vector<uint8_t> bytes = ReadFile(path);
+    SpoilSecondPage(bytes);
+    WriteFile(path, bytes);
+    BarcodeReader reader;
+    reader.MultipleRead = 1;
+    EXPECT_EQ(-1, reader.ScanBarCode(path));
+    EXPECT_NE(std::string::npos, reader.LastError().find("page 2")) << reader.LastError();
+    EXPECT_EQ("GOOD01", reader.GetBarString(1));
+    EXPECT_EQ(1, reader.GetBarStringPage(1));
+    EXPECT_EQ("", reader.GetBarString(2));
+}
+
 // A failed scan drops the results of the scan before it.
-TEST(FileScan, AFailedScanLeavesAnEmptyList) {
+TEST(ReaderFileScan, AFailedScanLeavesAnEmptyList) {
     TempDir dir;
     const std::string good = dir.Path("good.png");
     WriteFile(good, Encode(Code39("FIRST1"), Encoding::Png1));

@@ -26,7 +26,7 @@ uint32_t Read32(const uint8_t* p) {
 
 bool Dark(Color c) { return c.R + c.G + c.B < 384; }
 
-TEST(Platform, FilesDecodeWithTheirFormatSizeAndResolution) {
+TEST(ReaderPlatform, FilesDecodeWithTheirFormatSizeAndResolution) {
     OneBitImage picture(50, 30);
     picture.FillRect(3, 4, 10, 5, true);
     const struct {
@@ -57,7 +57,7 @@ TEST(Platform, FilesDecodeWithTheirFormatSizeAndResolution) {
     }
 }
 
-TEST(Platform, PagesAreSelectedOneAtATime) {
+TEST(ReaderPlatform, PagesAreSelectedOneAtATime) {
     readertest::TempDir dir;
     const std::string path = dir.Path("pages.tif");
     readertest::WriteMultiPageTiff(path, {OneBitImage(40, 10), OneBitImage(60, 20), OneBitImage(80, 30)}, 200);
@@ -78,7 +78,7 @@ TEST(Platform, PagesAreSelectedOneAtATime) {
     bmp.Dispose();
 }
 
-TEST(Platform, UnreadableSourcesThrowArgumentException) {
+TEST(ReaderPlatform, UnreadableSourcesThrowArgumentException) {
     readertest::TempDir dir;
     EXPECT_THROW(Bitmap(dir.Path("none.png")), ArgumentException);
     EXPECT_THROW(Bitmap(dir.Path("")), ArgumentException);
@@ -95,7 +95,7 @@ TEST(Platform, UnreadableSourcesThrowArgumentException) {
 
 // One-bit rows: leftmost pixel in the top bit, a set bit white (palette
 // black, white), padding white, rows top first and a multiple of 4 apart.
-TEST(Platform, OneBitLocksUseTheBlackWhitePalette) {
+TEST(ReaderPlatform, OneBitLocksUseTheBlackWhitePalette) {
     Bitmap bmp(10, 3, PixelFormat::Format1bppIndexed);
     bmp.SetPixel(0, 0, Color::Black());
     bmp.SetPixel(9, 0, Color::Black());
@@ -127,7 +127,7 @@ TEST(Platform, OneBitLocksUseTheBlackWhitePalette) {
                  ArgumentException);
 }
 
-TEST(Platform, TwentyFourBitLocksAreBlueGreenRed) {
+TEST(ReaderPlatform, TwentyFourBitLocksAreBlueGreenRed) {
     Bitmap bmp(3, 2, PixelFormat::Format32bppArgb);
     bmp.SetPixel(1, 1, Color::FromRgb(10, 20, 30));
     BitmapData data = bmp.LockBits(Rectangle(0, 0, 3, 2), ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
@@ -140,7 +140,7 @@ TEST(Platform, TwentyFourBitLocksAreBlueGreenRed) {
     bmp.UnlockBits(data);
 }
 
-TEST(Platform, HandlesCopyThePageAndItsResolution) {
+TEST(ReaderPlatform, HandlesCopyThePageAndItsResolution) {
     Bitmap bmp(8, 8, PixelFormat::Format1bppIndexed);
     bmp.SetPixel(2, 3, Color::Black());
     bmp.SetResolution(150, 150);
@@ -156,7 +156,7 @@ TEST(Platform, HandlesCopyThePageAndItsResolution) {
     EXPECT_THROW(Image::FromHbitmap(nullptr), ArgumentException);
 }
 
-TEST(Platform, GlobalBlocksCountTheirLocks) {
+TEST(ReaderPlatform, GlobalBlocksCountTheirLocks) {
     EXPECT_EQ(nullptr, Platform::GlobalAlloc(Platform::GHND, 0));
     Platform::HGLOBAL block = Platform::GlobalAlloc(Platform::GMEM_ZEROINIT, 10);
     ASSERT_NE(nullptr, block);
@@ -174,7 +174,7 @@ TEST(Platform, GlobalBlocksCountTheirLocks) {
 }
 
 // Header, colour table and row order of built DIBs, as a driver lays them out.
-TEST(Platform, PackedDibsHaveTheDriverLayout) {
+TEST(ReaderPlatform, PackedDibsHaveTheDriverLayout) {
     Bitmap bmp(9, 2, PixelFormat::Format24bppRgb);
     bmp.SetPixel(0, 0, Color::Black());  // top-left corner
     bmp.SetResolution(300, 300);

@@ -154,6 +154,7 @@ std::string EncodingName(Encoding encoding) {
     case Encoding::Bmp1: return "bilevel BMP";
     case Encoding::Pnm: return "PBM";
     case Encoding::Gif: return "GIF";
+    case Encoding::WebP: return "WebP";
     }
     return "?";
 }
@@ -204,6 +205,16 @@ std::vector<uint8_t> Encode(const OneBitImage& picture, Encoding encoding, int d
     case Encoding::Bmp1: return Bytes(one.get(), IFF_BMP);
     case Encoding::Pnm: return Bytes(one.get(), IFF_PNM);
     case Encoding::Gif: return Bytes(one.get(), IFF_GIF);
+    case Encoding::WebP: {
+        Pix rgb(pixConvertTo32(one.get()));
+        l_uint8* data = nullptr;
+        size_t size = 0;
+        if (pixWriteMemWebP(&data, &size, rgb.get(), 100, 1) != 0 || data == nullptr)
+            throw std::runtime_error("Leptonica could not write WebP");
+        std::vector<uint8_t> bytes(data, data + size);
+        lept_free(data);
+        return bytes;
+    }
     }
     throw std::runtime_error("unknown encoding");
 }

@@ -42,6 +42,7 @@ enum class Encoding {
     Bmp1,          // bilevel BMP
     Pnm,           // bilevel PBM
     Gif,           // palette GIF
+    WebP,          // lossless WebP
 };
 std::string EncodingName(Encoding encoding);
 

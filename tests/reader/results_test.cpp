@@ -18,7 +18,7 @@ using namespace readertest;
 
 namespace {
 
-TEST(ResultList, CopiesTheEngineResultsInTheirOrder) {
+TEST(ReaderResults, CopiesTheEngineResultsInTheirOrder) {
     const OneBitImage page = Canvas(500, 700, {{Code39("FIRST1"), 0, 0}, {Code39("SECOND22"), 0, 220}, {Code39("THIRD333"), 0, 450}});
     Bitmap bmp = ToBitmap(page, PixelFormat::Format1bppIndexed);
     BarcodeReader reader;
@@ -53,7 +53,7 @@ TEST(ResultList, CopiesTheEngineResultsInTheirOrder) {
 }
 
 // Engine direction 8 is reported as 2 and 2 as 8; rows keep 1 and 4.
-TEST(ResultList, ReportsDirectionsWithTheColumnBitsExchanged) {
+TEST(ReaderResults, ReportsDirectionsWithTheColumnBitsExchanged) {
     const struct {
         int rotate;
         int engine;
@@ -68,7 +68,7 @@ TEST(ResultList, ReportsDirectionsWithTheColumnBitsExchanged) {
     }
 }
 
-TEST(ResultList, KeepsThePageOfEachResult) {
+TEST(ReaderResults, KeepsThePageOfEachResult) {
     TempDir dir;
     const std::string path = dir.Path("two.tif");
     WriteMultiPageTiff(path, {Code39("ONE111"), Code39("TWO222")});
@@ -83,7 +83,7 @@ TEST(ResultList, KeepsThePageOfEachResult) {
 
 // Returned strings are the caller's: a later scan, with a longer text in the
 // same slot, changes neither them nor reads past the old buffers.
-TEST(ResultList, ReturnedStringsOutliveLaterScans) {
+TEST(ReaderResults, ReturnedStringsOutliveLaterScans) {
     BarcodeReader reader;
     Bitmap shortText = ToBitmap(Code39("AB12"), PixelFormat::Format1bppIndexed);
     Bitmap longText = ToBitmap(Code39("LONGER-TEXT-1234567"), PixelFormat::Format1bppIndexed);
@@ -116,7 +116,7 @@ OneBitImage CrowdedPage() {
     return Canvas(3800, 900, symbols);
 }
 
-TEST(ResultList, KeepsAtMost1024ResultsOverTheWholeScan) {
+TEST(ReaderResults, KeepsAtMost1024ResultsOverTheWholeScan) {
     TempDir dir;
     const std::string path = dir.Path("crowded.tif");
     const OneBitImage page = CrowdedPage();
