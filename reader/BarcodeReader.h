@@ -124,9 +124,11 @@ public:
     //      height 0, bit count 0 or above 32, more than 65535 colours).
     int32_t ScanBarCodeFromDIB(Platform::HGLOBAL hDIB);
 
-    // Restricts later scans to rect (in the pixels handed to the engine; for
-    // files and bitmaps y counts from the bottom row). A Left of -1 means the
-    // whole image again. Returns 1.
+    // Restricts later scans to rect, in the engine's coordinates: x the
+    // column, y counting rows from the last row in memory (from the bottom of
+    // the picture for files, bitmaps, handles and top-down DIBs, from its top
+    // for bottom-up DIBs). A Left of -1 means the whole image again. Stays in
+    // force for every later scan. Returns 1.
     int32_t SetScanRect(const Drawing::Rectangle& rect);
 
     // Why the last scan returned a negative status, or found the file
