@@ -14,7 +14,7 @@ namespace Drawing {
 
 namespace {
 
-// Resolution that System-style image libraries report for files without one.
+// Resolution reported for files that hold none: the usual screen resolution.
 constexpr l_int32 kDefaultDpi = 96;
 
 const detail::ImageState& Live(const std::unique_ptr<detail::ImageState>& state) {
