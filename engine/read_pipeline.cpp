@@ -56,7 +56,9 @@ extern "C" int _KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, floa
     void* const caller_bits = pBitmap->bmBits;
 
     if (pBitmap->bmWidthBytes % 4 != 0) {
-        const int64_t rounded = static_cast<int64_t>(pBitmap->bmWidthBytes) + 4 - pBitmap->bmWidthBytes % 4;
+        // The next multiple of 4 upwards, also for a negative length (-3 gives 0).
+        const int64_t remainder = pBitmap->bmWidthBytes % 4;
+        const int64_t rounded = static_cast<int64_t>(pBitmap->bmWidthBytes) - remainder + (remainder > 0 ? 4 : 0);
         // A row length that cannot be rounded within 32 bits describes no image.
         if (rounded > INT32_MAX) return 0;
         pBitmap->bmWidthBytes = static_cast<int32_t>(rounded);
