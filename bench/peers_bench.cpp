@@ -249,6 +249,8 @@ struct Outcome {
     bool correct = false;  // expected text found; on pages without a barcode: nothing found
     std::vector<Hit> hits;
     double seconds = 0.0;  // real time per page
+    double total_seconds = 0.0;
+    double total_iterations = 0.0;
 };
 
 const char* const kDecoders[] = {"ours", "zxing-fast", "zxing-harder", "zbar"};
@@ -352,9 +354,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             Outcome& out = g_outcomes[run.run_name.str()];
-            out.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Aggregate) {
+                // Only aggregates come through with --benchmark_report_aggregates_only.
+                if (run.aggregate_name == "mean" && out.total_iterations == 0)
+                    out.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                continue;
+            }
+            if (run.iterations == 0) continue;
+            // Repetitions of a run are pooled into one mean.
+            out.total_seconds += run.real_accumulated_time;
+            out.total_iterations += static_cast<double>(run.iterations);
+            out.seconds = out.total_seconds / out.total_iterations;
         }
     }
 };
@@ -396,23 +407,28 @@ void PrintTables() {
             }
         }
 
-    std::printf("\nSummary over %zu pages\n", g_pages.size());
-    std::printf("%-13s | %12s | %14s | %14s | %9s\n", "decoder", "total ms", "mean ms/page", "symbols found", "clean ok");
-    size_t symbol_pages = 0;
-    for (const Page& page : g_pages) symbol_pages += page.expected.empty() ? 0 : 1;
+    std::printf("\nSummary (pages that ran)\n");
+    std::printf("%-13s | %10s | %12s | %14s | %10s\n", "decoder", "total ms", "mean ms/page", "symbols found",
+                "clean ok");
     for (int d = 0; d < kDecoderCount; d++) {
         double total = 0.0;
-        int ran = 0, found = 0, clean = 0;
+        int ran = 0, symbols = 0, found = 0, clean_pages = 0, clean = 0;
         for (const Page& page : g_pages) {
             const Outcome& out = g_outcomes[Key(d, page)];
             if (!out.ran) continue;
             ran++;
             total += out.seconds;
-            if (out.correct) (page.expected.empty() ? clean : found)++;
+            if (page.expected.empty()) {
+                clean_pages++;
+                clean += out.correct ? 1 : 0;
+            } else {
+                symbols++;
+                found += out.correct ? 1 : 0;
+            }
         }
         if (ran == 0) continue;
-        std::printf("%-13s | %12.1f | %14.2f | %8d of %2zu | %4d of %zu\n", kDecoders[d], total * 1e3,
-                    total * 1e3 / ran, found, symbol_pages, clean, g_pages.size() - symbol_pages);
+        std::printf("%-13s | %10.1f | %12.2f | %8d of %2d | %5d of %d\n", kDecoders[d], total * 1e3, total * 1e3 / ran,
+                    found, symbols, clean, clean_pages);
     }
 
     std::printf("\nWhere ours trails a peer\n");
