@@ -2,6 +2,8 @@
 // bad bitmap records, and the file entry points.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +24,10 @@ namespace {
 // A session tracing into a temporary file, read back as text.
 class TracedSession : public Session {
 public:
-    TracedSession() : path_(::testing::TempDir() + "pipeline_trace_" + std::to_string(counter_++)) {
+    // Tests run in parallel processes: the process id keeps their files apart.
+    TracedSession()
+        : path_(::testing::TempDir() + "pipeline_trace_" + std::to_string(getpid()) + "_" +
+                std::to_string(counter_++)) {
         std::remove(path_.c_str());
         KZSetParameter(handle(), KZ_LOG_FILE, const_cast<char*>(path_.c_str()));
     }

@@ -1,5 +1,6 @@
 // Session defaults, the numbered parameters and the trace log switch.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,7 +48,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string TempPath(const char* name) {
-    return ::testing::TempDir() + name + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+    return ::testing::TempDir() + name + std::to_string(getpid());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // change only where a one-bit image is prepared in place, and records too
 // large to reduce fail with -4.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -65,7 +66,8 @@ tagBITMAP DeepRecord(const OneBitImage& picture, DeepImage& deep) {
 
 // Reads the record with tracing on and returns the run-array lines of the trace.
 std::vector<std::string> ReadRuns(Session& session, tagBITMAP* bmp, int16_t photometric, int* status) {
-    const std::string path = testing::TempDir() + "image_pipeline_runs.log";
+    // Per process: the tests of this file run in parallel.
+    const std::string path = testing::TempDir() + "image_pipeline_runs_" + std::to_string(getpid()) + ".log";
     std::remove(path.c_str());
     KZSetParameter(session.handle(), KZ_LOG_FILE, const_cast<char*>(path.c_str()));
     char** texts = nullptr;
