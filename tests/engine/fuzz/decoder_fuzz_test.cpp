@@ -59,49 +59,6 @@ std::string RunsText(const Runs& runs) {
     return out.str();
 }
 
-// Offers runs at index to one decoder; "" when the call and the store it
-// left behind are sound, else what went wrong.
-std::string Offer(const Decoder& d, void* h, ExactRuns& runs, uint32_t index, uint32_t iPos, uint32_t quiet,
-                  uint32_t row) {
-    const tagKZ_BARCODE_STATE* s = kz_state(h);
-    const int before = s->candidate_count;
-    const int ret = d.call(h, row, iPos, runs.data(), index, runs.size(), quiet);
-    // A non-zero result is a skip bound: 1, or the run just past the symbol.
-    if (ret < 0 || static_cast<uint32_t>(ret) > runs.size())
-        return std::string(d.name) + " returned " + std::to_string(ret) + " for " + std::to_string(runs.size()) +
-               " runs";
-    // Candidates opened by this call; merged ones are checked when the batch ends.
-    std::string fault = fuzzchecks::CandidateFault(h, before, -1, d.types);
-    if (fault.empty()) fault = fuzzchecks::ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
-    return fault.empty() ? "" : std::string(d.name) + ": " + fault;
-}
-
-// Ends a batch the way a pass ends, checks the outcome and empties the store.
-std::string FinishBatch(void* h) {
-    tagKZ_BARCODE_STATE* s = kz_state(h);
-    std::string fault = fuzzchecks::CandidateFault(h);
-    _kz_resolve_conflicts(h);
-    if (s->result_count == 0) _kz_best_bet(h);
-    if (fault.empty()) fault = fuzzchecks::ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
-    _kz_init_results(h);
-    return fault;
-}
-
-// Start positions as the dispatcher picks them: the first bar, and every bar
-// behind a white run of at least quiet pixels.
-std::vector<uint32_t> StartPositions(const Runs& runs, uint32_t quiet, std::vector<uint32_t>* positions) {
-    std::vector<uint32_t> starts;
-    uint32_t pos = 0;
-    for (uint32_t e = 0; e + 1 < runs.size(); e++) {
-        pos += runs[e];
-        if (e == 0 || (e % 2 == 0 && runs[e] >= quiet)) {
-            starts.push_back(e + 1);
-            positions->push_back(pos);
-        }
-    }
-    return starts;
-}
-
 // Runs of real symbols: rendered by zint (a middle row cut into runs by the
 // engine's own extraction) or built from widths where zint has no such symbol.
 struct Source {
@@ -235,7 +192,7 @@ TEST(DecoderFuzz, RandomRunArrays) {
     const Decoder* decoders = fuzzinputs::Decoders(&n_decoders);
     for (int it = 0; it < kRandomArrays; it++) {
         if (it % 16 == 0) {
-            ASSERT_EQ("", FinishBatch(h)) << "seed " << seed << " before iteration " << it;
+            ASSERT_EQ("", fuzzchecks::FinishBatch(h)) << "seed " << seed << " before iteration " << it;
             fuzzinputs::RandomDecoderSession(c, h);
             session.Trace(it % 256 < 32);
         }
@@ -255,13 +212,13 @@ TEST(DecoderFuzz, RandomRunArrays) {
             const uint32_t iPos = c.Percent(80) ? pos : c.Bits();
             const uint32_t row = c.Percent(80) ? c.Below(5000) : c.Bits();
             for (size_t d = 0; d < n_decoders; d++) {
-                const std::string fault = Offer(decoders[d], h, exact, index, iPos, quiet, row);
+                const std::string fault = fuzzchecks::Offer(decoders[d], h, exact, index, iPos, quiet, row);
                 ASSERT_EQ("", fault) << "seed " << seed << " iteration " << it << " index " << index << " iPos "
                                      << iPos << " quiet " << quiet << " runs " << RunsText(runs);
             }
         }
     }
-    EXPECT_EQ("", FinishBatch(h));
+    EXPECT_EQ("", fuzzchecks::FinishBatch(h));
 }
 
 // Real symbols, whole, cut short at every run, reversed, and with random
@@ -281,11 +238,11 @@ TEST(DecoderFuzz, NearValidRunArrays) {
         ExactRuns exact(runs);
         const uint32_t quiet = c.Pick<uint32_t>({0, 5, 10, 30});
         std::vector<uint32_t> positions;
-        const std::vector<uint32_t> starts = StartPositions(runs, quiet, &positions);
+        const std::vector<uint32_t> starts = fuzzinputs::StartPositions(runs, quiet, &positions);
         for (size_t k = 0; k < starts.size(); k++) {
             for (size_t d = 0; d < n_decoders; d++) {
                 const int before = kz_state(h)->candidate_count;
-                const std::string fault = Offer(decoders[d], h, exact, starts[k], positions[k], quiet, 100 + batch);
+                const std::string fault = fuzzchecks::Offer(decoders[d], h, exact, starts[k], positions[k], quiet, 100 + batch);
                 if (!fault.empty())
                     return what + " index " + std::to_string(starts[k]) + " quiet " + std::to_string(quiet) +
                            ": " + fault + "\nruns " + RunsText(runs);
@@ -295,7 +252,7 @@ TEST(DecoderFuzz, NearValidRunArrays) {
         return "";
     };
     auto next_batch = [&]() -> std::string {
-        const std::string fault = FinishBatch(h);
+        const std::string fault = fuzzchecks::FinishBatch(h);
         fuzzinputs::RandomDecoderSession(c, h);
         session.Trace(batch % 8 == 0);
         batch++;
@@ -318,7 +275,7 @@ TEST(DecoderFuzz, NearValidRunArrays) {
             for (size_t t = 0; t <= base.size(); t++) {
                 ExactRuns cut(base.data(), t);
                 for (size_t d = 0; d < n_decoders; d++) {
-                    const std::string fault = Offer(decoders[d], h, cut, 1, base.empty() ? 0 : base[0], 10, 50);
+                    const std::string fault = fuzzchecks::Offer(decoders[d], h, cut, 1, base.empty() ? 0 : base[0], 10, 50);
                     ASSERT_EQ("", fault) << "cut at " << t << "\nruns " << RunsText(base);
                 }
             }
@@ -334,7 +291,7 @@ TEST(DecoderFuzz, NearValidRunArrays) {
             }
         }
     }
-    ASSERT_EQ("", FinishBatch(h));
+    ASSERT_EQ("", fuzzchecks::FinishBatch(h));
     std::printf("near-valid finds:%s\n", stats.Text().c_str());
 }
 

@@ -1,6 +1,6 @@
 // What every read and every decoder call must leave in the session, whatever
-// the input: shared by the deterministic fuzz test, the false-positive test
-// and the libFuzzer target. Each check returns "" when all is well.
+// the input: shared by the deterministic fuzz test and the libFuzzer target.
+// Each check returns "" when all is well, else what is wrong.
 #ifndef FUZZ_CHECKS_H
 #define FUZZ_CHECKS_H
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine_internal.h"
+#include "fuzz_inputs.h"
 
 namespace fuzzchecks {
 
@@ -146,6 +147,34 @@ inline std::string ResultFault(void* hBarcode, int count, char* const* texts, ch
     if (KZGetBarCodePos(hBarcode, count, &d, &d, &d, &d) != -1) return "position query past the last result";
     if (KZGetBarCodeDirection(hBarcode, count) != -1) return "direction query past the last result";
     return "";
+}
+
+// Offers runs at index to one decoder; "" when the call and the store it
+// left behind are sound, else what went wrong.
+inline std::string Offer(const fuzzinputs::Decoder& d, void* h, fuzzinputs::ExactRuns& runs, uint32_t index,
+                         uint32_t iPos, uint32_t quiet, uint32_t row) {
+    const tagKZ_BARCODE_STATE* s = kz_state(h);
+    const int before = s->candidate_count;
+    const int ret = d.call(h, row, iPos, runs.data(), index, runs.size(), quiet);
+    // A non-zero result is a skip bound: 1, or the run just past the symbol.
+    if (ret < 0 || static_cast<uint32_t>(ret) > runs.size())
+        return std::string(d.name) + " returned " + std::to_string(ret) + " for " + std::to_string(runs.size()) +
+               " runs";
+    // Candidates opened by this call; merged ones are checked when the batch ends.
+    std::string fault = CandidateFault(h, before, -1, d.types);
+    if (fault.empty()) fault = ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
+    return fault.empty() ? "" : std::string(d.name) + ": " + fault;
+}
+
+// Ends a batch the way a pass ends, checks the outcome and empties the store.
+inline std::string FinishBatch(void* h) {
+    tagKZ_BARCODE_STATE* s = kz_state(h);
+    std::string fault = CandidateFault(h);
+    _kz_resolve_conflicts(h);
+    if (s->result_count == 0) _kz_best_bet(h);
+    if (fault.empty()) fault = ResultFault(h, s->result_count, s->result_text, s->result_type, 0);
+    _kz_init_results(h);
+    return fault;
 }
 
 }  // namespace fuzzchecks

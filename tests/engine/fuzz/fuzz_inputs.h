@@ -327,6 +327,23 @@ inline float RandomResolution(Choices& c) {
     return c.Pick(kDpi);
 }
 
+// Start positions as the dispatcher picks them: the first bar, and every bar
+// behind a white run of at least quiet pixels; positions receives where each
+// begins along the line.
+inline std::vector<uint32_t> StartPositions(const std::vector<uint16_t>& runs, uint32_t quiet,
+                                            std::vector<uint32_t>* positions) {
+    std::vector<uint32_t> starts;
+    uint32_t pos = 0;
+    for (uint32_t e = 0; e + 1 < runs.size(); e++) {
+        pos += runs[e];
+        if (e == 0 || (e % 2 == 0 && runs[e] >= quiet)) {
+            starts.push_back(e + 1);
+            positions->push_back(pos);
+        }
+    }
+    return starts;
+}
+
 }  // namespace fuzzinputs
 
 #endif  // FUZZ_INPUTS_H
