@@ -12,17 +12,64 @@ namespace {
 const int kPageWidth = 2480;
 const int kPageHeight = 3508;
 
-// An A4 page, white, or with vertical stripes of 3 pixels every 7 so that
-// every line is busy with runs.
+enum class Content { kBlank, kStripes, kText };
+
+// Small deterministic generator for the text-like page.
+struct Lcg {
+    uint32_t state;
+    int Range(int lo, int hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + static_cast<int>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    }
+};
+
+// An A4 page: white; vertical stripes of 3 pixels every 7, so that every line
+// is busy with runs; or lines of glyph-sized blobs of strokes, like print.
 struct Page {
     int stride = ((kPageWidth + 31) / 32) * 4;
     std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(stride) * kPageHeight, 0);
 
-    explicit Page(bool striped) {
-        if (!striped) return;
-        for (int y = 0; y < kPageHeight; y++)
-            for (int x = 0; x < kPageWidth; x++)
-                if (x % 7 < 3) pixels[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    explicit Page(Content content) {
+        if (content == Content::kStripes) {
+            for (int y = 0; y < kPageHeight; y++)
+                for (int x = 0; x < kPageWidth; x++)
+                    if (x % 7 < 3) Set(x, y);
+        } else if (content == Content::kText) {
+            DrawText();
+        }
+    }
+
+    void Set(int x, int y) { pixels[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
+
+    void FillRect(int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; y++)
+            for (int x = x0; x < x0 + w; x++) Set(x, y);
+    }
+
+    void DrawText() {
+        Lcg rng{12345};
+        for (int line_y = 200; line_y + 40 < kPageHeight - 200; line_y += rng.Range(55, 70)) {
+            int x = 200 + rng.Range(0, 40);
+            const int line_end = kPageWidth - 200 - rng.Range(0, 300);
+            while (x < line_end) {
+                const int letters = rng.Range(1, 9);
+                for (int l = 0; l < letters && x < line_end; l++) {
+                    const int w = rng.Range(10, 24);
+                    const int h = rng.Range(20, 32);
+                    const int top = line_y + 32 - h;
+                    const int strokes = rng.Range(2, 4);
+                    for (int k = 0; k < strokes; k++) {
+                        const int t = rng.Range(3, 5);
+                        if (rng.Range(0, 1) == 0)
+                            FillRect(x + rng.Range(0, w - t), top, t, h);
+                        else
+                            FillRect(x, top + rng.Range(0, h - t), w, t);
+                    }
+                    x += w + rng.Range(3, 6);
+                }
+                x += rng.Range(18, 36);
+            }
+        }
     }
 
     tagBITMAP Bitmap() {
@@ -32,7 +79,7 @@ struct Page {
 };
 
 void RunExtraction(benchmark::State& state, uint16_t pass_axis, int skew) {
-    Page page(true);
+    Page page(Content::kStripes);
     tagBITMAP bmp = page.Bitmap();
     void* session = KZCreateBarCodeSession();
     tagKZ_BARCODE_STATE* s = kz_state(session);
@@ -53,8 +100,8 @@ void BM_RunsSlantedRow(benchmark::State& state) { RunExtraction(state, KZ_PASS_H
 void BM_RunsStraightColumn(benchmark::State& state) { RunExtraction(state, KZ_PASS_VERTICAL, 0); }
 void BM_RunsSlantedColumn(benchmark::State& state) { RunExtraction(state, KZ_PASS_VERTICAL, -3); }
 
-void WholeRead(benchmark::State& state, bool striped) {
-    Page page(striped);
+void WholeRead(benchmark::State& state, Content content) {
+    Page page(content);
     void* session = KZCreateBarCodeSession();
     for (auto _ : state) {
         tagBITMAP bmp = page.Bitmap();
@@ -66,8 +113,9 @@ void WholeRead(benchmark::State& state, bool striped) {
     KZFreeBarCodeSession(session);
 }
 
-void BM_ReadBlankA4Page(benchmark::State& state) { WholeRead(state, false); }
-void BM_ReadStripedA4Page(benchmark::State& state) { WholeRead(state, true); }
+void BM_ReadBlankA4Page(benchmark::State& state) { WholeRead(state, Content::kBlank); }
+void BM_ReadTextA4Page(benchmark::State& state) { WholeRead(state, Content::kText); }
+void BM_ReadStripedA4Page(benchmark::State& state) { WholeRead(state, Content::kStripes); }
 
 }  // namespace
 
@@ -76,6 +124,7 @@ BENCHMARK(BM_RunsSlantedRow);
 BENCHMARK(BM_RunsStraightColumn);
 BENCHMARK(BM_RunsSlantedColumn);
 BENCHMARK(BM_ReadBlankA4Page)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTextA4Page)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStripedA4Page)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

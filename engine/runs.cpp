@@ -64,7 +64,6 @@ extern "C" int _kz_make_runs_portrait(void* hBarcode, tagBITMAP* pBitmap, int li
 extern "C" int _kz_create_runs(void* hBarcode, tagBITMAP* pBitmap, uint8_t* in_ptr, uint16_t* out_ptr,
                                uint32_t line) {
     const uint32_t L = static_cast<uint32_t>(pBitmap->bmWidth);
-    const uint32_t width_bytes = static_cast<uint32_t>(pBitmap->bmWidthBytes);
     const int64_t last_row = static_cast<int64_t>(pBitmap->bmHeight) - 1;
     uint8_t pattern;
     int direction;
@@ -72,10 +71,26 @@ extern "C" int _kz_create_runs(void* hBarcode, tagBITMAP* pBitmap, uint8_t* in_p
     const ptrdiff_t row_step = static_cast<ptrdiff_t>(direction) * pBitmap->bmWidthBytes;
 
     RunBuilder runs(out_ptr);
+    if (direction == 0) {
+        // Straight row: a byte of the colour in progress changes nothing, so
+        // it is passed whole; other bytes are read pixel by pixel.
+        const uint8_t* cur = in_ptr;
+        uint32_t p = 0;
+        while (p < L) {
+            const uint8_t byte = *cur++;
+            if (byte == (runs.black ? 0xFF : 0x00)) {
+                p += 8;
+                continue;
+            }
+            for (uint32_t mask = 0x80; mask != 0 && p < L; mask >>= 1, p++)
+                if (runs.feed((byte & mask) != 0, p) && runs.count == L) return static_cast<int>(L);
+        }
+        return runs.finish(L);
+    }
+
     int64_t row = line;
     const uint8_t* cur = in_ptr;
     uint32_t bit = 0;
-    uint32_t consumed = 0;
     for (uint32_t p = 0; p < L; p++) {
         if (runs.feed((*cur & (0x80u >> bit)) != 0, p) && runs.count == L) return static_cast<int>(L);
         bit++;
@@ -89,15 +104,6 @@ extern "C" int _kz_create_runs(void* hBarcode, tagBITMAP* pBitmap, uint8_t* in_p
         }
         if (bit == 8) {
             cur++;
-            consumed++;
-            // Straight rows skip all-white bytes while a white run is open.
-            if (direction == 0 && !runs.black) {
-                while (consumed < width_bytes && *cur == 0) {
-                    cur++;
-                    p += 8;
-                    consumed++;
-                }
-            }
             bit = 0;
         }
     }
@@ -144,6 +150,13 @@ extern "C" int _kz_make_runs_landscape(void* hBarcode, tagBITMAP* pBitmap, int l
     uint32_t k = static_cast<uint32_t>(line) / 8;
     uint32_t mask = 0x80u >> (line % 8);  // 16 bits wide: it may leave the byte on the left
     RunBuilder runs(out_ptr);
+    if (pattern == 0) {
+        // Straight column: one byte per row, from the last row upwards. The
+        // offset is unsigned, so stepping past row 0 at the end is harmless.
+        size_t offset = stride * (L - 1) + k;
+        for (uint32_t p = 0; p < L; p++, offset -= stride) runs.feed((bits[offset] & mask) != 0, p);
+        return runs.finish(L);
+    }
     for (uint32_t p = 0; p < L; p++) {
         const uint8_t* row = bits + stride * (L - 1 - p);
         runs.feed((row[k] & mask) != 0, p);

@@ -62,15 +62,27 @@ uint32_t sum_runs(const uint16_t* runs, uint32_t from, uint32_t to_inclusive) {
 // sum of width ratios (larger over smaller); -1 when no row scores within
 // the limit or a needed run lies at or beyond length. The earlier row wins
 // a tie.
+// Element widths, in modules, whose ratio terms are kept while a digit is matched.
+static const int32_t kCachedWidths = 5;
+
 static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t index, float iModuleSize,
                                  uint32_t length, const int32_t (*upc_table)[4], int32_t table_size) {
     (void)hBarcode;
     int best_row = -1;
     double best_score = 0.0;
+    // Every term is at least 1.0, so a row whose partial score already fails
+    // the limit or cannot beat the best row is abandoned. Only when all four
+    // runs exist: otherwise a later row must still see the missing run.
+    const bool all_runs = static_cast<uint64_t>(index) + 3 < length;
+    // The rows share a few widths per element: each term is computed once
+    // per width and element (the same division, so the same value).
+    double term[4][kCachedWidths];
+    bool have_term[4][kCachedWidths] = {};
     for (int32_t r = 0; r < table_size; r++) {
         double score = 0.0;
         for (uint32_t j = 0; j < 4; j++) {
-            const float e = static_cast<float>(upc_table[r][j]) * iModuleSize;
+            const int32_t width = upc_table[r][j];
+            const float e = static_cast<float>(width) * iModuleSize;
             if (static_cast<double>(e) <= 0.01) {
                 score += 1.0;
                 continue;
@@ -82,7 +94,21 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
                 score = std::numeric_limits<double>::infinity();
                 break;
             }
-            score += e > a ? static_cast<double>(e) / a : static_cast<double>(a) / e;
+            const bool cached = width >= 0 && width < kCachedWidths;
+            if (!cached || !have_term[j][width]) {
+                const double t = e > a ? static_cast<double>(e) / a : static_cast<double>(a) / e;
+                if (!cached) {
+                    score += t;
+                } else {
+                    term[j][width] = t;
+                    have_term[j][width] = true;
+                }
+            }
+            if (cached) score += term[j][width];
+            if (all_runs && (score > kMaxRatioScore || (best_row >= 0 && score >= best_score))) {
+                score = std::numeric_limits<double>::infinity();
+                break;
+            }
         }
         if (best_row < 0 || score < best_score) {
             best_row = r;
