@@ -132,7 +132,7 @@ char GtinCheck(const std::string& body) {
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-struct SymbolSpec {
+struct SymbolCase {
     const char* label;
     int symbology;
     std::string data;      // what zint encodes
@@ -142,7 +142,7 @@ struct SymbolSpec {
     bool codabar;
 };
 
-std::vector<SymbolSpec> Specs() {
+std::vector<SymbolCase> SymbolCases() {
     const std::string ean13 = std::string("400638133393") + GtinCheck("400638133393");
     const std::string upca = std::string("03600029145") + GtinCheck("03600029145");
     const std::string ean8 = std::string("9638507") + GtinCheck("9638507");
@@ -188,18 +188,18 @@ void DrawTextLike(Page& page) {
 std::vector<Page> BuildCorpus() {
     std::vector<Page> pages;
     Lcg place(2024);
-    for (const SymbolSpec& spec : Specs()) {
+    for (const SymbolCase& symbol : SymbolCases()) {
         for (int module_px : {2, 3}) {
-            const Symbol upright = Render(spec.symbology, spec.data, module_px);
+            const Symbol upright = Render(symbol.symbology, symbol.data, module_px);
             if (upright.width == 0) continue;
             for (int rotate : {0, 90}) {
                 const Symbol sym = rotate ? Rotated90(upright) : upright;
                 Page page;
-                page.name = std::string(spec.label) + "_m" + std::to_string(module_px) + (rotate ? "_r90" : "_r0");
-                page.expected = spec.expected;
-                page.expected_type = spec.type;
-                page.peer_expected = spec.peer_expected;
-                page.codabar = spec.codabar;
+                page.name = std::string(symbol.label) + "_m" + std::to_string(module_px) + (rotate ? "_r90" : "_r0");
+                page.expected = symbol.expected;
+                page.expected_type = symbol.type;
+                page.peer_expected = symbol.peer_expected;
+                page.codabar = symbol.codabar;
                 const int margin = 150;
                 const int x0 = place.Range(margin, kPageWidth - margin - sym.width);
                 const int y0 = place.Range(margin, kPageHeight - margin - sym.height);
