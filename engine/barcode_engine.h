@@ -172,8 +172,9 @@ typedef struct tagKZ_BARCODE_STATE {
  * Returns the handle, or NULL when memory is exhausted. */
 void* KZCreateBarCodeSession(void);
 
-/* Clears the candidate text and type slots and resets the scan rectangle to
- * the whole image. hBarcode: a session. Returns 0. */
+/* Releases the candidates and results of the last read and resets the scan
+ * rectangle to the whole image; the options stay. hBarcode: a session.
+ * Returns 0. */
 int KZInitBarCodeDLL(void* hBarcode);
 
 /* Releases a session and every candidate it holds. The trace log is not

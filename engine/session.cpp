@@ -48,14 +48,9 @@ extern "C" void* KZCreateBarCodeSession(void) {
 
 extern "C" int KZInitBarCodeDLL(void* hBarcode) {
     tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
-    // Copies still held are released first so that no candidate text leaks;
-    // the counts are left for the next read to reset.
-    for (int i = 0; i < KZ_MAX_BARCODES; i++) {
-        free(s->candidate_text[i]);
-        free(s->candidate_type[i]);
-        s->candidate_text[i] = nullptr;
-        s->candidate_type[i] = nullptr;
-    }
+    // Candidate copies still held are released so that none leaks, and the
+    // counts go with them, so that no result keeps pointing at a released text.
+    _kz_init_results(hBarcode);
     s->scan_rect.top_left_x = -1;
     s->scan_rect.top_left_y = -1;
     s->scan_rect.bottom_right_x = -1;

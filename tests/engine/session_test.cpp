@@ -243,7 +243,13 @@ TEST(Session, FreeAcceptsNullAndInitReleasesHeldCopies) {
     tagKZ_BARCODE_STATE* s = session.state();
     s->candidate_text[0] = static_cast<char*>(malloc(4));
     s->candidate_type[0] = static_cast<char*>(malloc(4));
+    s->candidate_count = 1;
+    s->result_count = 1;
     EXPECT_EQ(KZInitBarCodeDLL(session.handle()), 0);
     EXPECT_EQ(s->candidate_text[0], nullptr);
     EXPECT_EQ(s->candidate_type[0], nullptr);
+    // No result is left pointing at a released text.
+    EXPECT_EQ(s->result_count, 0);
+    EXPECT_EQ(s->candidate_count, 0);
+    EXPECT_EQ(KZGetBarCodeDirection(session.handle(), 0), -1);
 }
