@@ -2,6 +2,7 @@
 // guard, matches every digit against the number-set widths, tests the guards
 // and the trailing quiet zone, and hands digits and parity letters to the
 // check-digit routines (upc_ean_check.cpp) before reporting the text.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -13,7 +14,7 @@ namespace {
 // row in line order. Rows 0-9: number set A (odd parity), space first on the
 // left, equal to set C read bar first on the right. Rows 10-19: set B (even
 // parity), set A reversed.
-const int32_t upc_combined[][4] = {
+constexpr int32_t upc_combined[][4] = {
     {3, 2, 1, 1}, {2, 2, 2, 1}, {2, 1, 2, 2}, {1, 4, 1, 1}, {1, 1, 3, 2},
     {1, 2, 3, 1}, {1, 1, 1, 4}, {1, 3, 1, 2}, {1, 2, 1, 3}, {3, 1, 1, 2},
     {1, 1, 2, 3}, {1, 2, 2, 2}, {2, 2, 1, 2}, {1, 1, 4, 1}, {2, 3, 1, 1},
@@ -62,53 +63,73 @@ uint32_t sum_runs(const uint16_t* runs, uint32_t from, uint32_t to_inclusive) {
 // sum of width ratios (larger over smaller); -1 when no row scores within
 // the limit or a needed run lies at or beyond length. The earlier row wins
 // a tie.
-// Element widths, in modules, whose ratio terms are kept while a digit is matched.
+// The ratio term of one element: 1.0 for a width too small to measure, no
+// fit at all for a run of no width, else the larger over the smaller.
+static double ratio_term(float e, float a) {
+    if (static_cast<double>(e) <= 0.01) return 1.0;
+    if (a <= 0.0f) return std::numeric_limits<double>::infinity();
+    return e > a ? static_cast<double>(e) / a : static_cast<double>(a) / e;
+}
+
+// Element widths, in modules, whose terms are computed once per call.
 static const int32_t kCachedWidths = 5;
 
+static constexpr bool widths_below(const int32_t (*table)[4], int32_t rows, int32_t limit) {
+    for (int32_t r = 0; r < rows; r++)
+        for (int32_t j = 0; j < 4; j++)
+            if (table[r][j] < 0 || table[r][j] >= limit) return false;
+    return true;
+}
+static_assert(widths_below(upc_combined, kDigitRows, kCachedWidths), "digit widths are 1 to 4 modules");
+
+// The row of the table whose widths the four runs at index fit best, by the
+// sum of width ratios (larger over smaller); -1 when no row scores within
+// the limit or a needed run lies at or beyond length. The earlier row wins
+// a tie.
 static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t index, float iModuleSize,
                                  uint32_t length, const int32_t (*upc_table)[4], int32_t table_size) {
     (void)hBarcode;
+    const bool all_runs = static_cast<uint64_t>(index) + 3 < length;
+    bool small_widths = upc_table == upc_combined;  // checked when compiled
+    for (int32_t r = 0; r < table_size && !small_widths; r++)
+        for (uint32_t j = 0; j < 4; j++) small_widths = small_widths && upc_table[r][j] >= 0 && upc_table[r][j] < kCachedWidths;
+
+    // With all four runs present the rows share a few widths per element, so
+    // each term is computed once; and since every term is at least 1.0, a row
+    // whose partial score fails the limit or cannot beat the best is dropped.
+    // The sums are formed in the same order, so the scores are the same.
+    if (all_runs && small_widths) {
+        double term[4][kCachedWidths];
+        for (uint32_t j = 0; j < 4; j++) {
+            const float a = static_cast<float>(runs[index + j]);
+            for (int32_t w = 0; w < kCachedWidths; w++) term[j][w] = ratio_term(static_cast<float>(w) * iModuleSize, a);
+        }
+        int best_row = -1;
+        double best_score = kMaxRatioScore;
+        for (int32_t r = 0; r < table_size; r++) {
+            double score = 0.0;
+            uint32_t j = 0;
+            for (; j < 4; j++) {
+                score += term[j][upc_table[r][j]];
+                if (score > best_score || (best_row >= 0 && score == best_score)) break;
+            }
+            if (j == 4) {
+                best_row = r;
+                best_score = score;
+            }
+        }
+        return best_row;
+    }
+
     int best_row = -1;
     double best_score = 0.0;
-    // Every term is at least 1.0, so a row whose partial score already fails
-    // the limit or cannot beat the best row is abandoned. Only when all four
-    // runs exist: otherwise a later row must still see the missing run.
-    const bool all_runs = static_cast<uint64_t>(index) + 3 < length;
-    // The rows share a few widths per element: each term is computed once
-    // per width and element (the same division, so the same value).
-    double term[4][kCachedWidths];
-    bool have_term[4][kCachedWidths] = {};
     for (int32_t r = 0; r < table_size; r++) {
         double score = 0.0;
         for (uint32_t j = 0; j < 4; j++) {
-            const int32_t width = upc_table[r][j];
-            const float e = static_cast<float>(width) * iModuleSize;
-            if (static_cast<double>(e) <= 0.01) {
-                score += 1.0;
-                continue;
-            }
-            if (static_cast<uint64_t>(index) + j >= length) return -1;
-            const float a = static_cast<float>(runs[index + j]);
-            if (a <= 0.0f) {
-                // An element of no width fits no digit.
-                score = std::numeric_limits<double>::infinity();
-                break;
-            }
-            const bool cached = width >= 0 && width < kCachedWidths;
-            if (!cached || !have_term[j][width]) {
-                const double t = e > a ? static_cast<double>(e) / a : static_cast<double>(a) / e;
-                if (!cached) {
-                    score += t;
-                } else {
-                    term[j][width] = t;
-                    have_term[j][width] = true;
-                }
-            }
-            if (cached) score += term[j][width];
-            if (all_runs && (score > kMaxRatioScore || (best_row >= 0 && score >= best_score))) {
-                score = std::numeric_limits<double>::infinity();
-                break;
-            }
+            const float e = static_cast<float>(upc_table[r][j]) * iModuleSize;
+            if (static_cast<double>(e) > 0.01 && static_cast<uint64_t>(index) + j >= length) return -1;
+            score += ratio_term(e, static_cast<float>(runs[index + j < length ? index + j : 0]));
+            if (std::isinf(score)) break;  // an element of no width fits no digit
         }
         if (best_row < 0 || score < best_score) {
             best_row = r;
