@@ -4,12 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 using testsupport::Session;
 
@@ -39,13 +38,6 @@ const U16Default kU16Defaults[] = {
     {KZ_READ_CODE25_NI, 0},         {KZ_ALLOW_DUPLICATE_VALUES, 1},
     {KZ_SCAN_RECT_MAPPING, 0},      {KZ_MERGE_DISTANCE, 180},
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string TempPath(const char* name) {
     return ::testing::TempDir() + name + std::to_string(getpid());
@@ -219,7 +211,7 @@ TEST(Session, LogFileAppendsAcrossSessionsAndClosesOnEmptyName) {
         KZGetParameter(session.handle(), KZ_LOG_FILE, &name);
         EXPECT_STREQ(name, "");
     }
-    const std::string text = ReadFile(path);
+    const std::string text = testsupport::ReadText(path);
     const std::string start = "_KZReadBarCodeFromBitmap: Start\n";
     const size_t first = text.find(start);
     ASSERT_NE(first, std::string::npos);

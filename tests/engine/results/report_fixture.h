@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 namespace resultstest {
 
@@ -122,10 +122,7 @@ protected:
     // Everything written so far; closes the log.
     std::string LogText() {
         CloseLog();
-        std::ifstream in(log_path_, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return testsupport::ReadText(log_path_);
     }
 
     testsupport::Session session_;

@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "decoder_fixture.h"
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 using testsupport::Session;
+using testsupport::TraceLog;
 using Runs = std::vector<uint16_t>;
 using Texts = std::vector<std::string>;
 
@@ -61,57 +63,20 @@ Runs SymbolRuns(const std::string& chars, int module_px = 3, int trail = 80) {
 // Index of element e of character c in a run array from SymbolRuns.
 size_t Element(size_t c, size_t e) { return 1 + 8 * c + e; }
 
-class TraceLog {
-public:
-    explicit TraceLog(tagKZ_BARCODE_STATE* s) : s_(s), file_(std::tmpfile()) { s_->log_file = file_; }
-    ~TraceLog() {
-        s_->log_file = nullptr;
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    std::string Text() const {
-        std::string text;
-        if (file_ == nullptr) return text;
-        std::fflush(file_);
-        std::rewind(file_);
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text.append(buf, n);
-        return text;
-    }
-
-private:
-    tagKZ_BARCODE_STATE* s_;
-    FILE* file_;
-};
-
-class CodabarRuns : public ::testing::Test {
+class CodabarRuns : public testsupport::RowDecoderTest {
 protected:
     void SetUp() override {
-        s()->pass_axis = KZ_PASS_HORIZONTAL;
-        s()->line_direction = KZ_DIR_ROWS_FORWARD;
-        s()->min_length = 1;
-        s()->max_length = 1000;
+        RowDecoderTest::SetUp();
+        AcceptAnyLength();
     }
 
-    tagKZ_BARCODE_STATE* s() const { return session_.state(); }
-
-    // Calls the decoder at the first bar as the dispatcher would: the count
-    // trimmed to even, and a buffer that ends there.
+    // Calls the decoder at the first bar as the dispatcher would.
     int Decode(const Runs& runs, uint32_t quiet = kQuiet) {
         _kz_init_results(session_.handle());
-        const size_t length = runs.size() & ~size_t{1};
-        Runs buffer(runs.begin(), runs.begin() + static_cast<long>(length));
-        return _codabar_check_for_barcode(session_.handle(), kRow, length > 0 ? buffer[0] : 0, buffer.data(), 1,
-                                          static_cast<uint32_t>(length), quiet);
+        Runs buffer = testsupport::DispatchedRuns(runs);
+        return _codabar_check_for_barcode(session_.handle(), kRow, buffer.empty() ? 0 : buffer[0], buffer.data(), 1,
+                                          static_cast<uint32_t>(buffer.size()), quiet);
     }
-
-    Texts Reported() const {
-        Texts texts;
-        for (int i = 0; i < s()->candidate_count; i++) texts.push_back(s()->candidate_text[i]);
-        return texts;
-    }
-
-    Session session_;
 };
 
 }  // namespace

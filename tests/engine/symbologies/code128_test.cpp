@@ -5,13 +5,14 @@
 #include <zint.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "decoder_fixture.h"
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 namespace {
 
@@ -102,19 +103,15 @@ protected:
     // an array of exactly the even count the dispatcher passes, so that a read
     // past it is caught by the address sanitizer.
     int Decode(const std::vector<uint16_t>& runs) {
-        const size_t length = runs.size() & ~static_cast<size_t>(1);
-        exact_.assign(runs.begin(), runs.begin() + static_cast<long>(length));
+        exact_ = testsupport::DispatchedRuns(runs);
         return _code128_check_for_barcode(session_.handle(), 50, runs[0], exact_.data(), 1,
-                                          static_cast<uint32_t>(length), kQuietPx);
+                                          static_cast<uint32_t>(exact_.size()), kQuietPx);
     }
 
     // What the decoder wrote to the trace log so far.
     std::string Trace() {
         _kz_trace_flush(session_.handle());
-        std::ifstream in(log_path_, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return testsupport::ReadText(log_path_);
     }
 
     // Starts a case of a table: an empty store, and trace lines counted from here.
@@ -292,8 +289,8 @@ TEST_F(Code128Decode, DamagedRunsStayWithinTheCount) {
         std::vector<uint16_t> runs = clean;
         for (uint32_t k = next(4) + 1; k > 0; k--) runs[next(static_cast<uint32_t>(runs.size()))] = next(13);
         runs.resize(runs.size() - next(static_cast<uint32_t>(runs.size())));
-        const uint32_t length = static_cast<uint32_t>(runs.size() & ~static_cast<size_t>(1));
-        exact_.assign(runs.begin(), runs.begin() + length);
+        exact_ = testsupport::DispatchedRuns(runs);
+        const uint32_t length = static_cast<uint32_t>(exact_.size());
         for (uint32_t index = 1; index < length; index += 2) {
             const int result = _code128_check_for_barcode(session_.handle(), 50, 0, exact_.data(), index, length,
                                                           kQuietPx);

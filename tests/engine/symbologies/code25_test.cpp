@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "decoder_fixture.h"
 #include "draw_symbols.h"
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 using testsupport::Code25InterleavedWidths;
 using testsupport::Code25PlainWidths;
 using testsupport::RunsFromWidths;
 using testsupport::Session;
+using testsupport::TraceLog;
 using Runs = std::vector<uint16_t>;
 
 namespace {
@@ -25,62 +27,24 @@ const uint32_t kQuiet = 20;  // quiet size of the direct calls
 const uint32_t kRow = 10;
 const int kLead = 60;        // leading white run of the hand-built lines
 
-// Everything the session's trace stream receives while it lives.
-class TraceLog {
-public:
-    explicit TraceLog(tagKZ_BARCODE_STATE* s) : s_(s), file_(std::tmpfile()) { s_->log_file = file_; }
-    ~TraceLog() {
-        s_->log_file = nullptr;
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    std::string Text() const {
-        std::string text;
-        if (file_ == nullptr) return text;
-        std::fflush(file_);
-        std::rewind(file_);
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text.append(buf, n);
-        return text;
-    }
-
-private:
-    tagKZ_BARCODE_STATE* s_;
-    FILE* file_;
-};
-
 // Direct calls of the decoder on one forward row of the horizontal pass.
-class Code25Runs : public ::testing::Test {
+class Code25Runs : public testsupport::RowDecoderTest {
 protected:
     void SetUp() override {
-        s()->pass_axis = KZ_PASS_HORIZONTAL;
-        s()->line_direction = KZ_DIR_ROWS_FORWARD;
-        s()->min_length = 1;
-        s()->max_length = 1000;
+        RowDecoderTest::SetUp();
+        AcceptAnyLength();
     }
 
-    tagKZ_BARCODE_STATE* s() const { return session_.state(); }
-
-    // Calls the decoder at run `index` as the dispatcher would: the count
-    // trimmed to even, and a buffer that ends there.
+    // Calls the decoder at run `index` as the dispatcher would.
     int Decode(const Runs& runs, uint16_t interleaved, uint32_t index = 1, uint32_t quiet = kQuiet) {
         _kz_init_results(session_.handle());
-        const size_t length = runs.size() & ~size_t{1};
-        Runs buffer(runs.begin(), runs.begin() + static_cast<long>(length));
+        Runs buffer = testsupport::DispatchedRuns(runs);
+        const uint32_t length = static_cast<uint32_t>(buffer.size());
         uint32_t position = 0;
         for (uint32_t i = 0; i < index && i < length; i++) position += buffer[i];
-        return _code25_check_for_barcode(session_.handle(), kRow, position, buffer.data(), index,
-                                         static_cast<uint32_t>(length), quiet, interleaved);
+        return _code25_check_for_barcode(session_.handle(), kRow, position, buffer.data(), index, length, quiet,
+                                         interleaved);
     }
-
-    // The texts reported by the last call.
-    std::vector<std::string> Reported() const {
-        std::vector<std::string> texts;
-        for (int i = 0; i < s()->candidate_count; i++) texts.push_back(s()->candidate_text[i]);
-        return texts;
-    }
-
-    Session session_;
 };
 
 using Texts = std::vector<std::string>;

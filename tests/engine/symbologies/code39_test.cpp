@@ -8,14 +8,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "code39_draw.h"
+#include "decoder_fixture.h"
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 using testsupport::OneBitImage;
 using testsupport::Session;
@@ -62,28 +63,16 @@ Runs SymbolRuns(const std::string& chars, int module_px = 4, int trailing_px = 0
 // or Code39Runs with the first bar at index 1.
 size_t Element(size_t c, size_t e) { return 1 + 10 * c + e; }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Direct calls of the decoder on one forward row of the horizontal pass.
 class Code39Runs : public ::testing::Test {
 protected:
     // Calls the decoder at the first bar (index 1) as the dispatcher would:
     // the count trimmed to even, and nothing readable past it.
     int Decode(const Runs& runs) {
-        tagKZ_BARCODE_STATE* s = session_.state();
-        s->pass_axis = KZ_PASS_HORIZONTAL;
-        s->line_direction = KZ_DIR_ROWS_FORWARD;
-        s->line_mirror_width = 0;
-        s->skew_offset = 0;
-        const size_t length = runs.size() & ~static_cast<size_t>(1);
-        Runs exact(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(length));
+        testsupport::OnForwardRow(session_.state());
+        Runs exact = testsupport::DispatchedRuns(runs);
         return _code39_check_for_barcode(session_.handle(), kRow, runs[0], exact.data(), 1,
-                                         static_cast<uint32_t>(length), kQuiet);
+                                         static_cast<uint32_t>(exact.size()), kQuiet);
     }
 
     void NeedStartStop(bool on) { session_.Set16(KZ_CODE39_NEED_START_STOP, on ? 1 : 0); }
@@ -116,7 +105,7 @@ protected:
     std::vector<std::string> StopTrace() {
         char empty[] = "";
         KZSetParameter(session_.handle(), KZ_LOG_FILE, empty);
-        std::istringstream in(ReadFile(trace_path_));
+        std::istringstream in(testsupport::ReadText(trace_path_));
         std::remove(trace_path_.c_str());
         std::vector<std::string> lines;
         const char* const kOwn[] = {"Min = ", "Check for barcode", "Next runs", "Found ", "Too many"};

@@ -3,13 +3,14 @@
 // limit, the non-types, the trailing quiet zone and the trace lines.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "decoder_fixture.h"
 #include "draw_symbols.h"
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 using testsupport::PatchType;
 using testsupport::Session;
@@ -25,39 +26,24 @@ const int kLead = 60;
 const PatchType kAllTypes[] = {PatchType::I, PatchType::II, PatchType::III,
                                PatchType::IV, PatchType::VI, PatchType::T};
 
-class PatchRuns : public ::testing::Test {
+class PatchRuns : public testsupport::RowDecoderTest {
 protected:
-    void SetUp() override {
-        s()->pass_axis = KZ_PASS_HORIZONTAL;
-        s()->line_direction = KZ_DIR_ROWS_FORWARD;
-    }
-
-    tagKZ_BARCODE_STATE* s() const { return session_.state(); }
-
     // The seven bars and spaces behind a white run of kLead, then `tail`;
-    // decoded at the first bar with the count trimmed to even and a buffer
-    // that ends there.
+    // decoded at the first bar as the dispatcher would.
     int Decode(const Runs& group, const Runs& tail = {80, 5}) {
         _kz_init_results(session_.handle());
         Runs runs = {kLead};
         runs.insert(runs.end(), group.begin(), group.end());
         runs.insert(runs.end(), tail.begin(), tail.end());
-        const size_t length = runs.size() & ~size_t{1};
-        Runs buffer(runs.begin(), runs.begin() + static_cast<long>(length));
+        Runs buffer = testsupport::DispatchedRuns(runs);
         return _patch_check_for_barcode(session_.handle(), kRow, kLead, buffer.data(), 1,
-                                        static_cast<uint32_t>(length), kQuiet);
+                                        static_cast<uint32_t>(buffer.size()), kQuiet);
     }
 
     Texts Reported() const {
-        Texts texts;
-        for (int i = 0; i < s()->candidate_count; i++) {
-            EXPECT_STREQ(s()->candidate_type[i], "PATCH");
-            texts.push_back(s()->candidate_text[i]);
-        }
-        return texts;
+        for (int i = 0; i < s()->candidate_count; i++) EXPECT_STREQ(s()->candidate_type[i], "PATCH");
+        return RowDecoderTest::Reported();
     }
-
-    Session session_;
 };
 
 Runs ToRuns(const std::vector<int>& widths) { return Runs(widths.begin(), widths.end()); }
@@ -114,17 +100,14 @@ TEST_F(PatchRuns, TrailingQuietZoneAndShortArrays) {
 }
 
 TEST_F(PatchRuns, TraceLines) {
-    FILE* log = std::tmpfile();
-    ASSERT_NE(log, nullptr);
-    s()->log_file = log;
-    EXPECT_EQ(Decode({10, 10, 25, 10, 25, 10, 10}), 8);
-    EXPECT_EQ(Decode({10, 10, 10, 10, 10, 10, 10}), 0);
-    s()->log_file = nullptr;
-    std::rewind(log);
-    char buf[1024] = {0};
-    const size_t n = std::fread(buf, 1, sizeof buf - 1, log);
-    std::fclose(log);
-    const std::string trace(buf, n);
+    std::string trace;
+    {
+        testsupport::TraceLog log(s());
+        ASSERT_TRUE(log.open());
+        EXPECT_EQ(Decode({10, 10, 25, 10, 25, 10, 10}), 8);
+        EXPECT_EQ(Decode({10, 10, 10, 10, 10, 10, 10}), 0);
+        trace = log.Text();
+    }
     const std::string found = "Start of Patch Code: 10 10 25 10 25 10 10\nPatch: Found Type IV\n";
     EXPECT_EQ(trace.substr(0, found.size()), found);
     // A group that is no patch code still writes its first line.

@@ -7,13 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "decoder_fixture.h"
 #include "engine_internal.h"
 #include "test_image.h"
+#include "trace_capture.h"
 
 using testsupport::OneBitImage;
 using testsupport::Session;
@@ -121,13 +122,6 @@ Runs WithRuns(Runs runs, size_t at, std::vector<uint16_t> values) {
     return runs;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Direct calls of the decoder on one forward row of the horizontal pass,
 // with check digits shown.
 class UpcRuns : public ::testing::Test {
@@ -137,15 +131,10 @@ protected:
     // Calls the decoder at index as the dispatcher would: the count trimmed
     // to even and nothing readable past it.
     int Decode(const Runs& runs, uint16_t nType, uint32_t index = 1) {
-        tagKZ_BARCODE_STATE* s = session_.state();
-        s->pass_axis = KZ_PASS_HORIZONTAL;
-        s->line_direction = KZ_DIR_ROWS_FORWARD;
-        s->line_mirror_width = 0;
-        s->skew_offset = 0;
-        const size_t length = runs.size() & ~static_cast<size_t>(1);
-        Runs exact(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(length));
+        testsupport::OnForwardRow(session_.state());
+        Runs exact = testsupport::DispatchedRuns(runs);
         return _upc_check_for_barcode(session_.handle(), kRow, runs[0], exact.data(), index,
-                                      static_cast<uint32_t>(length), kQuiet, nType);
+                                      static_cast<uint32_t>(exact.size()), kQuiet, nType);
     }
 
     // "TYPE text" of the one report since the last Reset, or "" for none.
@@ -296,10 +285,10 @@ TEST_F(UpcRuns, TracesEveryMatchedDigit) {
     ASSERT_NE(session_.state()->log_file, nullptr);
     ASSERT_EQ(Decode(SymbolRuns(Ean13("4006381333931"), 3), 2), 60);
     // The line is flushed at once: it is in the file before the log closes.
-    const std::string before_close = ReadFile(path);
+    const std::string before_close = testsupport::ReadText(path);
     char empty[] = "";
     KZSetParameter(session_.handle(), KZ_LOG_FILE, empty);
-    std::istringstream in(ReadFile(path));
+    std::istringstream in(testsupport::ReadText(path));
     std::remove(path.c_str());
 
     std::vector<std::string> matched;
