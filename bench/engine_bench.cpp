@@ -5,23 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_pages.h"
 #include "engine_internal.h"
 
 namespace {
 
-const int kPageWidth = 2480;
-const int kPageHeight = 3508;
+using benchpages::kPageHeight;
+using benchpages::kPageWidth;
 
 enum class Content { kBlank, kStripes, kText };
-
-// Small deterministic generator for the text-like page.
-struct Lcg {
-    uint32_t state;
-    int Range(int lo, int hi) {
-        state = state * 1664525u + 1013904223u;
-        return lo + static_cast<int>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
-    }
-};
 
 // An A4 page: white; vertical stripes of 3 pixels every 7, so that every line
 // is busy with runs; or lines of glyph-sized blobs of strokes, like print.
@@ -35,7 +27,7 @@ struct Page {
                 for (int x = 0; x < kPageWidth; x++)
                     if (x % 7 < 3) Set(x, y);
         } else if (content == Content::kText) {
-            DrawText();
+            benchpages::DrawTextLike(*this);
         }
     }
 
@@ -44,32 +36,6 @@ struct Page {
     void FillRect(int x0, int y0, int w, int h) {
         for (int y = y0; y < y0 + h; y++)
             for (int x = x0; x < x0 + w; x++) Set(x, y);
-    }
-
-    void DrawText() {
-        Lcg rng{12345};
-        for (int line_y = 200; line_y + 40 < kPageHeight - 200; line_y += rng.Range(55, 70)) {
-            int x = 200 + rng.Range(0, 40);
-            const int line_end = kPageWidth - 200 - rng.Range(0, 300);
-            while (x < line_end) {
-                const int letters = rng.Range(1, 9);
-                for (int l = 0; l < letters && x < line_end; l++) {
-                    const int w = rng.Range(10, 24);
-                    const int h = rng.Range(20, 32);
-                    const int top = line_y + 32 - h;
-                    const int strokes = rng.Range(2, 4);
-                    for (int k = 0; k < strokes; k++) {
-                        const int t = rng.Range(3, 5);
-                        if (rng.Range(0, 1) == 0)
-                            FillRect(x + rng.Range(0, w - t), top, t, h);
-                        else
-                            FillRect(x, top + rng.Range(0, h - t), w, t);
-                    }
-                    x += w + rng.Range(3, 6);
-                }
-                x += rng.Range(18, 36);
-            }
-        }
     }
 
     tagBITMAP Bitmap() {

@@ -19,13 +19,16 @@
 #include <vector>
 
 #include "barcode_engine.h"
+#include "bench_pages.h"
 
 using namespace zbar;  // ZBar's C interface lives in namespace zbar when compiled as C++
 
 namespace {
 
-const int kPageWidth = 2480;   // A4 at 300 dpi
-const int kPageHeight = 3508;
+using benchpages::kPageHeight;
+using benchpages::kPageWidth;
+using benchpages::Lcg;
+
 const int kBarHeightPx = 150;  // about 13 mm
 
 // ---- Pages -----------------------------------------------------------------
@@ -60,17 +63,6 @@ struct Page {
                 if (bits[static_cast<size_t>(y) * stride + x / 8] & (0x80 >> (x % 8)))
                     grey[static_cast<size_t>(y) * kPageWidth + x] = 0;
     }
-};
-
-// Small deterministic generator, so that every run draws the same corpus.
-struct Lcg {
-    uint32_t state;
-    explicit Lcg(uint32_t seed) : state(seed) {}
-    uint32_t Next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
 };
 
 // A symbol drawn by zint: black/white pixels, row by row.
@@ -158,33 +150,6 @@ std::vector<SymbolCase> SymbolCases() {
     };
 }
 
-// Lines of "words" made of glyph-sized blobs, each a few strokes, like printed text.
-void DrawTextLike(Page& page) {
-    Lcg rng(12345);
-    for (int line_y = 200; line_y + 40 < kPageHeight - 200; line_y += rng.Range(55, 70)) {
-        int x = 200 + rng.Range(0, 40);
-        const int line_end = kPageWidth - 200 - rng.Range(0, 300);
-        while (x < line_end) {
-            const int letters = rng.Range(1, 9);
-            for (int l = 0; l < letters && x < line_end; l++) {
-                const int w = rng.Range(10, 24);
-                const int h = rng.Range(20, 32);
-                const int top = line_y + 32 - h;
-                const int strokes = rng.Range(2, 4);
-                for (int s = 0; s < strokes; s++) {
-                    const int t = rng.Range(3, 5);
-                    if (rng.Range(0, 1) == 0)
-                        page.FillRect(x + rng.Range(0, w - t), top, t, h);  // upright stroke
-                    else
-                        page.FillRect(x, top + rng.Range(0, h - t), w, t);  // cross stroke
-                }
-                x += w + rng.Range(3, 6);
-            }
-            x += rng.Range(18, 36);
-        }
-    }
-}
-
 std::vector<Page> BuildCorpus() {
     std::vector<Page> pages;
     Lcg place(2024);
@@ -217,7 +182,7 @@ std::vector<Page> BuildCorpus() {
     pages.push_back(std::move(blank));
     Page text;
     text.name = "text-like";
-    DrawTextLike(text);
+    benchpages::DrawTextLike(text);
     text.MakeGrey();
     pages.push_back(std::move(text));
     return pages;
