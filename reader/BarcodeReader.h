@@ -172,6 +172,11 @@ private:
     void Release();
 
     int32_t ScanPages(Drawing::Bitmap& bmp);
+    // The scan of an image file from disk or memory, with open() making its
+    // bitmap: a file or memory error while opening or reading it ends the scan
+    // with its status, whichever way the file came.
+    template <class Open>
+    int32_t ScanImageFile(Open open);
     int32_t ReadBitmapObject(Drawing::Bitmap& bmp);
     int32_t GetBitmapBits(Drawing::Bitmap& bmp, tagBITMAP* pBitmap);
     static int32_t GetBitmapStruct(const tagBITMAP* pBitmap, tagBITMAP* pCopy, Platform::HGLOBAL* phCopy);

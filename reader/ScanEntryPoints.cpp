@@ -105,12 +105,13 @@ int32_t BarcodeReader::ScanPages(Bitmap& bmp) {
     return m_ResultIndex;
 }
 
-int32_t BarcodeReader::ScanBarCode(const std::string& strFilePath) {
+template <class Open>
+int32_t BarcodeReader::ScanImageFile(Open open) {
     SetProperties();
     m_ResultIndex = 0;
     m_LastError.clear();
     try {
-        Bitmap bmp(strFilePath);
+        Bitmap bmp = open();
         return ScanPages(bmp);
     } catch (const ArgumentException& e) {
         m_LastError = e.what();
@@ -121,20 +122,12 @@ int32_t BarcodeReader::ScanBarCode(const std::string& strFilePath) {
     }
 }
 
+int32_t BarcodeReader::ScanBarCode(const std::string& strFilePath) {
+    return ScanImageFile([&strFilePath] { return Bitmap(strFilePath); });
+}
+
 int32_t BarcodeReader::ScanBarCodeFromMemory(const void* data, size_t size) {
-    SetProperties();
-    m_ResultIndex = 0;
-    m_LastError.clear();
-    try {
-        Bitmap bmp = Bitmap::FromMemory(data, size);
-        return ScanPages(bmp);
-    } catch (const ArgumentException& e) {
-        m_LastError = e.what();
-        return kScanErrorFile;
-    } catch (const std::bad_alloc&) {
-        m_LastError = "out of memory";
-        return kScanErrorMemory;
-    }
+    return ScanImageFile([data, size] { return Bitmap::FromMemory(data, size); });
 }
 
 int32_t BarcodeReader::ScanBarCodeFromBitmap(Bitmap& bmp) {
