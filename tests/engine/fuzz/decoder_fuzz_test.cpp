@@ -424,3 +424,52 @@ TEST(DecoderFuzz, RecordsThatDescribeNoImage) {
         EXPECT_EQ(k.expected, KZReadBarCodeFromBitmap(session.handle(), &bmp, 300.0f, &texts, &types, 1));
     }
 }
+
+// Lines that hold far more characters than a decoder's 512-byte text buffer:
+// every decoder must stop at the buffer's end, whatever the options.
+TEST(DecoderFuzz, LinesLongerThanTheTextBuffer) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; i++) out += s;
+        return out;
+    };
+    // Element widths in modules, bar first (wide = 3 modules).
+    struct Line {
+        const char* name;
+        std::string widths;
+    };
+    const Line lines[] = {
+        // '*', then 700 of '0', then '*', each with a narrow gap.
+        {"code39", "131131311" + repeat("1" "111331311", 700) + "1" "131131311"},
+        // 'a', 700 of '0' and 't', each followed by a narrow gap.
+        {"codabar", "1133131" + repeat("1" "1111133", 700) + "1" "1133131"},
+        // Start 1111, 400 pairs "00", stop 311.
+        {"interleaved 2 of 5", "1111" + repeat("1111333311", 400) + "311"},
+        // Start 1111, 700 digits '0' with their gaps, stop 311.
+        {"2 of 5 plain", "1111" + repeat("113311", 700) + "311"},
+        // Start C, 700 of value 0 ("00"), check value 2, stop.
+        {"code128 set C", "211232" + repeat("212222", 700) + "222221" "2331112"},
+    };
+    FuzzSession session;
+    void* h = session.handle();
+    size_t n_decoders = 0;
+    const Decoder* decoders = fuzzinputs::Decoders(&n_decoders);
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.name);
+        Runs runs = testsupport::RunsFromModules(
+            std::string(20, '0') + testsupport::ModulesFromWidths(line.widths) + std::string(20, '0'), 2);
+        runs.pop_back();  // the dispatcher drops the trailing white run
+        ExactRuns exact(runs);
+        for (int need_start_stop = 0; need_start_stop < 2; need_start_stop++) {
+            for (uint16_t max_length : {uint16_t{99}, uint16_t{65535}}) {
+                fuzzinputs::Set16(h, KZ_CODE39_NEED_START_STOP, need_start_stop);
+                fuzzinputs::Set16(h, KZ_MIN_LENGTH, 0);
+                fuzzinputs::Set16(h, KZ_MAX_LENGTH, max_length);
+                session.Trace(max_length == 99);
+                for (size_t d = 0; d < n_decoders; d++)
+                    ASSERT_EQ("", fuzzchecks::Offer(decoders[d], h, exact, 1, runs[0], 30, 10));
+                ASSERT_EQ("", fuzzchecks::FinishBatch(h));
+            }
+        }
+    }
+}
