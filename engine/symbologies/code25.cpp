@@ -75,15 +75,21 @@ int code25_classify(void* hBarcode, const uint16_t* e, int step, uint16_t lower,
     return -1;  // every pair of wide positions has a digit; kept for safety
 }
 
+// Whether one of the count runs is wider than any element may be: such a run
+// belongs to no digit, whichever its class.
+bool any_wider(const uint16_t* runs, uint32_t count, uint16_t upper) {
+    for (uint32_t i = 0; i < count; i++)
+        if (runs[i] > upper) return true;
+    return false;
+}
+
 // One digit of an interleaved pair: the bars (odd 0) or the spaces (odd 1) of
 // the ten runs from runs[0] or runs[-1]. The first digit of a pair also bounds
 // every run of the pair.
 int icode25_char_check(void* hBarcode, const uint16_t* runs, uint16_t odd, uint32_t length, uint16_t lower,
                        uint16_t lower_middle, uint16_t upper_middle, uint16_t upper) {
     (void)length;
-    if (odd == 0)
-        for (uint32_t i = 0; i < kPairRuns; i++)
-            if (runs[i] > upper) return -1;
+    if (odd == 0 && any_wider(runs, kPairRuns, upper)) return -1;
     uint16_t e[kDigitElements];
     for (uint32_t i = 0; i < kDigitElements; i++) e[i] = runs[2 * i];
     return code25_classify(hBarcode, e, 2, lower, lower_middle, upper_middle, upper);
@@ -93,9 +99,7 @@ int icode25_char_check(void* hBarcode, const uint16_t* runs, uint16_t odd, uint3
 int code25_char_check(void* hBarcode, const uint16_t* runs, uint16_t odd, uint32_t length, uint16_t lower,
                       uint16_t lower_middle, uint16_t upper_middle, uint16_t upper) {
     (void)length;
-    if (odd == 0)
-        for (uint32_t i = 0; i < kDigitElements; i++)
-            if (runs[i] > upper) return -1;
+    if (odd == 0 && any_wider(runs, kDigitElements, upper)) return -1;
     return code25_classify(hBarcode, runs, 1, lower, lower_middle, upper_middle, upper);
 }
 
