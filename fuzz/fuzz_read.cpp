@@ -53,9 +53,14 @@ void OfferRuns(void* h, const uint8_t* data, size_t size) {
     std::vector<uint16_t> runs;
     while (!c.Exhausted() && runs.size() < 800) {
         const uint8_t b = c.Byte();
-        if (b == 0xFF) runs.push_back(65535);
-        else if (b == 0xFE) runs.push_back(static_cast<uint16_t>((c.Byte() << 8) | c.Byte()));
-        else runs.push_back(b);
+        if (b == 0xFF) {
+            runs.push_back(65535);
+        } else if (b == 0xFE) {
+            const uint8_t high = c.Byte();
+            runs.push_back(static_cast<uint16_t>((high << 8) | c.Byte()));
+        } else {
+            runs.push_back(b);
+        }
     }
     size_t n_decoders = 0;
     const fuzzinputs::Decoder* decoders = fuzzinputs::Decoders(&n_decoders);

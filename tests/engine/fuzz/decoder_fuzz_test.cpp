@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -24,7 +25,7 @@ using Runs = std::vector<uint16_t>;
 
 namespace {
 
-// Iteration counts: together well under half a minute in a sanitizer build.
+// Iteration counts: together under 20 seconds in a sanitizer Debug build.
 const int kRandomArrays = 25000;
 const int kMutationsPerSource = 150;
 const int kRandomBitmaps = 1500;
@@ -64,7 +65,7 @@ std::string RunsText(const Runs& runs) {
 struct Source {
     std::string name;
     Runs runs;
-    OneBitImage image;  // empty for symbols built from widths
+    OneBitImage image;  // the symbol drawn, for whole reads
 };
 
 Runs RowRuns(const OneBitImage& image, int row) {
@@ -89,11 +90,16 @@ const std::vector<Source>& Sources() {
             const char* data;
         };
         const Spec specs[] = {
-            {"code39", BARCODE_CODE39, "FUZZ-39 $/+%"}, {"code128", BARCODE_CODE128, "Fuzz-128 x"},
-            {"code128 set C", BARCODE_CODE128, "12345678901234"}, {"ean13", BARCODE_EANX, "590123412345"},
-            {"ean8", BARCODE_EANX, "9638507"}, {"upca", BARCODE_UPCA, "01234567890"},
-            {"upce", BARCODE_UPCE, "123456"}, {"itf", BARCODE_C25INTER, "12345678"},
-            {"2 of 5 plain", BARCODE_C25LOGIC, "4711"}, {"codabar", BARCODE_CODABAR, "A40156B"},
+            {"code39", BARCODE_CODE39, "FUZZ-39 $/+%"},
+            {"code128", BARCODE_CODE128, "Fuzz-128 x"},
+            {"code128 set C", BARCODE_CODE128, "12345678901234"},
+            {"ean13", BARCODE_EANX, "590123412345"},
+            {"ean8", BARCODE_EANX, "9638507"},
+            {"upca", BARCODE_UPCA, "01234567890"},
+            {"upce", BARCODE_UPCE, "123456"},
+            {"itf", BARCODE_C25INTER, "12345678"},
+            {"2 of 5 plain", BARCODE_C25LOGIC, "4711"},
+            {"codabar", BARCODE_CODABAR, "A40156B"},
         };
         std::vector<Source> out;
         for (const Spec& spec : specs) {
@@ -168,7 +174,7 @@ void Mutate(Choices& c, Runs* runs) {
 }
 
 struct Stats {
-    std::map<std::string, int> finds;  // decoder calls with a non-zero result
+    std::map<std::string, int> finds;  // decoder calls that opened a candidate
     void Count(const Decoder& d, void* h, int before) {
         if (kz_state(h)->candidate_count > before) finds[d.name]++;
     }
@@ -213,8 +219,8 @@ TEST(DecoderFuzz, RandomRunArrays) {
             const uint32_t row = c.Percent(80) ? c.Below(5000) : c.Bits();
             for (size_t d = 0; d < n_decoders; d++) {
                 const std::string fault = fuzzchecks::Offer(decoders[d], h, exact, index, iPos, quiet, row);
-                ASSERT_EQ("", fault) << "seed " << seed << " iteration " << it << " index " << index << " iPos "
-                                     << iPos << " quiet " << quiet << " runs " << RunsText(runs);
+                ASSERT_EQ("", fault) << "seed " << seed << " iteration " << it << " index " << index << " iPos " << iPos
+                                     << " quiet " << quiet << " runs " << RunsText(runs);
             }
         }
     }
@@ -242,10 +248,11 @@ TEST(DecoderFuzz, NearValidRunArrays) {
         for (size_t k = 0; k < starts.size(); k++) {
             for (size_t d = 0; d < n_decoders; d++) {
                 const int before = kz_state(h)->candidate_count;
-                const std::string fault = fuzzchecks::Offer(decoders[d], h, exact, starts[k], positions[k], quiet, 100 + batch);
+                const std::string fault =
+                    fuzzchecks::Offer(decoders[d], h, exact, starts[k], positions[k], quiet, 100 + batch);
                 if (!fault.empty())
-                    return what + " index " + std::to_string(starts[k]) + " quiet " + std::to_string(quiet) +
-                           ": " + fault + "\nruns " + RunsText(runs);
+                    return what + " index " + std::to_string(starts[k]) + " quiet " + std::to_string(quiet) + ": " +
+                           fault + "\nruns " + RunsText(runs);
                 stats.Count(decoders[d], h, before);
             }
         }
@@ -275,7 +282,8 @@ TEST(DecoderFuzz, NearValidRunArrays) {
             for (size_t t = 0; t <= base.size(); t++) {
                 ExactRuns cut(base.data(), t);
                 for (size_t d = 0; d < n_decoders; d++) {
-                    const std::string fault = fuzzchecks::Offer(decoders[d], h, cut, 1, base.empty() ? 0 : base[0], 10, 50);
+                    const std::string fault =
+                        fuzzchecks::Offer(decoders[d], h, cut, 1, base.empty() ? 0 : base[0], 10, 50);
                     ASSERT_EQ("", fault) << "cut at " << t << "\nruns " << RunsText(base);
                 }
             }
@@ -286,8 +294,8 @@ TEST(DecoderFuzz, NearValidRunArrays) {
                 Runs runs = base;
                 const int edits = c.Range(1, 4);
                 for (int e = 0; e < edits; e++) Mutate(c, &runs);
-                ASSERT_EQ("", offer_everywhere(runs, "seed " + std::to_string(seed) + " mutation " +
-                                                         std::to_string(m) + (reversed ? " reversed" : "")));
+                ASSERT_EQ("", offer_everywhere(runs, "seed " + std::to_string(seed) + " mutation " + std::to_string(m) +
+                                                         (reversed ? " reversed" : "")));
             }
         }
     }
@@ -322,8 +330,8 @@ TEST(DecoderFuzz, RandomBitmaps) {
         char** types = nullptr;
         const int n = KZReadBarCodeFromBitmap(h, &img.bmp, dpi, &texts, &types, photometric);
         const std::string where = "seed " + std::to_string(seed) + " iteration " + std::to_string(it) + ": " +
-                                  std::to_string(width) + "x" + std::to_string(height) + " bpp " +
-                                  std::to_string(bpp) + " stride " + std::to_string(stride);
+                                  std::to_string(width) + "x" + std::to_string(height) + " bpp " + std::to_string(bpp) +
+                                  " stride " + std::to_string(stride);
         ASSERT_EQ(img.bmp.bmBits, img.bytes.data()) << where;
         ASSERT_EQ(img.bmp.bmWidthBytes % 4, 0) << where;
         if (planes_error) {
@@ -358,7 +366,8 @@ TEST(DecoderFuzz, NoisySymbolBitmaps) {
         const int noise = c.Pick<int>({0, 0, 1, 3, 10});
         std::vector<bool> mask(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) mask[static_cast<size_t>(y) * width + x] = img.Get(x, y) != c.Percent(noise);
+            for (int x = 0; x < width; x++)
+                mask[static_cast<size_t>(y) * width + x] = img.Get(x, y) != c.Percent(noise);
         const int bpp = c.Pick<int>({1, 1, 4, 8, 16, 24, 32});
         const int32_t stride = static_cast<int32_t>((static_cast<int64_t>(width) * bpp + 7) / 8) + c.Range(0, 5);
         fuzzinputs::PixelImage pixels = fuzzinputs::MakePixels(c, mask, width, height, bpp, stride);
@@ -439,16 +448,16 @@ TEST(DecoderFuzz, LinesLongerThanTheTextBuffer) {
         std::string widths;
     };
     const Line lines[] = {
-        // '*', then 700 of '0', then '*', each with a narrow gap.
-        {"code39", "131131311" + repeat("1" "111331311", 700) + "1" "131131311"},
-        // 'a', 700 of '0' and 't', each followed by a narrow gap.
-        {"codabar", "1133131" + repeat("1" "1111133", 700) + "1" "1133131"},
+        // '*', then 700 of '0', then '*', each after a narrow gap.
+        {"code39", "131131311" + repeat("1111331311", 700) + "1131131311"},
+        // 'a', 700 of '0' and 't', each after a narrow gap.
+        {"codabar", "1133131" + repeat("11111133", 700) + "11133131"},
         // Start 1111, 400 pairs "00", stop 311.
         {"interleaved 2 of 5", "1111" + repeat("1111333311", 400) + "311"},
         // Start 1111, 700 digits '0' with their gaps, stop 311.
         {"2 of 5 plain", "1111" + repeat("113311", 700) + "311"},
         // Start C, 700 of value 0 ("00"), check value 2, stop.
-        {"code128 set C", "211232" + repeat("212222", 700) + "222221" "2331112"},
+        {"code128 set C", "211232" + repeat("212222", 700) + "222221" + "2331112"},
     };
     FuzzSession session;
     void* h = session.handle();

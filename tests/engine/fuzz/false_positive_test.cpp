@@ -107,8 +107,8 @@ Grey PhotoTones(uint32_t seed) {
     for (int y = 0; y < kHeight; y++)
         for (int x = 0; x < kWidth; x++) {
             const double d2 = ((x - bx) * (x - bx) + (y - by) * (y - by)) / 6000.0;
-            double v = 128.0 + 70.0 * std::sin(x / fx) * std::cos(y / fy) + 60.0 * (static_cast<double>(x) / kWidth - 0.5) -
-                       90.0 * std::exp(-d2);
+            double v = 128.0 + 70.0 * std::sin(x / fx) * std::cos(y / fy) +
+                       60.0 * (static_cast<double>(x) / kWidth - 0.5) - 90.0 * std::exp(-d2);
             g.v[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
         }
     return g;
@@ -162,8 +162,8 @@ OneBitImage LineArt(uint32_t seed) {
     for (int k = 0; k < 15; k++) {
         const double cx = rng() % kWidth, cy = rng() % kHeight, r = 5 + rng() % 60;
         for (int a = 0; a < 720; a++)
-            img.Set(static_cast<int>(cx + r * std::cos(a * kPi / 360)), static_cast<int>(cy + r * std::sin(a * kPi / 360)),
-                    true);
+            img.Set(static_cast<int>(cx + r * std::cos(a * kPi / 360)),
+                    static_cast<int>(cy + r * std::sin(a * kPi / 360)), true);
     }
     return img;
 }
@@ -192,7 +192,8 @@ OneBitImage Rectangles(uint32_t seed) {
 std::vector<Found> ReadGrey(void* session, const Grey& g) {
     const int stride = (g.width + 3) / 4 * 4;
     std::vector<uint8_t> pixels(static_cast<size_t>(stride) * g.height, 255);
-    for (int y = 0; y < g.height; y++) std::copy_n(&g.v[static_cast<size_t>(y) * g.width], g.width, &pixels[static_cast<size_t>(y) * stride]);
+    for (int y = 0; y < g.height; y++)
+        std::copy_n(&g.v[static_cast<size_t>(y) * g.width], g.width, &pixels[static_cast<size_t>(y) * stride]);
     tagBITMAP bmp = {0, g.width, g.height, stride, 1, 8, pixels.data()};
     char** texts = nullptr;
     char** types = nullptr;
@@ -224,8 +225,7 @@ std::vector<Picture> Pictures() {
         add("text, " + std::to_string(scale) + " px a dot", [scale] { return TextPage(scale, 100 + scale); });
     for (int percent : {1, 5, 20, 50, 80})
         add("noise " + std::to_string(percent) + "%", [percent] { return Noise(percent, 200 + percent); });
-    for (int cell : {4, 6, 9})
-        add("halftone, cell " + std::to_string(cell), [cell] { return Halftone(cell); });
+    for (int cell : {4, 6, 9}) add("halftone, cell " + std::to_string(cell), [cell] { return Halftone(cell); });
     add("grid 10 px", [] { return Grid(10, 1, true, true); });
     add("grid 24 px, 2 thick", [] { return Grid(24, 2, true, true); });
     add("ruled rows 16 px", [] { return Grid(16, 1, true, false); });
@@ -254,10 +254,8 @@ struct Known {
     const char* type;
 };
 const Known kKnown[] = {
-    {false, "threshold (tones 2)", "PATCH"},
-    {false, "8-bit grey (tones 2)", "PATCH"},
-    {true, "threshold (tones 1)", "PATCH"},
-    {true, "8-bit grey (tones 1)", "PATCH"},
+    {false, "threshold (tones 2)", "PATCH"}, {false, "8-bit grey (tones 2)", "PATCH"},
+    {true, "threshold (tones 1)", "PATCH"},  {true, "8-bit grey (tones 1)", "PATCH"},
     {true, "halftone, cell 6", "CODE25"},
 };
 
@@ -271,8 +269,8 @@ bool IsKnown(bool slanted, const std::string& picture, const std::string& type) 
 // on every line; fails naming each picture that read something unexpected.
 void ExpectNoReads(uint16_t skew_tolerance) {
     testsupport::Session session;
-    static const uint16_t kEvery[] = {KZ_READ_CODE39, KZ_READ_EAN13,     KZ_READ_EAN8,        KZ_READ_UPCA,
-                                      KZ_READ_UPCE,   KZ_READ_CODE128,   KZ_READ_CODE25,      KZ_READ_CODE25_NI,
+    static const uint16_t kEvery[] = {KZ_READ_CODE39,      KZ_READ_EAN13,   KZ_READ_EAN8,   KZ_READ_UPCA,
+                                      KZ_READ_UPCE,        KZ_READ_CODE128, KZ_READ_CODE25, KZ_READ_CODE25_NI,
                                       KZ_READ_PATCH_CODES, KZ_READ_CODABAR};
     for (uint16_t p : kEvery) session.Set16(p, 1);
     session.Set16(KZ_SCAN_DIRECTION, 15);

@@ -15,7 +15,7 @@
 namespace fuzzchecks {
 
 // The nine type strings a result may carry.
-inline const char* const kTypeNames[] = {"CODE39", "UPCA",    "UPCE",  "EAN8",   "EAN13",
+inline const char* const kTypeNames[] = {"CODE39",  "UPCA",   "UPCE",  "EAN8",   "EAN13",
                                          "CODE128", "CODE25", "PATCH", "CODABAR"};
 
 inline bool IsTypeName(const char* type) {

@@ -118,33 +118,29 @@ struct Decoder {
     const char* types;  // what a candidate opened by this entry may be typed, comma-separated
 };
 
+// The selector-taking entry points with a fixed selector.
+template <uint16_t kType>
+int Upc(void* h, uint32_t row, uint32_t pos, uint16_t* runs, uint32_t index, uint32_t length, uint32_t quiet) {
+    return _upc_check_for_barcode(h, row, pos, runs, index, length, quiet, kType);
+}
+template <uint16_t kInterleaved>
+int Code25(void* h, uint32_t row, uint32_t pos, uint16_t* runs, uint32_t index, uint32_t length, uint32_t quiet) {
+    return _code25_check_for_barcode(h, row, pos, runs, index, length, quiet, kInterleaved);
+}
+
 // Every decoder entry point, the two selector-taking ones with each meaningful
 // selector and with values that select nothing.
 inline const Decoder* Decoders(size_t* count) {
     static const Decoder kDecoders[] = {
         {"code39", _code39_check_for_barcode, "CODE39"},
-        {"upc nType 2", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 2); },
-         "EAN13,UPCA"},
-        {"upc nType 3", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 3); },
-         "EAN8"},
-        {"upc nType 5", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 5); },
-         "UPCE"},
-        {"upc nType 0", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 0); },
-         "EAN13,UPCA,EAN8,UPCE"},
-        {"upc nType 7", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                           uint32_t q) { return _upc_check_for_barcode(h, r, p, u, i, n, q, 7); },
-         "EAN13,UPCA,EAN8,UPCE"},
+        {"upc nType 2", Upc<2>, "EAN13,UPCA"},
+        {"upc nType 3", Upc<3>, "EAN8"},
+        {"upc nType 5", Upc<5>, "UPCE"},
+        {"upc nType 0", Upc<0>, "EAN13,UPCA,EAN8,UPCE"},
+        {"upc nType 7", Upc<7>, "EAN13,UPCA,EAN8,UPCE"},
         {"code128", _code128_check_for_barcode, "CODE128"},
-        {"code25 interleaved", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                                  uint32_t q) { return _code25_check_for_barcode(h, r, p, u, i, n, q, 1); },
-         "CODE25"},
-        {"code25 plain", [](void* h, uint32_t r, uint32_t p, uint16_t* u, uint32_t i, uint32_t n,
-                            uint32_t q) { return _code25_check_for_barcode(h, r, p, u, i, n, q, 0); },
-         "CODE25"},
+        {"code25 interleaved", Code25<1>, "CODE25"},
+        {"code25 plain", Code25<0>, "CODE25"},
         {"patch", _patch_check_for_barcode, "PATCH"},
         {"codabar", _codabar_check_for_barcode, "CODABAR"},
     };
@@ -211,8 +207,10 @@ inline int64_t RoundedStride(int64_t stride) {
 inline void PutPixel(Choices& c, uint8_t* row, int x, int bpp, bool black) {
     switch (bpp) {
         case 1:
-            if (black) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            else row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+            if (black)
+                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            else
+                row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
             break;
         case 4: {
             const uint8_t v = static_cast<uint8_t>(black ? c.Range(0, 7) : c.Range(8, 15));
@@ -227,7 +225,8 @@ inline void PutPixel(Choices& c, uint8_t* row, int x, int bpp, bool black) {
             break;
         default: {
             const int step = bpp / 8;
-            for (int k = 0; k < 3; k++) row[step * x + k] = static_cast<uint8_t>(black ? c.Range(0, 120) : c.Range(140, 255));
+            for (int k = 0; k < 3; k++)
+                row[step * x + k] = static_cast<uint8_t>(black ? c.Range(0, 120) : c.Range(140, 255));
             if (step == 4) row[4 * x + 3] = c.Byte();
             break;
         }
@@ -289,8 +288,8 @@ inline std::vector<bool> RandomMask(Choices& c, int width, int height) {
 // Every option a whole read looks at, over their full ranges.
 inline void RandomReadSession(Choices& c, void* h) {
     RandomDecoderSession(c, h);
-    static const uint16_t kReads[] = {KZ_READ_CODE39, KZ_READ_EAN13,     KZ_READ_EAN8,       KZ_READ_UPCA,
-                                      KZ_READ_UPCE,   KZ_READ_CODE128,   KZ_READ_CODE25,     KZ_READ_CODE25_NI,
+    static const uint16_t kReads[] = {KZ_READ_CODE39,      KZ_READ_EAN13,   KZ_READ_EAN8,   KZ_READ_UPCA,
+                                      KZ_READ_UPCE,        KZ_READ_CODE128, KZ_READ_CODE25, KZ_READ_CODE25_NI,
                                       KZ_READ_PATCH_CODES, KZ_READ_CODABAR};
     for (uint16_t p : kReads) Set16(h, p, c.Percent(70) ? 1 : 0);
     int32_t jump = c.Range(0, 3);
