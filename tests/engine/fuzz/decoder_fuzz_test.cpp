@@ -84,12 +84,12 @@ Runs RowRuns(const OneBitImage& image, int row) {
 
 const std::vector<Source>& Sources() {
     static const std::vector<Source> sources = [] {
-        struct Spec {
+        struct Symbol {
             const char* name;
             int symbology;
             const char* data;
         };
-        const Spec specs[] = {
+        const Symbol symbols[] = {
             {"code39", BARCODE_CODE39, "FUZZ-39 $/+%"},
             {"code128", BARCODE_CODE128, "Fuzz-128 x"},
             {"code128 set C", BARCODE_CODE128, "12345678901234"},
@@ -102,21 +102,21 @@ const std::vector<Source>& Sources() {
             {"codabar", BARCODE_CODABAR, "A40156B"},
         };
         std::vector<Source> out;
-        for (const Spec& spec : specs) {
+        for (const Symbol& symbol : symbols) {
             for (int module = 1; module <= 3; module++) {
                 testsupport::ZintSymbol sym;
-                sym.symbology = spec.symbology;
-                sym.data = spec.data;
+                sym.symbology = symbol.symbology;
+                sym.data = symbol.data;
                 sym.module_px = module;
                 sym.height_px = 12;
                 sym.quiet_px = 12 * module;
                 std::string error;
                 OneBitImage img = testsupport::RenderZint(sym, &error);
                 if (img.width() == 0) {
-                    ADD_FAILURE() << "zint cannot draw " << spec.name << ": " << error;
+                    ADD_FAILURE() << "zint cannot draw " << symbol.name << ": " << error;
                     continue;
                 }
-                out.push_back({std::string(spec.name) + " module " + std::to_string(module),
+                out.push_back({std::string(symbol.name) + " module " + std::to_string(module),
                                RowRuns(img, img.height() / 2), img});
             }
         }
