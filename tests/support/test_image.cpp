@@ -152,13 +152,10 @@ std::string ModulesFromWidths(const std::string& widths, bool start_black) {
     return out;
 }
 
-std::vector<Found> ReadImage(void* session, const OneBitImage& image, float dpi, int16_t photometric,
-                             int* status) {
-    OneBitImage copy = image;
-    tagBITMAP bmp = copy.Bitmap();
+std::vector<Found> ReadBitmap(void* session, tagBITMAP* bitmap, float dpi, int16_t photometric, int* status) {
     char** texts = nullptr;
     char** types = nullptr;
-    const int n = KZReadBarCodeFromBitmap(session, &bmp, dpi, &texts, &types, photometric);
+    const int n = KZReadBarCodeFromBitmap(session, bitmap, dpi, &texts, &types, photometric);
     if (status) *status = n;
     std::vector<Found> found;
     for (int i = 0; i < n; i++) {
@@ -171,6 +168,13 @@ std::vector<Found> ReadImage(void* session, const OneBitImage& image, float dpi,
         found.push_back(f);
     }
     return found;
+}
+
+std::vector<Found> ReadImage(void* session, const OneBitImage& image, float dpi, int16_t photometric,
+                             int* status) {
+    OneBitImage copy = image;
+    tagBITMAP bmp = copy.Bitmap();
+    return ReadBitmap(session, &bmp, dpi, photometric, status);
 }
 
 Session::Session() : handle_(KZCreateBarCodeSession()) {}

@@ -87,6 +87,11 @@ struct Found {
     int confidence = 0;
 };
 
+// Reads a bitmap record of any depth with the session's current options and
+// collects every result. status receives the read's return value when not null.
+std::vector<Found> ReadBitmap(void* session, tagBITMAP* bitmap, float dpi = 300.0f, int16_t photometric = 0,
+                              int* status = nullptr);
+
 // Reads a copy of the image with the session's current options.
 // status receives the read's return value when not null.
 std::vector<Found> ReadImage(void* session, const OneBitImage& image, float dpi = 300.0f,

@@ -195,20 +195,7 @@ std::vector<Found> ReadGrey(void* session, const Grey& g) {
     for (int y = 0; y < g.height; y++)
         std::copy_n(&g.v[static_cast<size_t>(y) * g.width], g.width, &pixels[static_cast<size_t>(y) * stride]);
     tagBITMAP bmp = {0, g.width, g.height, stride, 1, 8, pixels.data()};
-    char** texts = nullptr;
-    char** types = nullptr;
-    const int n = KZReadBarCodeFromBitmap(session, &bmp, 300.0f, &texts, &types, 0);
-    std::vector<Found> found;
-    for (int i = 0; i < n; i++) {
-        Found f;
-        f.text = texts[i];
-        f.type = types[i];
-        KZGetBarCodePos(session, i, &f.top_left_x, &f.top_left_y, &f.bottom_right_x, &f.bottom_right_y);
-        f.direction = KZGetBarCodeDirection(session, i);
-        f.confidence = KZGetBarCodeConfidence(session, i);
-        found.push_back(f);
-    }
-    return found;
+    return testsupport::ReadBitmap(session, &bmp);
 }
 
 struct Picture {
