@@ -79,6 +79,21 @@ void WholeRead(benchmark::State& state, Content content) {
     KZFreeBarCodeSession(session);
 }
 
+// A white 24-bit colour page: the read is mostly colour reduction.
+void BM_ReadBlankA4Page24Bits(benchmark::State& state) {
+    const int stride = kPageWidth * 3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * kPageHeight, 0xFF);
+    void* session = KZCreateBarCodeSession();
+    for (auto _ : state) {
+        tagBITMAP bmp = {0, kPageWidth, kPageHeight, stride, 1, 24, pixels.data()};
+        char** texts = nullptr;
+        char** types = nullptr;
+        benchmark::DoNotOptimize(KZReadBarCodeFromBitmap(session, &bmp, 300.0f, &texts, &types, 1));
+    }
+    state.SetLabel("per A4 page, default options");
+    KZFreeBarCodeSession(session);
+}
+
 void BM_ReadBlankA4Page(benchmark::State& state) { WholeRead(state, Content::kBlank); }
 void BM_ReadTextA4Page(benchmark::State& state) { WholeRead(state, Content::kText); }
 void BM_ReadStripedA4Page(benchmark::State& state) { WholeRead(state, Content::kStripes); }
@@ -90,6 +105,7 @@ BENCHMARK(BM_RunsSlantedRow);
 BENCHMARK(BM_RunsStraightColumn);
 BENCHMARK(BM_RunsSlantedColumn);
 BENCHMARK(BM_ReadBlankA4Page)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlankA4Page24Bits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextA4Page)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStripedA4Page)->Unit(benchmark::kMillisecond);
 
