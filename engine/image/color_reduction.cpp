@@ -45,7 +45,7 @@ uint32_t step_pixels(uint16_t depth) {
 }
 
 // The grey value of pixel i of a source row.
-uint32_t grey_value(uint16_t depth, const uint8_t* src, size_t i) {
+inline uint32_t grey_value(uint16_t depth, const uint8_t* src, size_t i) {
     switch (depth) {
         case 4: return (i & 1) != 0 ? src[i >> 1] & 0x0Fu : src[i >> 1] >> 4;
         case 8: return src[i];
@@ -59,20 +59,47 @@ uint32_t grey_value(uint16_t depth, const uint8_t* src, size_t i) {
     }
 }
 
-// Sets the bits of the pixels that the convention makes set: light pixels
-// (v > T) when a set bit is to be white, dark ones (v < T) otherwise.
+// Whether the convention sets the bit of a pixel of grey value v: light
+// pixels (v > T) when a set bit is to be white, dark ones (v < T) otherwise.
+template <bool kOneIsBlack>
+inline uint32_t set_bit(uint32_t v, uint32_t threshold) {
+    return kOneIsBlack ? (v > threshold) : (v < threshold);
+}
+
+// Converts one row into a zeroed destination row, eight pixels to a byte;
+// the padding bits of the last byte stay 0. Depth and convention are
+// template arguments so that the per-pixel work carries no dispatch.
+template <uint16_t kDepth, bool kOneIsBlack>
+void convert_row(const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t threshold) {
+    const size_t whole = pixels / 8;
+    for (size_t k = 0; k < whole; k++) {
+        uint32_t byte = 0;
+        for (size_t b = 0; b < 8; b++)
+            byte = (byte << 1) | set_bit<kOneIsBlack>(grey_value(kDepth, src, 8 * k + b), threshold);
+        dst[k] = static_cast<uint8_t>(byte);
+    }
+    uint32_t mask = 0x80;
+    for (size_t i = 8 * whole; i < pixels; i++, mask >>= 1)
+        if (set_bit<kOneIsBlack>(grey_value(kDepth, src, i), threshold) != 0) dst[whole] |= static_cast<uint8_t>(mask);
+}
+
+template <bool kOneIsBlack>
+void convert_row(uint16_t depth, const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t threshold) {
+    switch (depth) {
+        case 4: convert_row<4, kOneIsBlack>(src, dst, pixels, threshold); break;
+        case 8: convert_row<8, kOneIsBlack>(src, dst, pixels, threshold); break;
+        case 16: convert_row<16, kOneIsBlack>(src, dst, pixels, threshold); break;
+        case 24: convert_row<24, kOneIsBlack>(src, dst, pixels, threshold); break;
+        default: convert_row<32, kOneIsBlack>(src, dst, pixels, threshold); break;
+    }
+}
+
 void convert_row(uint16_t depth, const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t threshold,
                  bool bOneIsBlack) {
-    uint8_t mask = 0x80;
-    for (size_t i = 0; i < pixels; i++) {
-        const uint32_t v = grey_value(depth, src, i);
-        if (bOneIsBlack ? v > threshold : v < threshold) *dst |= mask;
-        mask = static_cast<uint8_t>(mask >> 1);
-        if (mask == 0) {
-            mask = 0x80;
-            dst++;
-        }
-    }
+    if (bOneIsBlack)
+        convert_row<true>(depth, src, dst, pixels, threshold);
+    else
+        convert_row<false>(depth, src, dst, pixels, threshold);
 }
 
 }  // namespace
