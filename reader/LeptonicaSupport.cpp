@@ -157,13 +157,29 @@ std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width
                              int32_t* stride) {
     PixPtr region = Region(pix, x, y, width, height);
     if (!region) throw std::bad_alloc();
+    const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
+    if (pixGetDepth(region.get()) == 8 && pixGetColormap(region.get()) == nullptr) {
+        // Grey pages, the common scanner output, go straight to three equal
+        // channels without an RGB copy of the page in between.
+        std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+        const l_int32 wpl = pixGetWpl(region.get());
+        l_uint32* data = pixGetData(region.get());
+        for (int32_t r = 0; r < height; ++r) {
+            l_uint32* src = data + static_cast<size_t>(r) * wpl;
+            uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+            for (int32_t c = 0; c < width; ++c) {
+                const uint8_t grey = static_cast<uint8_t>(GET_DATA_BYTE(src, c));
+                dst[3 * c] = dst[3 * c + 1] = dst[3 * c + 2] = grey;
+            }
+        }
+        return rows;
+    }
     PixPtr rgb;
     if (pixGetDepth(region.get()) == 32 && pixGetSpp(region.get()) == 4)
         rgb.reset(pixAlphaBlendUniform(region.get(), 0xffffff00));
     else
         rgb.reset(pixConvertTo32(region.get()));
     if (!rgb) throw std::bad_alloc();
-    const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
     std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
     const l_int32 wpl = pixGetWpl(rgb.get());
     const l_uint32* data = pixGetData(rgb.get());
@@ -171,11 +187,10 @@ std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width
         const l_uint32* src = data + static_cast<size_t>(r) * wpl;
         uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
         for (int32_t c = 0; c < width; ++c) {
-            l_int32 red = 0, green = 0, blue = 0;
-            extractRGBValues(src[c], &red, &green, &blue);
-            dst[3 * c] = static_cast<uint8_t>(blue);
-            dst[3 * c + 1] = static_cast<uint8_t>(green);
-            dst[3 * c + 2] = static_cast<uint8_t>(red);
+            const l_uint32 px = src[c];
+            dst[3 * c] = static_cast<uint8_t>(px >> L_BLUE_SHIFT);
+            dst[3 * c + 1] = static_cast<uint8_t>(px >> L_GREEN_SHIFT);
+            dst[3 * c + 2] = static_cast<uint8_t>(px >> L_RED_SHIFT);
         }
     }
     return rows;

@@ -54,15 +54,20 @@ Pix* ToPix(png_uint_32 width, png_uint_32 height, int channels, bool oneBit, png
     if (channels == 4) pixSetSpp(pix, 4);
     const l_int32 wpl = pixGetWpl(pix);
     l_uint32* data = pixGetData(pix);
+    const png_uint_32 bytes = (width + 7) / 8;
+    // Bits of the last byte of a bilevel row that lie inside the image.
+    const uint8_t lastMask = static_cast<uint8_t>(0xFFu << ((8 - width % 8) % 8));
     for (png_uint_32 y = 0; y < height; ++y) {
         l_uint32* line = data + static_cast<size_t>(y) * wpl;
         const png_bytep in = rows[y];
-        for (png_uint_32 x = 0; x < width; ++x) {
-            if (oneBit) {
-                if (in[x / 8] & (0x80u >> (x % 8))) SET_DATA_BIT(line, x);
-            } else if (channels == 1) {
-                SET_DATA_BYTE(line, x, in[x]);
-            } else {
+        if (oneBit) {
+            // Eight pixels a byte, in the same order in both layouts.
+            for (png_uint_32 b = 0; b < bytes; ++b)
+                SET_DATA_BYTE(line, b, b + 1 == bytes ? in[b] & lastMask : in[b]);
+        } else if (channels == 1) {
+            for (png_uint_32 x = 0; x < width; ++x) SET_DATA_BYTE(line, x, in[x]);
+        } else {
+            for (png_uint_32 x = 0; x < width; ++x) {
                 const png_bytep p = in + static_cast<size_t>(x) * channels;
                 l_uint32 value = 0;
                 composeRGBAPixel(p[0], p[1], p[2], channels == 4 ? p[3] : 255, &value);
