@@ -14,7 +14,7 @@ void trace_step(void* hBarcode, const char* line) {
     _kz_trace_flush(hBarcode);
 }
 
-// The pass reads of one axis: forward and reversed bits of the mask.
+// Whether the direction mask holds any of the given bits.
 bool mask_has(uint16_t mask, uint16_t bits) { return (mask & bits) != 0; }
 
 // Resolution in dots per inch as the session keeps it: truncated to an
@@ -29,6 +29,7 @@ uint16_t dpi_of(float resolution) {
 
 extern "C" int KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, float resolution, char*** bar_codes,
                                        char*** bar_codes_type, int16_t photometric) {
+    if (hBarcode == nullptr || pBitmap == nullptr) return 0;  // nothing to read with or from
     _kz_init_results(hBarcode);
     return _KZReadBarCodeFromBitmap(hBarcode, pBitmap, resolution, static_cast<uint16_t>(photometric), bar_codes,
                                     bar_codes_type);

@@ -214,6 +214,9 @@ TEST(ReadPipeline, BadRecordsReturnTheirStatusWithoutReading) {
     EXPECT_EQ(KZReadBarCodeFromBitmap(session.handle(), &planes, 300, &texts, &types, 0), KZ_ERR_PLANES);
     EXPECT_EQ(planes.bmWidthBytes, 8) << "row length is rounded up before the planes test";
 
+    EXPECT_EQ(KZReadBarCodeFromBitmap(session.handle(), nullptr, 300, &texts, &types, 0), 0);
+    EXPECT_EQ(KZReadBarCodeFromBitmap(nullptr, &planes, 300, &texts, &types, 0), 0);
+
     tagBITMAP null_bits = {0, 16, 8, 2, 1, 1, nullptr};
     EXPECT_EQ(KZReadBarCodeFromBitmap(session.handle(), &null_bits, 300, &texts, &types, 0), 0);
 
