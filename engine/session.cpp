@@ -47,6 +47,7 @@ extern "C" void* KZCreateBarCodeSession(void) {
 }
 
 extern "C" int KZInitBarCodeDLL(void* hBarcode) {
+    if (hBarcode == nullptr) return 0;
     tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
     // Candidate copies still held are released so that none leaks, and the
     // counts go with them, so that no result keeps pointing at a released text.

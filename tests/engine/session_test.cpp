@@ -231,6 +231,7 @@ TEST(Session, UnopenableLogFileLeavesTracingOff) {
 
 TEST(Session, FreeAcceptsNullAndInitReleasesHeldCopies) {
     KZFreeBarCodeSession(nullptr);
+    EXPECT_EQ(KZInitBarCodeDLL(nullptr), 0);
     Session session;
     tagKZ_BARCODE_STATE* s = session.state();
     s->candidate_text[0] = static_cast<char*>(malloc(4));
