@@ -92,6 +92,22 @@ int _patch_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t iPos, uint1
 int _codabar_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
                                uint32_t length, uint32_t quiet_size);
 
+/* The start guard and left-half digits read once for the UPC/EAN readers
+ * tried at one start position (symbologies/upc_ean.cpp). A record whose runs,
+ * index and length differ from the call's is filled anew; runs null = empty. */
+typedef struct UpcLeftHalf {
+    const uint16_t* runs;
+    uint32_t index;
+    uint32_t length;
+    float module;    /* 0: the runs at index are no start guard */
+    uint32_t read;   /* digits matched, up to 6 */
+    char info;       /* guard mark after the sixth digit, else 0 */
+    char digits[6];
+    char parity[6];
+} UpcLeftHalf;
+int _upc_check_for_barcode_shared(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
+                                  uint32_t length, uint32_t quiet_size, uint16_t nType, UpcLeftHalf* shared);
+
 /* UPC/EAN check digits (symbologies/upc_ean_check.cpp): 0 on success after
  * rewriting barcode in place, -1 on failure. */
 int ean13_zero_digit_and_parity(void* hBarcode, char* barcode, char* parity);

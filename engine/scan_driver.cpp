@@ -7,24 +7,24 @@
 
 namespace {
 
-// Uniform decoder call: the decoders that take a selector get it from a wrapper.
+// Uniform decoder call. The UPC/EAN readers also get the left half that the
+// readers tried at the same position share; the others ignore it.
 typedef int (*DecoderCall)(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
-                           uint32_t length, uint32_t quiet_size);
+                           uint32_t length, uint32_t quiet_size, UpcLeftHalf* shared);
+typedef int (*PlainDecoder)(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
+                            uint32_t length, uint32_t quiet_size);
 
-int ean13_or_upca(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q) {
-    return _upc_check_for_barcode(h, r, p, runs, i, n, q, 2);
+template <PlainDecoder kDecoder>
+int plain(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q, UpcLeftHalf*) {
+    return kDecoder(h, r, p, runs, i, n, q);
 }
-int ean8(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q) {
-    return _upc_check_for_barcode(h, r, p, runs, i, n, q, 3);
+template <uint16_t kType>
+int upc(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q, UpcLeftHalf* shared) {
+    return _upc_check_for_barcode_shared(h, r, p, runs, i, n, q, kType, shared);
 }
-int upce(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q) {
-    return _upc_check_for_barcode(h, r, p, runs, i, n, q, 5);
-}
-int code25_interleaved(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q) {
-    return _code25_check_for_barcode(h, r, p, runs, i, n, q, 1);
-}
-int code25_plain(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q) {
-    return _code25_check_for_barcode(h, r, p, runs, i, n, q, 0);
+template <uint16_t kInterleaved>
+int code25(void* h, uint32_t r, uint32_t p, uint16_t* runs, uint32_t i, uint32_t n, uint32_t q, UpcLeftHalf*) {
+    return _code25_check_for_barcode(h, r, p, runs, i, n, q, kInterleaved);
 }
 
 struct DecoderRow {
@@ -37,16 +37,16 @@ struct DecoderRow {
 // Tried in this order at every candidate position; the first find wins.
 // UPC-A shares the EAN-13 reader and runs only while EAN-13 reading is off.
 const DecoderRow kDispatch[] = {
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code39 != 0; }, _code39_check_for_barcode, 1, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_ean13 != 0; }, ean13_or_upca, 2, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_ean8 != 0; }, ean8, 3, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_ean13 == 0 && s->read_upca != 0; }, ean13_or_upca, 4, false},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_upce != 0; }, upce, 5, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code128 != 0; }, _code128_check_for_barcode, 6, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code25 != 0; }, code25_interleaved, 7, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code25ni != 0; }, code25_plain, 7, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_patch_codes != 0; }, _patch_check_for_barcode, 8, true},
-    {[](const tagKZ_BARCODE_STATE* s) { return s->read_codabar != 0; }, _codabar_check_for_barcode, 9, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code39 != 0; }, plain<_code39_check_for_barcode>, 1, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_ean13 != 0; }, upc<2>, 2, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_ean8 != 0; }, upc<3>, 3, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_ean13 == 0 && s->read_upca != 0; }, upc<2>, 4, false},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_upce != 0; }, upc<5>, 5, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code128 != 0; }, plain<_code128_check_for_barcode>, 6, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code25 != 0; }, code25<1>, 7, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_code25ni != 0; }, code25<0>, 7, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_patch_codes != 0; }, plain<_patch_check_for_barcode>, 8, true},
+    {[](const tagKZ_BARCODE_STATE* s) { return s->read_codabar != 0; }, plain<_codabar_check_for_barcode>, 9, true},
 };
 
 // Slanted lines read beside each straight one, by skew tolerance 0 to 5.
@@ -79,6 +79,11 @@ static int ProcessRuns(void* hBarcode, uint32_t iRow, uint16_t* runs, uint32_t l
     for (const DecoderRow& row : kDispatch)
         if (row.enabled(s)) enabled[n_enabled++] = &row;
 
+    // Left-half reads of the UPC/EAN readers, shared within this run array
+    // (the array is reversed in place between calls, so never beyond it).
+    UpcLeftHalf shared;
+    shared.runs = nullptr;
+
     uint32_t position = 0;
     int64_t bar_end = 0;
     int code = 0;
@@ -89,7 +94,7 @@ static int ProcessRuns(void* hBarcode, uint32_t iRow, uint16_t* runs, uint32_t l
 
         bar_end = 0;
         for (size_t i = 0; i < n_enabled; i++) {
-            const int result = enabled[i]->decode(hBarcode, iRow, position, runs, e + 1, length, quiet_size);
+            const int result = enabled[i]->decode(hBarcode, iRow, position, runs, e + 1, length, quiet_size, &shared);
             if (result != 0) {
                 code = enabled[i]->code;
                 bar_end = enabled[i]->skip_after_find ? result : 1;

@@ -209,21 +209,48 @@ static bool trailing_quiet_zone(const uint16_t* runs, uint32_t after, uint32_t l
     return after >= length || runs[after] >= quiet_size;
 }
 
+// The start guard's module size, or 0 when the three runs at index are no guard.
+static float start_guard_module(const uint16_t* runs, uint32_t index) {
+    const uint16_t r0 = runs[index], r1 = runs[index + 1], r2 = runs[index + 2];
+    if (r0 == 0 || r1 == 0 || r2 == 0) return 0.0f;  // no module to measure
+    const float module = static_cast<float>(static_cast<double>(r0 + r1 + r2) * 0.3333333333333333);
+    const float guard_t = static_cast<float>(static_cast<double>(module) * 0.3) + 0.5f;
+    if (!IsClose(r0, module, guard_t) || !IsClose(r1, module, guard_t) || !IsClose(r2, module, guard_t)) return 0.0f;
+    return module;
+}
+
+// Fills the left half of a shared record: the start guard and up to six
+// digits with the guard test after the sixth, exactly as the six-digit
+// left half of an EAN-13 or UPC-E reads them.
+static void read_shared_left(void* hBarcode, const uint16_t* runs, uint32_t index, uint32_t length,
+                             UpcLeftHalf* left) {
+    left->runs = runs;
+    left->index = index;
+    left->length = length;
+    left->module = start_guard_module(runs, index);
+    left->read = 0;
+    left->info = 0;
+    if (left->module == 0.0f) return;
+    uint32_t p = index + kGuardRuns;
+    uint32_t k = 0;
+    left->read = read_half(hBarcode, runs, &p, &k, left->module, 1, 6, length, left->digits, left->parity,
+                           &left->info);
+}
+
 extern "C" int _upc_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs, uint32_t index,
                                       uint32_t length, uint32_t quiet_size, uint16_t nType) {
+    return _upc_check_for_barcode_shared(hBarcode, iRow, iPos, runs, index, length, quiet_size, nType, nullptr);
+}
+
+extern "C" int _upc_check_for_barcode_shared(void* hBarcode, uint32_t iRow, uint32_t iPos, uint16_t* runs,
+                                             uint32_t index, uint32_t length, uint32_t quiet_size, uint16_t nType,
+                                             UpcLeftHalf* shared) {
     if (hBarcode == nullptr || runs == nullptr) return 0;
     if (nType != 2 && nType != 3 && nType != 5) return 0;
     const tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
 
     if (index % 2 == 0) index++;  // a symbol starts on a bar
     if (static_cast<uint64_t>(index) + 7 > length) return 0;
-
-    // Start guard: three one-module elements give the module size.
-    const uint16_t r0 = runs[index], r1 = runs[index + 1], r2 = runs[index + 2];
-    if (r0 == 0 || r1 == 0 || r2 == 0) return 0;  // no module to measure
-    const float module = static_cast<float>(static_cast<double>(r0 + r1 + r2) * 0.3333333333333333);
-    const float guard_t = static_cast<float>(static_cast<double>(module) * 0.3) + 0.5f;
-    if (!IsClose(r0, module, guard_t) || !IsClose(r1, module, guard_t) || !IsClose(r2, module, guard_t)) return 0;
 
     // Written in step; each is terminated after the last digit read.
     char digits[KZ_TEXT_BUFFER];
@@ -236,7 +263,35 @@ extern "C" int _upc_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t iP
     uint32_t k = nType == 2 ? 1 : 0;
     const uint32_t per_half = nType == 3 ? 4 : 6;
     char info = 0;
-    const uint32_t left = read_half(hBarcode, runs, &p, &k, module, 1, per_half, length, digits, parity, &info);
+    uint32_t left = 0;
+    float module = 0.0f;
+    // With tracing off, the readers tried at one position share the start
+    // guard and the left-half digits, which they read alike; a traced read
+    // reads them anew, so that every reader writes its own trace lines.
+    if (shared != nullptr && s->log_file == nullptr) {
+        if (shared->runs != runs || shared->index != index || shared->length != length)
+            read_shared_left(hBarcode, runs, index, length, shared);
+        module = shared->module;
+        if (module == 0.0f) return 0;
+        left = shared->read < per_half ? shared->read : per_half;
+        for (uint32_t i = 0; i < left; i++) {
+            digits[k + i] = shared->digits[i];
+            parity[k + i] = shared->parity[i];
+        }
+        k += left;
+        p += kDigitRunCount * left;
+        if (left < per_half) {
+            info = 0;  // a digit did not match before the guard
+        } else if (per_half == 6) {
+            info = shared->info;
+        } else {
+            upc_char_check(hBarcode, runs, p, module, 1, 1, length, &info);
+        }
+    } else {
+        module = start_guard_module(runs, index);
+        if (module == 0.0f) return 0;
+        left = read_half(hBarcode, runs, &p, &k, module, 1, per_half, length, digits, parity, &info);
+    }
     if (info != kMatchGuard) return 0;
 
     if (nType == 5) {
