@@ -8,7 +8,7 @@ namespace {
 // Element widths in modules, bar first, of symbol values 0 to 106 (ISO/IEC 15417).
 // Rows 103 to 105 are the start characters of sets A, B and C; row 106 is the
 // stop pattern, the only one with a seventh element.
-const int32_t code128_table[][7] = {
+constexpr int32_t code128_table[][7] = {
     {2, 1, 2, 2, 2, 2, 0}, {2, 2, 2, 1, 2, 2, 0}, {2, 2, 2, 2, 2, 1, 0}, {1, 2, 1, 2, 2, 3, 0},  //   0
     {1, 2, 1, 3, 2, 2, 0}, {1, 3, 1, 2, 2, 2, 0}, {1, 2, 2, 2, 1, 3, 0}, {1, 2, 2, 3, 1, 2, 0},  //   4
     {1, 3, 2, 2, 1, 2, 0}, {2, 2, 1, 2, 1, 3, 0}, {2, 2, 1, 3, 1, 2, 0}, {2, 3, 1, 2, 1, 2, 0},  //   8
@@ -51,6 +51,17 @@ const int kValueCount = 107;
 
 static_assert(sizeof code128_table / sizeof code128_table[0] == kValueCount,
               "one width row per symbol value, the stop included");
+
+// Widths in modules whose terms a character match computes once per element.
+const int kTermWidths = 5;
+
+constexpr bool widths_below_terms() {
+    for (int v = 0; v < kValueCount; v++)
+        for (int j = 0; j < 7; j++)
+            if (code128_table[v][j] < 0 || code128_table[v][j] >= kTermWidths) return false;
+    return true;
+}
+static_assert(widths_below_terms(), "element widths are 0 to 4 modules");
 
 // Character codes that a value appends in sets A and B. Control characters,
 // DEL and the function characters come out as spaces.
@@ -114,6 +125,19 @@ int code128_char_check(void* /*hBarcode*/, uint16_t* runs, uint32_t index, float
     for (int j = 0; j < 6; j++) width += modules[j];
     if (!(width >= kLeastCharacterModules && width <= kMostCharacterModules)) return -1;
 
+    // The rows share the widths 0 to 4 per element, so each term is computed
+    // once (the same division, so the same value): all of them up front when
+    // every value is tried, else the first time a row needs one. Every term
+    // is at least 1.0, so 0.0 marks one not computed yet.
+    double term[7][kTermWidths];
+    for (int j = 0; j < 7; j++) {
+        term[j][0] = 1.0;
+        for (int w = 1; w < kTermWidths; w++) {
+            const double e = w;
+            term[j][w] = start != 0 ? 0.0 : (e > modules[j] ? e / modules[j] : modules[j] / e);
+        }
+    }
+
     int best = -1;
     double best_score = 0.0;
     for (int v = start != 0 ? kStartA : 0; v <= (start != 0 ? kStartC : kStop); v++) {
@@ -121,13 +145,12 @@ int code128_char_check(void* /*hBarcode*/, uint16_t* runs, uint32_t index, float
         double limit = kFirstLimit;
         bool complete = true;
         for (int j = 0; j < 7; j++) {
-            const double e = code128_table[v][j];
-            if (e == 0.0)
-                score += 1.0;
-            else if (e > modules[j])
-                score += e / modules[j];
-            else
-                score += modules[j] / e;
+            const int w = code128_table[v][j];
+            if (term[j][w] == 0.0) {
+                const double e = w;
+                term[j][w] = e > modules[j] ? e / modules[j] : modules[j] / e;
+            }
+            score += term[j][w];
             if (score > limit) {
                 complete = false;
                 break;
