@@ -117,6 +117,14 @@ int _ean8_checksum(void* hBarcode, char* barcode, char* parity);
 int upce_checksum(void* hBarcode, char* barcode, char* parity);
 int _upce_checksum(void* hBarcode, char* barcode, char* parity);
 
+/* Pixels covered by runs[from] to runs[to_inclusive]: where a symbol ends
+ * along its line, or the width of a group of elements. Shared by the decoders. */
+static inline uint32_t kz_sum_runs(const uint16_t* runs, uint32_t from, uint32_t to_inclusive) {
+    uint32_t sum = 0;
+    for (uint32_t i = from; i <= to_inclusive; i++) sum += runs[i];
+    return sum;
+}
+
 /* Single-precision tolerance test shared by the UPC/EAN and patch decoders. */
 uint16_t IsClose(float a, float b, float t);
 

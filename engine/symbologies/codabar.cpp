@@ -149,8 +149,7 @@ extern "C" int _codabar_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     text[count++] = ch;
     index += kCharStep;
 
-    uint32_t nEnd = iPos;
-    for (uint32_t i = start; i <= index - 2; i++) nEnd += runs[i];
+    const uint32_t nEnd = iPos + kz_sum_runs(runs, start, index - 2);
     if (index - 1 < length && runs[index - 1] < quiet_size) return 1;
 
     text[count] = '\0';

@@ -173,8 +173,7 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     if (runs == nullptr || index >= length || length - index <= 7) return 0;
     const int nLength = length > 0x7fffffffu ? 0x7fffffff : static_cast<int>(length);
 
-    uint32_t nStartWidth = 0;
-    for (uint32_t i = index; i < index + 6; i++) nStartWidth += runs[i];
+    const uint32_t nStartWidth = kz_sum_runs(runs, index, index + 5);
     const float fModuleSize = static_cast<float>(nStartWidth) * kOneEleventh;
 
     const int nStartValue = code128_char_check(hBarcode, runs, index, fModuleSize, nLength, 1);
@@ -265,8 +264,7 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
 
     _kz_trace(hBarcode, "Barcode found is <%s>\n", text);
 
-    uint32_t nEnd = iPos;
-    for (uint32_t i = index; i <= p + 6; i++) nEnd += runs[i];
+    const uint32_t nEnd = iPos + kz_sum_runs(runs, index, p + 6);
     char szType[] = "CODE128";
     _kz_add_bar_code(hBarcode, text, szType, iRow, iPos, nEnd);
     return static_cast<int>(nAfter);

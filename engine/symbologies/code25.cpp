@@ -172,8 +172,7 @@ extern "C" int _code25_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
 
     const int64_t end = position;  // the white run behind the stop pattern
     if (end < int64_t{length} - 1 && runs[position] < quiet_size) return 0;
-    uint32_t nEnd = iPos;
-    for (uint32_t i = index; i < position; i++) nEnd += runs[i];
+    const uint32_t nEnd = iPos + kz_sum_runs(runs, index, position - 1);
     // Beside the absolute quiet zone, the trailing one must span the start
     // pattern and the leading one an average digit, unless at the line's end.
     if (end < int64_t{length} - 2 && runs[position] < upper) return 0;

@@ -43,12 +43,6 @@ void trace_runs(void* hBarcode, const uint16_t* runs, uint32_t index, uint32_t l
     _kz_trace(hBarcode, "\n");
 }
 
-uint32_t sum_runs(const uint16_t* runs, uint32_t from, uint32_t to_inclusive) {
-    uint32_t sum = 0;
-    for (uint32_t i = from; i <= to_inclusive; i++) sum += runs[i];
-    return sum;
-}
-
 }  // namespace
 
 // Mask of the three widest of nine runs, or -1 when a run other than the
@@ -103,7 +97,7 @@ static int _code39_check_length(void* hBarcode, const uint16_t* runs, uint32_t s
     *pChar = KZ_WILDCARD;
     if (static_cast<uint64_t>(index) + kPitchWindow > length || count <= 0 || index <= start_index) return 0;
 
-    const float pitch = static_cast<float>(sum_runs(runs, start_index, index - 1)) / static_cast<float>(count);
+    const float pitch = static_cast<float>(kz_sum_runs(runs, start_index, index - 1)) / static_cast<float>(count);
     const uint32_t gap = index - 1;
     float d[kPitchWindow];
     uint32_t span = 0;
@@ -189,7 +183,7 @@ extern "C" int _code39_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
         return 0;
     }
 
-    const uint32_t nEnd = iPos + sum_runs(runs, start_index, index - 2);
+    const uint32_t nEnd = iPos + kz_sum_runs(runs, start_index, index - 2);
     const bool quiet_behind = index - 1 >= length || runs[index - 1] >= quiet_size;
     char type[] = "CODE39";
 

@@ -51,12 +51,6 @@ static_assert(kUpceRuns == kGuardRuns + 6 * kDigitRunCount + 6, "UPC-E run layou
 // digit pass for another.
 const double kMaxRatioScore = 6.0;
 
-uint32_t sum_runs(const uint16_t* runs, uint32_t from, uint32_t to_inclusive) {
-    uint32_t sum = 0;
-    for (uint32_t i = from; i <= to_inclusive; i++) sum += runs[i];
-    return sum;
-}
-
 }  // namespace
 
 // The row of the table whose widths the four runs at index fit best, by the
@@ -303,7 +297,7 @@ extern "C" int _upc_check_for_barcode_shared(void* hBarcode, uint32_t iRow, uint
         // The last space and bar of the end guard are not tested, so they
         // must at least be inside the array.
         if (static_cast<uint64_t>(index) + kUpceRuns > length) return 0;
-        const uint32_t nEnd = iPos + sum_runs(runs, index, index + kUpceRuns - 1);
+        const uint32_t nEnd = iPos + kz_sum_runs(runs, index, index + kUpceRuns - 1);
         if (!trailing_quiet_zone(runs, index + kUpceRuns, length, quiet_size)) return 0;
         char type[] = "UPCE";
         _kz_add_bar_code(hBarcode, digits, type, iRow, iPos, nEnd);
@@ -327,7 +321,7 @@ extern "C" int _upc_check_for_barcode_shared(void* hBarcode, uint32_t iRow, uint
     if (info != kMatchGuard || left != right || left == 0) return 0;
 
     // The guard test found the end guard's three elements inside the array.
-    const uint32_t nEnd = iPos + sum_runs(runs, index, p + kGuardRuns - 1);
+    const uint32_t nEnd = iPos + kz_sum_runs(runs, index, p + kGuardRuns - 1);
     if (!trailing_quiet_zone(runs, p + kGuardRuns, length, quiet_size)) return 0;
 
     if (nType == 3) {
