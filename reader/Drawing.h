@@ -65,6 +65,7 @@ enum class PixelFormat : int32_t {
     Format24bppRgb,
     Format32bppRgb,
     Format32bppArgb,
+    Format8bppGray,  // locks only: grey levels without a palette, for the grey-level reader
 };
 
 enum class FrameDimension { Page };
@@ -75,6 +76,7 @@ enum class ImageLockMode { ReadOnly };
 // The pixels of one lock. Rows top first, Stride bytes apart (a multiple of 4).
 // Format1bppIndexed: 8 pixels per byte, leftmost pixel in the most significant
 // bit, palette index 0 black and 1 white (a set bit is white).
+// Format8bppGray: one grey byte per pixel, 0 black, 255 white.
 // Format24bppRgb: 3 bytes per pixel in the order blue, green, red.
 struct BitmapData {
     int32_t Width = 0;
@@ -171,8 +173,8 @@ public:
     // Sets the resolution in dots per inch (stored as whole numbers).
     void SetResolution(float xDpi, float yDpi);
 
-    // Copies the pixels of rect, converted to format (Format1bppIndexed or
-    // Format24bppRgb), into a buffer held until UnlockBits. Throws
+    // Copies the pixels of rect, converted to format (Format1bppIndexed,
+    // Format8bppGray or Format24bppRgb), into a buffer held until UnlockBits. Throws
     // ArgumentException for a rectangle outside the bitmap, another format,
     // or when the bitmap is already locked; std::bad_alloc when memory runs out.
     BitmapData LockBits(const Rectangle& rect, ImageLockMode mode, Drawing::PixelFormat format);

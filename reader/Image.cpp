@@ -232,8 +232,10 @@ BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::Pixel
         state.lockBuffer = detail::OneBitRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
     else if (format == Drawing::PixelFormat::Format24bppRgb)
         state.lockBuffer = detail::BgrRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
+    else if (format == Drawing::PixelFormat::Format8bppGray)
+        state.lockBuffer = detail::GreyRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
     else
-        throw ArgumentException("pixels can be locked as 1 or 24 bits per pixel only");
+        throw ArgumentException("pixels can be locked as 1 or 24 bits per pixel, or as 8-bit grey, only");
     state.locked = true;
     data.Width = rect.Width;
     data.Height = rect.Height;

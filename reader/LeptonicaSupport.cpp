@@ -196,6 +196,21 @@ std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width
     return rows;
 }
 
+std::vector<uint8_t> GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
+                              int32_t* stride) {
+    int32_t bgrStride = 0;
+    const std::vector<uint8_t> bgr = BgrRows(pix, x, y, width, height, &bgrStride);
+    const int64_t rowBytes = (static_cast<int64_t>(width) + 3) / 4 * 4;
+    std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+    for (int32_t r = 0; r < height; ++r) {
+        const uint8_t* src = bgr.data() + static_cast<size_t>(r) * bgrStride;
+        uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+        for (int32_t c = 0; c < width; ++c)
+            dst[c] = static_cast<uint8_t>((src[3 * c] + src[3 * c + 1] + src[3 * c + 2]) / 3);
+    }
+    return rows;
+}
+
 }  // namespace detail
 }  // namespace Drawing
 }  // namespace VandrelBarcodeLib

@@ -58,6 +58,10 @@ std::vector<uint8_t> OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t wi
                                 int32_t* stride);
 std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
                              int32_t* stride);
+// Eight-bit grey rows (0 black, 255 white): the mean of the three channels of
+// the 24-bit rows; one-bit pages give 0 and 255.
+std::vector<uint8_t> GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
+                              int32_t* stride);
 
 }  // namespace detail
 }  // namespace Drawing

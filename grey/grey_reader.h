@@ -1,0 +1,96 @@
+// The grey-level reader: finds and decodes one-dimensional barcodes in an
+// 8-bit luminance plane, measuring element widths between sub-pixel edges
+// instead of thresholding pixels. Independent of the engine and of any image
+// library; one call reads one page.
+#ifndef BARCODE_GREY_GREY_READER_H
+#define BARCODE_GREY_GREY_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace barcode {
+namespace grey {
+
+// A read-only view of 8-bit luminance samples (0 black, 255 white), rows top
+// first, stride bytes from the start of one row to the next.
+struct Plane {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    ptrdiff_t stride = 0;
+    float dpi = 0.0f;  // resolution, 0 when unknown
+};
+
+// Rectangle in the plane's own coordinates: origin at the top-left pixel,
+// x to the right, y downwards; right and bottom are exclusive.
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// Directions as bits, in picture terms: the direction in which a line read
+// the symbol from its start to its end.
+enum Direction : int32_t {
+    kLeftToRight = 1,
+    kTopToBottom = 2,
+    kRightToLeft = 4,
+    kBottomToTop = 8,
+};
+
+struct Options {
+    bool code39 = true;
+    bool code128 = true;
+    bool code25 = true;     // interleaved 2 of 5
+    bool code25ni = false;  // non-interleaved (industrial) 2 of 5
+    bool ean8 = true;
+    bool ean13 = true;
+    bool upca = false;      // UPC-A reported as "UPCA"; off: as "EAN13" with a leading 0
+    bool upce = true;
+    bool codabar = true;
+
+    bool show_check_digit = false;   // keep EAN/UPC check digits in the text
+    bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
+    bool code39_need_start_stop = true;
+    bool code39_check_character = false;  // a Code 39 mod-43 check character is required (and removed)
+    bool code39_full_ascii = false;       // convert full-ASCII Code 39 texts
+    bool allow_duplicates = true;    // equal texts at different places are reported apart
+
+    int32_t min_length = 4;          // shortest text, for symbologies without a fixed length
+    int32_t max_length = 99;         // longest text
+    int32_t min_codabar_data = 4;    // least Codabar data characters besides start and stop
+    int32_t min_lines = 2;           // agreeing lines a symbol without a mandatory check needs
+
+    int32_t directions = kLeftToRight | kTopToBottom | kRightToLeft | kBottomToTop;
+    bool angles = true;              // also lines at angles, for turned symbols
+    bool use_rect = false;           // read only inside rect
+    Rect rect;
+};
+
+struct Result {
+    std::string text;       // decoded text: bytes as ISO 8859-1, control characters kept
+    std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
+                            // "CODE25NI", "CODABAR"
+    Rect rect;              // the symbol's bounding box in plane coordinates
+    int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
+    int32_t lines = 0;      // scan lines that agree on this text
+    bool gs1 = false;       // Code 128 that starts with FNC1 (GS1-128); the FNC1 is not in text
+};
+
+// Statuses of Read.
+constexpr int32_t kErrorNullPlane = -1;  // pixels null
+constexpr int32_t kErrorSize = -2;       // width or height below 1, or stride below width
+constexpr int32_t kErrorMemory = -4;     // memory exhausted
+
+// Reads every barcode of the plane that the options enable, appending to
+// *results (cleared first). Returns the number of results, or a negative
+// status with *results empty.
+int32_t Read(const Plane& plane, const Options& options, std::vector<Result>* results);
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_GREY_READER_H
