@@ -145,12 +145,23 @@ protected:
     std::unique_ptr<detail::ImageState> state_;
 };
 
+// Settings of file decoding, kept for every page of the file.
+struct DecodeOptions {
+    // A page of more pixels than this is refused from its header, before any
+    // pixel is decoded (ArgumentException naming its size and the limit);
+    // 0 = no limit.
+    int64_t MaxPixels = 300000000;
+    // Resolution PDF pages are rendered at, in dots per inch.
+    int32_t PdfDpi = 300;
+};
+
 class Bitmap : public Image {
 public:
     // Decodes an image file (TIFF with its pages, PNG, JPEG, GIF, BMP, PNM,
     // WebP). Throws ArgumentException when the file is missing or is not an
     // image that can be decoded.
     explicit Bitmap(const std::string& filename);
+    Bitmap(const std::string& filename, const DecodeOptions& options);
     // A white bitmap of width x height pixels at 96 dpi. Throws
     // ArgumentException for a size below 1 or a format it cannot make.
     Bitmap(int32_t width, int32_t height, Drawing::PixelFormat format);
@@ -160,6 +171,7 @@ public:
     // Decodes an image file held in memory (the bytes are copied).
     // Throws ArgumentException as the file constructor does.
     static Bitmap FromMemory(const void* data, size_t size);
+    static Bitmap FromMemory(const void* data, size_t size, const DecodeOptions& options);
 
     // An independent copy of the current page, with its resolution.
     Bitmap Clone() const;

@@ -114,7 +114,10 @@ void Image::Dispose() { state_.reset(); }
 
 Bitmap::Bitmap(std::unique_ptr<detail::ImageState> state) : Image(std::move(state)) {}
 
-Bitmap::Bitmap(const std::string& filename) {
+Bitmap::Bitmap(const std::string& filename) : Bitmap(filename, DecodeOptions()) {}
+
+Bitmap::Bitmap(const std::string& filename, const DecodeOptions& options) {
+    (void)options;
     const std::vector<uint8_t> bytes = ReadWholeFile(filename);
     try {
         state_ = Decode(detail::MakeEncodedImage(bytes.data(), bytes.size()));
@@ -123,7 +126,10 @@ Bitmap::Bitmap(const std::string& filename) {
     }
 }
 
-Bitmap Bitmap::FromMemory(const void* data, size_t size) {
+Bitmap Bitmap::FromMemory(const void* data, size_t size) { return FromMemory(data, size, DecodeOptions()); }
+
+Bitmap Bitmap::FromMemory(const void* data, size_t size, const DecodeOptions& options) {
+    (void)options;
     return Bitmap(Decode(detail::MakeEncodedImage(data, size)));
 }
 
