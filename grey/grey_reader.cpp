@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grey-level reader's entry point: checks the plane, then runs the scan.
 #include "grey_reader.h"
 

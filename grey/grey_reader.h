@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grey-level reader: finds and decodes one-dimensional barcodes in an
 // 8-bit luminance plane, measuring element widths between sub-pixel edges
 // instead of thresholding pixels. Independent of the engine and of any image

@@ -31,6 +31,9 @@ BarcodeReader::BarcodeReader()
       m_ResultIndex(0) {
     if (m_hBarcode == nullptr) throw std::bad_alloc();
     PageNo = 0;
+    TryHarder = 0;
+    MaxPixels = 300000000;
+    PdfDpi = 300;
     m_Results = new (std::nothrow) BARCODE_RESULTS[KZ_MAX_BARCODES]();
     bool complete = m_Results != nullptr;
     for (int32_t i = 0; complete && i < KZ_MAX_BARCODES; ++i) {

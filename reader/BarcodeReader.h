@@ -77,6 +77,13 @@ public:
     int32_t MaxLength;            // longest accepted text (99)
     int32_t ColorThreshold;       // black/white threshold of colour images (128)
 
+    // ---- Options beyond the engine's. ----
+    int32_t TryHarder;            // 1 = a page on which the engine finds nothing is read again by
+                                  // the grey-level reader; with MultipleRead both always run (0)
+    int64_t MaxPixels;            // pages of files over this many pixels are refused before
+                                  // decoding, 0 = no limit (300000000)
+    int32_t PdfDpi;               // resolution PDF pages are rendered at (300)
+
     // Creates the engine session and the result list; the options read back
     // the session's defaults. Throws std::bad_alloc when memory runs out.
     BarcodeReader();

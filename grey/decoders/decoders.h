@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every decoder of the grey-level reader, one signature: the line, the index
 // of a bar that may start a symbol (widths[start - 1] is the space before it,
 // its quiet zone), the options. Each returns true and fills *read when a

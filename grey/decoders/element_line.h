@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a decoder sees of one scan line: the widths of its elements in pixels,
 // real numbers measured between sub-pixel edges. Decoders know nothing of
 // pixels or lines; they read forward only (the driver hands reversed lines

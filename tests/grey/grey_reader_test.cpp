@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Input checks of the grey-level reader's entry point.
 #include <gtest/gtest.h>
 

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: Apache-2.0
+// PDF documents as pages of images: the page count, and each page rendered
+// in grey at a chosen resolution.
+#ifndef VANDREL_READER_CODECS_PDF_PAGES_H
+#define VANDREL_READER_CODECS_PDF_PAGES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "LeptonicaSupport.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+// True when the bytes start as a PDF file does ("%PDF-").
+bool IsPdf(const uint8_t* data, size_t size);
+
+// Whether this build reads PDF files.
+bool PdfSupported();
+
+// An open PDF document over bytes that the caller keeps alive.
+class PdfDocument {
+public:
+    // Opens the document. Throws ArgumentException for a damaged or
+    // encrypted document, and when this build reads no PDF.
+    static std::unique_ptr<PdfDocument> Open(const uint8_t* data, size_t size);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    int32_t PageCount() const;
+    // Renders page index (from 0) at dpi as an 8-bit grey page with that
+    // resolution. Throws ArgumentException when the page cannot be rendered
+    // or would hold more than maxPixels pixels (0 = no limit), checked from
+    // the page size before rendering.
+    PixPtr RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) const;
+
+private:
+    struct Impl;
+    explicit PdfDocument(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace detail
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib
+
+#endif  // VANDREL_READER_CODECS_PDF_PAGES_H

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: Apache-2.0
+// Test helpers: 8-bit grey pictures made from one-bit symbols, and the
+// degradations of real photographs and poor scans (blur, scaling, rotation,
+// noise, uneven lighting, low contrast).
+#ifndef TEST_GREY_IMAGE_H
+#define TEST_GREY_IMAGE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "grey_reader.h"
+#include "test_image.h"
+
+namespace testsupport {
+
+// Grey samples, 0 black and 255 white, rows top first, stride = width.
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    GreyImage() = default;
+    GreyImage(int w, int h, uint8_t fill = 255);
+    uint8_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // A view for the grey-level reader.
+    barcode::grey::Plane Plane(float dpi = 0.0f) const;
+};
+
+// Black pixels become black, white ones white.
+GreyImage ToGrey(const OneBitImage& image, uint8_t black = 0, uint8_t white = 255);
+// Scaled by factor with area sampling (each output pixel averages what it covers).
+GreyImage Scaled(const GreyImage& image, double factor);
+// Gaussian blur of the given standard deviation in pixels.
+GreyImage Blurred(const GreyImage& image, double sigma);
+// Turned counter-clockwise by degrees about the centre on a canvas that holds
+// all of it, bilinear, the new corners filled with fill.
+GreyImage Rotated(const GreyImage& image, double degrees, uint8_t fill = 255);
+// Gaussian noise of the given standard deviation, from a fixed seed.
+GreyImage WithNoise(const GreyImage& image, double sigma, uint32_t seed = 1);
+// Lighting that falls off linearly from left (gain left) to right (gain right).
+GreyImage WithLighting(const GreyImage& image, double left, double right);
+// Levels mapped from 0..255 to black..white.
+GreyImage WithContrast(const GreyImage& image, uint8_t black, uint8_t white);
+// The picture pasted on a white (fill) canvas at (x, y).
+GreyImage PlacedOn(const GreyImage& image, int width, int height, int x, int y, uint8_t fill = 255);
+
+}  // namespace testsupport
+
+#endif  // TEST_GREY_IMAGE_H
