@@ -10,9 +10,9 @@ PIL images.
 Options are keyword arguments (see ``option_names()``); an unknown keyword
 raises TypeError, a value out of range ValueError.
 """
-from ._barscan import (Barcode, Direction, PixelFormat, ReadError, Symbology, option_names, read_memory,
+from ._barscan import (Barcode, Direction, PixelFormat, ReadError, Symbology, check_options, option_names, read_memory,
                        read_pixels)
 from ._image import read_barcodes, read_file
 
-__all__ = ["Barcode", "Direction", "PixelFormat", "ReadError", "Symbology", "option_names", "read_barcodes",
+__all__ = ["Barcode", "Direction", "PixelFormat", "ReadError", "Symbology", "check_options", "option_names", "read_barcodes",
            "read_file", "read_memory", "read_pixels"]

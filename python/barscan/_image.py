@@ -61,7 +61,7 @@ def _read_array(array, dpi, options):
     elif array.ndim == 3 and array.shape[2] in _FORMAT_OF_CHANNELS:
         pixel_format = _FORMAT_OF_CHANNELS[array.shape[2]]
     else:
-        raise ValueError("a pixel array must be (height, width), (height, width, 3) or (height, width, 4), not %r"
+        raise ValueError("a pixel array must have the shape (height, width), (height, width, 3) or (height, width, 4), not %r"
                          % (array.shape,))
     if array.shape[0] == 0 or array.shape[1] == 0:
         raise ValueError("the image is empty (shape %r)" % (array.shape,))

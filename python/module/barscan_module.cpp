@@ -194,5 +194,9 @@ PYBIND11_MODULE(_barscan, m) {
         },
         py::arg("data"), "Reads every page of an image file held in bytes.");
 
+    m.def(
+        "check_options", [](const py::kwargs& keywords) { barscan_python::OptionsFromKeywords(keywords); },
+        "Raises TypeError or ValueError as a read would for these keyword options.");
+
     m.def("option_names", &barscan_python::OptionNames, "The keyword options the read functions take.");
 }

@@ -314,6 +314,8 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
     readertest::TempDir dir;
     const std::string text = dir.Path("notes.png");
     readertest::WriteFile(text, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    const std::string pages = dir.Path("big.tif");
+    readertest::WriteMultiPageTiff(pages, {readertest::Code39("BIG")});
     struct Case {
         std::function<void()> read;
         Error::Kind kind;
@@ -324,6 +326,12 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
         {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable},
         {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable},
         {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable},
+        {[&] {
+             Options small;
+             small.max_pixels = 1000;
+             barcode::ReadFile(pages, small);
+         },
+         Error::Kind::Unreadable},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
