@@ -121,6 +121,14 @@ std::vector<Result> ReadPages(Bitmap& bitmap, const Options& options) {
         } catch (const ArgumentException& e) {
             throw Error(Error::Kind::Unreadable, PageReader::PageText(page) + e.what());
         }
+        // The image layer refuses big pages from their headers where it can;
+        // this holds the limit for every format.
+        const int64_t pixels = int64_t{bitmap.Width()} * bitmap.Height();
+        if (options.max_pixels > 0 && pixels > options.max_pixels) {
+            throw Error(Error::Kind::Unreadable, PageReader::PageText(page) + std::to_string(bitmap.Width()) + " x " +
+                                                     std::to_string(bitmap.Height()) + " pixels, more than max_pixels (" +
+                                                     std::to_string(options.max_pixels) + ")");
+        }
         if (!pages.SetRect(bitmap.Width(), bitmap.Height())) continue;
         pages.Collect(pages.reader().ScanBarCodeFromBitmap(bitmap), page, results);
         if (!options.multiple && !results.empty()) break;
