@@ -41,8 +41,7 @@ struct PairMasks {
 constexpr size_t kStartElements = 4;
 constexpr size_t kStopElements = 3;
 constexpr size_t kPairElements = 10;
-constexpr size_t kDigitElements = 5;
-constexpr size_t kPlainStep = 6;  // a plain digit and the gap behind it
+constexpr size_t kPlainStep = 6;  // a plain digit's five elements and the narrow gap behind it
 // Fewer digits are too easily found in other print (the engine's rule).
 constexpr size_t kMinDigits = 4;
 
@@ -122,9 +121,11 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
     SymbolRatio ratio;
     PatternFit first, previous;
     size_t pos = start + kStartElements;
-    for (; pos + kDigitElements < line.count; pos += kPlainStep) {
-        const PatternFit fit = FitPattern(line, pos, kDigitElements, 1, kDigitMasks, kDigits);
-        if (!fit.ok() || !GapFits(line[pos + kDigitElements], fit)) break;
+    for (; pos + kPlainStep < line.count; pos += kPlainStep) {
+        // The narrow gap joins the fit: digits whose wide elements are both
+        // spaces have no other narrow space to measure the ink spread by.
+        const PatternFit fit = FitPattern(line, pos, kPlainStep, 1, kDigitMasks, kDigits);
+        if (!fit.ok()) break;
         if (previous.ok() && !SameScale(fit, previous)) break;
         if (!previous.ok()) {
             if (!StartFits(line, start, fit)) return false;

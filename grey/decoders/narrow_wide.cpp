@@ -14,9 +14,9 @@ namespace grey {
 namespace {
 
 // Wide/narrow ratios the standards allow run from 2 to 3.5. One character's
-// measured ratio strays by up to a fifth on noisy 1.3-pixel modules; the
+// measured ratio strays by up to a quarter on noisy 1.3-pixel modules; the
 // mean over a symbol stays within a tenth.
-constexpr float kMinRatio = 1.55f;
+constexpr float kMinRatio = 1.5f;
 constexpr float kMaxRatio = 4.2f;
 constexpr float kMinSymbolRatio = 1.8f;
 constexpr float kMaxSymbolRatio = 3.9f;
@@ -129,12 +129,18 @@ PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t st
     return best;
 }
 
+// Narrow and wide meet halfway; a narrow element thinner than this share of
+// the narrow width, or a wide one this much wider than the wide width, is
+// some other mark.
+constexpr float kMinNarrowShare = 0.4f;
+constexpr float kMaxWideShare = 1.5f;
+
 bool IsNarrow(float width, const PatternFit& fit) {
-    return width >= 0.4f * fit.narrow && width <= fit.narrow + 0.4f * (fit.wide - fit.narrow);
+    return width >= kMinNarrowShare * fit.narrow && width <= (fit.narrow + fit.wide) / 2.0f;
 }
 
 bool IsWide(float width, const PatternFit& fit) {
-    return width >= fit.wide - 0.4f * (fit.wide - fit.narrow) && width <= 1.5f * fit.wide;
+    return width > (fit.narrow + fit.wide) / 2.0f && width <= kMaxWideShare * fit.wide;
 }
 
 bool SameScale(const PatternFit& a, const PatternFit& b) {
