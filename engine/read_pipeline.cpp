@@ -70,15 +70,18 @@ extern "C" int _KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, floa
     // memory that is not the image.
     if (pBitmap->bmWidth <= 0 || pBitmap->bmHeight <= 0 || pBitmap->bmWidthBytes <= 0) return 0;
 
+    // A row must hold bmWidth pixels of the record's depth; a shorter one
+    // would make every line walk bmWidth pixels of which the row holds few.
+    // Depths 0 and 1 are read as one bit.
+    const int64_t depth = pBitmap->bmBitsPixel > 1 ? pBitmap->bmBitsPixel : 1;
+    const int64_t row_bits = static_cast<int64_t>(pBitmap->bmWidth) * depth;
+    if (row_bits > static_cast<int64_t>(pBitmap->bmWidthBytes) * 8) return 0;
+
     tagBITMAP* work = pBitmap;
     if (pBitmap->bmBitsPixel > 1) {
         trace_step(hBarcode, "_KZReadBarCodeFromBitmap: call _KZReduceColors\n");
         work = _KZReduceColors(hBarcode, pBitmap, bOneIsBlack);
         if (work == nullptr) return s->error_code;
-    } else if (static_cast<int64_t>(pBitmap->bmWidth) > static_cast<int64_t>(pBitmap->bmWidthBytes) * 8) {
-        // A one-bit row must hold bmWidth pixels; a narrower stride would let
-        // every line read into the next row and past the last one.
-        return 0;
     }
 
     if (bOneIsBlack != 0) {
