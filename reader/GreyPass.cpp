@@ -116,12 +116,14 @@ int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t he
             fields.nDirection = SwapColumns(g.direction, bottomUp);
             fields.nPageHeight = height;
             fields.bBottomUp = bottomUp ? 1 : 0;
-            // Right and bottom are exclusive in the plane, inclusive here.
+            // Spans as the engine gives them: the width is right - left, the
+            // height bottom - top (kept inside the page).
             const bool alongRows = fields.nDirection == 1 || fields.nDirection == 4;
             const int64_t yTop = EngineY(g.rect.top, height, bottomUp, alongRows);
-            const int64_t yBottom = EngineY(int64_t{g.rect.bottom} - 1, height, bottomUp, alongRows);
+            const int64_t yBottom =
+                EngineY(std::min<int64_t>(g.rect.bottom, int64_t{height} - 1), height, bottomUp, alongRows);
             fields.TopLeftX = g.rect.left;
-            fields.BotRightX = std::max(g.rect.left, g.rect.right - 1);
+            fields.BotRightX = std::max(g.rect.left, g.rect.right);
             fields.TopLeftY = static_cast<int32_t>(std::min(yTop, yBottom));
             fields.BotRightY = static_cast<int32_t>(std::max(yTop, yBottom));
             const Drawing::Rectangle where = PictureRect(fields);
