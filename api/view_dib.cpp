@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Copies an image view row by row into a packed DIB (BITMAPINFOHEADER, rows
 // top first, padded to 4 bytes), converting pixels to what the reader reads
-// the same way as decoded files: blue, green, red bytes, or one bit.
+// the same way as decoded files: grey bytes, blue, green, red bytes, or one bit.
 #include "view_dib.h"
 
 #include <cmath>
@@ -18,7 +18,8 @@ namespace platform = VandrelBarcodeLib::Platform;
 namespace {
 
 constexpr int64_t kMaxSide = int64_t{1} << 24;
-constexpr uint32_t kPaletteBytes1 = 2 * 4;  // two RGBQUAD entries
+constexpr uint32_t kPaletteBytes1 = 2 * 4;    // two RGBQUAD entries
+constexpr uint32_t kPaletteBytes8 = 256 * 4;  // the grey ramp
 
 struct FormatInfo {
     int32_t bitsIn;   // bits per pixel of the view
@@ -27,7 +28,7 @@ struct FormatInfo {
 
 FormatInfo Info(PixelFormat format) {
     switch (format) {
-        case PixelFormat::Grey8: return {8, 24};
+        case PixelFormat::Grey8: return {8, 8};
         case PixelFormat::Rgb24:
         case PixelFormat::Bgr24: return {24, 24};
         case PixelFormat::Rgba32:
@@ -66,7 +67,7 @@ uint8_t OverWhite(uint8_t c, uint8_t alpha) {
 void ConvertRow(PixelFormat format, const uint8_t* in, uint8_t* out, int32_t width, size_t bytes1) {
     switch (format) {
         case PixelFormat::Grey8:
-            for (int32_t x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+            std::memcpy(out, in, static_cast<size_t>(width));
             break;
         case PixelFormat::Rgb24:
             for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
@@ -126,7 +127,7 @@ DibBlock MakeDib(const ImageView& view, int64_t max_pixels) {
     if (step > static_cast<uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / static_cast<uint64_t>(view.height))
         Refuse("the stride times the height does not fit in the address space");
     const uint64_t rowOut = (static_cast<uint64_t>(view.width) * static_cast<uint64_t>(info.bitsOut) + 31) / 32 * 4;
-    const uint32_t palette = info.bitsOut == 1 ? kPaletteBytes1 : 0;
+    const uint32_t palette = info.bitsOut == 1 ? kPaletteBytes1 : info.bitsOut == 8 ? kPaletteBytes8 : 0;
     const uint64_t total = 40 + palette + rowOut * static_cast<uint64_t>(view.height);
     if (total > std::numeric_limits<size_t>::max()) throw Error(Error::Kind::OutOfMemory, "the image is too large to copy");
 
@@ -141,7 +142,10 @@ DibBlock MakeDib(const ImageView& view, int64_t max_pixels) {
     const auto ppm = static_cast<uint32_t>(PelsPerMeter(view.dpi));
     Put32(dib + 24, ppm);
     Put32(dib + 28, ppm);
-    if (palette != 0) {
+    if (info.bitsOut == 8) {
+        // The ascending grey ramp: the reader takes the bytes as grey levels.
+        for (uint32_t k = 0; k < 256; ++k) std::memset(dib + 40 + 4 * k, static_cast<int>(k), 3);
+    } else if (palette != 0) {
         // Entry 0 white makes set bits black.
         const uint8_t zero = view.format == PixelFormat::Bits1SetBlack ? 255 : 0;
         std::memset(dib + 40, zero, 3);

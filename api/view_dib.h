@@ -29,8 +29,8 @@ private:
 
 // Checks the view (Error InvalidImage naming what is wrong; max_pixels 0 =
 // no limit) and copies it into a top-down DIB: one bit with a palette that
-// says which bit value is black, else 24 bits blue, green, red (grey
-// repeated, alpha composed over white). Throws Error OutOfMemory when the
+// says which bit value is black, 8-bit grey with the grey ramp, else 24 bits
+// blue, green, red (alpha composed over white). Throws Error OutOfMemory when the
 // block cannot be had.
 DibBlock MakeDib(const ImageView& view, int64_t max_pixels);
 

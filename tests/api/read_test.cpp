@@ -151,10 +151,12 @@ TEST(ReadBarcodes, PixelsReachTheReaderConverted) {
     struct Case {
         PixelFormat format;
         std::vector<uint8_t> pixel;     // one pixel of the view
-        std::vector<uint8_t> expected;  // the DIB's bytes for it (after the header)
+        std::vector<uint8_t> expected;  // the DIB's bytes for it, from `at`
+        size_t at = 40;                 // after the header
     };
     const Case cases[] = {
-        {PixelFormat::Grey8, {77}, {77, 77, 77}},
+        {PixelFormat::Grey8, {77}, {76, 76, 76, 0, 77, 77, 77, 0}, 40 + 76 * 4},  // the grey ramp
+        {PixelFormat::Grey8, {77}, {77}, 40 + 1024},
         {PixelFormat::Rgb24, {10, 20, 30}, {30, 20, 10}},
         {PixelFormat::Bgr24, {10, 20, 30}, {10, 20, 30}},
         {PixelFormat::Rgba32, {0, 100, 200, 255}, {200, 100, 0}},
@@ -176,14 +178,14 @@ TEST(ReadBarcodes, PixelsReachTheReaderConverted) {
         const barcode::detail::DibBlock dib = barcode::detail::MakeDib(view, 0);
         const auto* bytes = static_cast<const uint8_t*>(platform::GlobalLock(dib.get()));
         ASSERT_NE(bytes, nullptr);
-        ASSERT_GE(platform::GlobalSize(dib.get()), 40 + c.expected.size());
+        ASSERT_GE(platform::GlobalSize(dib.get()), c.at + c.expected.size());
         int32_t height = 0;
         std::memcpy(&height, bytes + 8, 4);
         EXPECT_EQ(height, -1);  // rows top first
         int32_t ppm = 0;
         std::memcpy(&ppm, bytes + 24, 4);
         EXPECT_EQ(static_cast<int32_t>(ppm * 0.0254), 300);
-        EXPECT_EQ(std::vector<uint8_t>(bytes + 40, bytes + 40 + c.expected.size()), c.expected);
+        EXPECT_EQ(std::vector<uint8_t>(bytes + c.at, bytes + c.at + c.expected.size()), c.expected);
         platform::GlobalUnlock(dib.get());
     }
 }
