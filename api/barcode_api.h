@@ -79,6 +79,8 @@ struct Rect {
 // and a value out of range is an Error, never changed silently. Ranges are
 // given beside each field.
 struct Options {
+    // The reader's set plus UPCA; non-interleaved 2 of 5 and patch codes are
+    // asked for by name, as their simple patterns are found in noise more often.
     std::set<Symbology> symbologies{Symbology::Code39, Symbology::Code128, Symbology::Code25, Symbology::EAN8,
                                     Symbology::EAN13,  Symbology::UPCA,    Symbology::UPCE,   Symbology::Codabar};
     bool try_harder = true;           // also read the page by grey levels and merge what that finds

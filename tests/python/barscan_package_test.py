@@ -7,6 +7,7 @@ import csv
 import io
 import os
 import pathlib
+import shutil
 import subprocess
 import threading
 
@@ -124,6 +125,20 @@ def test_read_file_gives_every_page_in_order():
     assert texts(barscan.read_file(SAMPLES / "multipage.tif", multiple=False)) == [("CODE39", "PAGE-ONE")]
 
 
+def test_read_file_gives_every_page_of_a_pdf_where_the_build_reads_pdf(tmp_path):
+    if shutil.which("img2pdf") is None:
+        pytest.skip("img2pdf is not installed")
+    pdf = tmp_path / "two.pdf"
+    subprocess.run(["img2pdf", str(SAMPLES / "code39.png"), str(CODE128), "-o", str(pdf)], check=True, timeout=60)
+    try:
+        results = barscan.read_file(pdf, pdf_dpi=150)
+    except barscan.ReadError as error:
+        if "not supported" in str(error):
+            pytest.skip(str(error))
+        raise
+    assert [(r.page, r.type, r.text) for r in results] == [(1, "CODE39", "BARSCAN-39"), (2, "CODE128", "Barscan-128")]
+
+
 def test_options_change_the_read():
     upca = SAMPLES / "upca.png"
     assert texts(barscan.read_barcodes(upca)) == [("UPCA", "012345678905")]
@@ -139,10 +154,6 @@ def test_options_change_the_read():
 
 
 # ---- bad inputs and options ---------------------------------------------
-
-class Closed(io.BytesIO):
-    pass
-
 
 def _closed_file():
     f = open(CODE128, "rb")
