@@ -113,7 +113,8 @@ struct Result {
     std::string type;             // SymbologyName of symbology, or the unknown name as read
     std::string text;             // UTF-8 (the decoded bytes read as ISO 8859-1)
     std::string raw;              // the decoded bytes
-    Rect rect;                    // picture coordinates of the page
+    Rect rect;                    // picture coordinates of the page; width and height are the
+                                  // spans from the first to the last pixel column and row read
     Direction direction = Direction::Unknown;
     int32_t page = 1;             // from 1
     int32_t lines = 0;            // agreeing reads merged into this result, 0 when not known
