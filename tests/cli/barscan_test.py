@@ -132,7 +132,7 @@ class InputsTest(unittest.TestCase):
             self.assertEqual([line.split(":", 2)[2] for line in out.splitlines()],
                              ["CODE39:BARSCAN-39", "EAN8:96385074", "CODE25:1234567890"])
             code, out, _ = run(["--files-from", "-"], stdin=(sample("ean13.png") + "\n").encode())
-            self.assertEqual((code, out), (0, "EAN13:590123412345\n"))
+            self.assertEqual((code, out), (0, "EAN13:5901234123457\n"))
 
     def test_folders_are_walked_recursively_with_the_name_filter(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -175,7 +175,7 @@ class OptionsTest(unittest.TestCase):
             (["-s", "-code39"], "code39.png", 4, ""),
             (["-s", "ean8,code128"], "code39.png", 4, ""),
             (["-s", "code39"], "code39.png", 0, "CODE39:BARSCAN-39\n"),
-            (["-s", "+upca"], "upca.png", 0, "UPCA:01234567890\n"),
+            (["-s", "+upca"], "upca.png", 0, "UPCA:012345678905\n"),
             (["--check-digit"], "ean13.png", 0, "EAN13:5901234123457\n"),
             (["--check-digit", "-s", "+upca"], "upca.png", 0, "UPCA:012345678905\n"),
             (["--no-upce-expand"], "upce.png", 0, "UPCE:01234565\n"),
@@ -222,7 +222,7 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--help"])
         self.assertEqual(code, 0)
         for text in ("--line-jump", "=9", "--skew-tolerance", "--min-length", "=4", "--max-length", "=99",
-                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upce,codabar",
+                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upca,upce,codabar",
                      "--directions LIST=all", "--rect", "--log", "--full-ascii", "--jobs", "--summary",
                      "Exit status", "origin at its top-left corner"):
             self.assertIn(text, out)
