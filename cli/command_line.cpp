@@ -39,12 +39,24 @@ const char* const kFooter =
     "        \"barcodes\": 0}; a file or page that cannot be read gives {\"file\",\n"
     "        [\"page\",] \"error\"}. Later versions only ever add keys.\n"
     "  csv   header file,page,type,text,x,y,width,height,direction, then one row\n"
-    "        per barcode.\n"
+    "        per barcode; control characters in file names are written as \\xHH.\n"
+    "  raw   the texts alone, one per line (--raw), written as in text: a text\n"
+    "        never spans two lines.\n"
     "  Texts are written as UTF-8 (decoded bytes are taken as ISO 8859-1). Results\n"
     "  come in input order, whatever --jobs is. Rectangles are in the pixels of\n"
     "  the page: origin at its top-left corner, x to the right, y downwards; the\n"
     "  same holds for --rect. Directions: left-to-right, right-to-left,\n"
     "  top-to-bottom, bottom-to-top (the way the bars were read).\n"
+    "\n"
+    "Defaults:\n"
+    "  barscan reads every barcode of every page (--multiple-read), with the\n"
+    "  grey-level reader too (--try-harder), keeps the check digits of EAN and UPC\n"
+    "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies) and UPC-E in\n"
+    "  its 8-digit form (--no-upce-expand), as other barcode scanners print them.\n"
+    "  --engine-defaults goes back to the reader class's own values for these\n"
+    "  five; options given after it change them again, options before it are\n"
+    "  overridden. PDF files (when built with poppler) are rendered in grey at\n"
+    "  --pdf-dpi, each page scanned and numbered like a page of a TIFF file.\n"
     "\n"
     "Exit status:\n"
     "  0  every file held at least one barcode\n"
@@ -96,13 +108,13 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     app.get_formatter()->column_width(34);
 
     app.add_option("inputs", settings.inputs,
-                   "Image files (every page of a multi-page TIFF), folders (walked recursively for files "
+                   "Image files (every page of a multi-page TIFF or a PDF), folders (walked recursively for files "
                    "that match --include), or - for one image on standard input");
     app.add_option("--files-from", settings.filesFrom, "Also scan the files and folders named in FILE, one per line "
                                                        "(- = standard input)")
         ->type_name("FILE");
     settings.include = {"*.tif", "*.tiff", "*.png", "*.jpg", "*.jpeg", "*.gif", "*.bmp",
-                        "*.pbm", "*.pgm", "*.ppm", "*.pnm", "*.webp"};
+                        "*.pbm", "*.pgm", "*.ppm", "*.pnm", "*.webp", "*.pdf"};
     app.add_option("--include", settings.include,
                    "Name patterns of the files scanned in folders (comma-separated shell wildcards, any case)")
         ->delimiter(',')
