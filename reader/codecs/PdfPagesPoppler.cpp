@@ -127,28 +127,30 @@ int32_t PdfDocument::PageCount() const {
 }
 
 PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) const {
-    const std::string name = "page " + std::to_string(index + 1);
     if (dpi < 1) throw ArgumentException("a PDF resolution must be at least 1 dpi");
     std::lock_guard<std::mutex> hold(PopplerLock());
-    if (index < 0 || index >= impl_->document->pages()) throw ArgumentException(name + " does not exist");
+    if (index < 0 || index >= impl_->document->pages()) {
+        throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
+    }
+    // Messages name no page: the caller says which page it asked for.
     std::unique_ptr<poppler::page> page(impl_->document->create_page(index));
-    if (!page) throw ArgumentException(name + " cannot be read");
+    if (!page) throw ArgumentException("the page cannot be read");
 
     // The renderer draws the crop box, its sides at dpi rounded to the
     // nearest pixel: the page's size is known before any pixel is drawn.
     const poppler::rectf box = page->page_rect(poppler::crop_box);
     const double width = std::floor(box.width() * dpi / kPointsPerInch + 0.5);
     const double height = std::floor(box.height() * dpi / kPointsPerInch + 0.5);
-    if (!(width >= 1 && height >= 1)) throw ArgumentException(name + " has no area");
+    if (!(width >= 1 && height >= 1)) throw ArgumentException("the page has no area");
     const std::string size = std::to_string(static_cast<long long>(width)) + " x " +
                              std::to_string(static_cast<long long>(height)) + " pixels at " + std::to_string(dpi) +
                              " dpi";
     if (width > kMaxSide || height > kMaxSide) {
-        throw ArgumentException(name + " of " + size + " is larger than " +
+        throw ArgumentException("page of " + size + " is larger than " +
                                 std::to_string(static_cast<long>(kMaxSide)) + " pixels on a side");
     }
     if (maxPixels > 0 && width * height > static_cast<double>(maxPixels)) {
-        throw ArgumentException(name + " of " + size + " is over the limit of " + std::to_string(maxPixels) +
+        throw ArgumentException("page of " + size + " is over the limit of " + std::to_string(maxPixels) +
                                 " pixels");
     }
 
@@ -158,7 +160,7 @@ PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) co
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     const poppler::image image = renderer.render_page(page.get(), dpi, dpi);
     if (!image.is_valid() || image.width() < 1 || image.height() < 1) {
-        throw ArgumentException(name + " cannot be rendered");
+        throw ArgumentException("the page cannot be rendered");
     }
     return ToPix(image, dpi);
 }
