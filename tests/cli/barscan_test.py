@@ -277,6 +277,10 @@ class BadArgumentsTest(unittest.TestCase):
             (["-", "--files-from", "-"], "only once"),
             (["--log", "/nonexistent-folder/trace.log", good], "trace log"),
             (["--files-from", "/nonexistent-folder/list.txt"], "list.txt"),
+            (["--pdf-dpi", "10", good], "--pdf-dpi"),
+            (["--pdf-dpi", "2401", good], "--pdf-dpi"),
+            (["--max-pixels", "-1", good], "--max-pixels"),
+            (["--raw", "-f", "csv", good], "different formats"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
