@@ -83,6 +83,13 @@ else
   fail "libbarcode_reader.so exports more than its classes:"
   echo "$stray$internal" | head -20 >&2
 fi
+# One engine in a process: the shared reader loads the shared engine and holds
+# no copy of its functions.
+if nm --defined-only "$libdir/libbarcode_reader.so" | grep -q ' [Tt] KZ'; then
+  fail "libbarcode_reader.so holds a copy of the engine"
+else
+  echo "ok: libbarcode_reader.so uses the shared engine"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures install check(s) failed" >&2; exit 1; }
 echo "install checks passed"
