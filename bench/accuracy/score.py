@@ -3,7 +3,7 @@
 # Scores barcode readers on a folder with a manifest: runs every reader on
 # every file (alternating the readers per file, files in parallel) and prints
 # markdown tables of found symbols and false reads, and the time per reader.
-#   /usr/bin/python3 bench/accuracy/score.py FOLDER [--reader NAME=CMD ...] [-j 4] [--misses]
+#   /usr/bin/python3 bench/accuracy/score.py FOLDER [--reader NAME=CMD ...] [-j 4] [--misses [FILE]]
 import argparse
 import os
 import subprocess
@@ -79,7 +79,8 @@ def main():
     ap.add_argument("--no-peers", action="store_true", help="leave out ZXingReader and zbarimg")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="reader processes at a time (4)")
     ap.add_argument("--timeout", type=float, default=120, help="seconds one reader may take on one file (120)")
-    ap.add_argument("--misses", action="store_true", help="also list, per reader, the files it misses or misreads")
+    ap.add_argument("--misses", nargs="?", const="-", metavar="FILE",
+                    help="also list, per reader, the files it misses or misreads (into FILE, else after the tables)")
     ap.add_argument("--title", help="heading printed above the tables")
     args = ap.parse_args()
 
@@ -106,7 +107,12 @@ def main():
           f"{sum(1 for p in pages if not p.symbols)} files without a barcode; "
           f"{len(present)} readers, {args.jobs} at a time, {elapsed:.1f} s in all.\n")
     names = [r.name for r in present]
-    print(tables.render(pages, outcomes, names, args.misses))
+    print(tables.render(pages, outcomes, names))
+    if args.misses == "-":
+        print(tables.misses(pages, outcomes, names))
+    elif args.misses:
+        with open(args.misses, "w", encoding="utf-8") as f:
+            f.write(tables.misses(pages, outcomes, names))
 
 
 if __name__ == "__main__":

@@ -87,7 +87,8 @@ def _summary(pages, outcomes, names):
     return _table(header, rows)
 
 
-def _misses(pages, outcomes, names):
+def misses(pages, outcomes, names):
+    """Markdown list, per reader, of the files with a missed symbol, a false read or an error."""
     out = []
     for n in names:
         lines = []
@@ -105,16 +106,14 @@ def _misses(pages, outcomes, names):
                 what.append("error " + r.error)
             lines.append(f"- `{p.file}` ({p.condition}): " + "; ".join(what))
         out.append(f"### {n}: {len(lines)} files\n\n" + ("\n".join(lines) if lines else "(none)"))
-    return "\n\n".join(out)
+    return "### Files missed or misread\n\n" + "\n\n".join(out) + "\n"
 
 
-def render(pages, outcomes, names, misses=False):
+def render(pages, outcomes, names):
     parts = [
         "### Totals\n\n" + _summary(pages, outcomes, names),
         "### Per symbology (false reads in brackets; NONE = files without a barcode)\n\n"
         + _grouped(pages, outcomes, names, lambda p: p.group, "symbology"),
         "### Per condition\n\n" + _grouped(pages, outcomes, names, lambda p: p.condition, "condition"),
     ]
-    if misses:
-        parts.append("### Files missed or misread\n\n" + _misses(pages, outcomes, names))
     return "\n\n".join(parts) + "\n"
