@@ -105,7 +105,7 @@ struct Options {
                                    Direction::BottomToTop};  // not empty, no Unknown
     std::optional<Rect> scan_rect;    // read only inside it (x, y >= 0, width, height >= 1)
     int64_t max_pixels = 300000000;   // pages and views of more pixels are refused, 0 = no limit
-    int32_t pdf_dpi = 300;            // resolution PDF pages are rendered at, 36 to 2400
+    int32_t pdf_dpi = 300;            // resolution PDF pages are rendered at, 20 to 2400
 };
 
 struct Result {

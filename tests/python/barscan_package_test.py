@@ -21,9 +21,9 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = ROOT / "samples"
 CODE128 = SAMPLES / "code128.png"
 
-# barscan's command-line options that match the package's defaults, with the
-# grey-level path off on both sides.
-BARSCAN_DEFAULTS = ["--multiple-read", "--check-digit", "--no-upce-expand"]
+# barscan's command-line options that match the package's defaults, given
+# explicitly so that the comparison holds whatever barscan's own defaults are.
+BARSCAN_DEFAULTS = ["--multiple-read", "--check-digit", "--no-upce-expand", "--try-harder"]
 BARSCAN_SYMBOLOGIES = ["-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
 ENGINE_ONLY = {"try_harder": False}
 
@@ -204,7 +204,7 @@ BAD_OPTIONS = [
     ({"scan_rect": (0, 0, 5)}, TypeError, "scan_rect"),
     ({"max_pixels": -2}, ValueError, "max_pixels"),
     ({"max_pixels": 1000}, barscan.ReadError, "1000"),
-    ({"pdf_dpi": 5}, ValueError, "pdf_dpi"),
+    ({"pdf_dpi": 19}, ValueError, "pdf_dpi"),
 ]
 
 
@@ -232,16 +232,18 @@ def package_rows(path, results):
              "width": str(r.width), "height": str(r.height), "direction": r.direction_name} for r in results]
 
 
-def test_same_results_as_the_command_on_the_samples():
+@pytest.mark.parametrize("extra,options", [([], {}), (["--no-try-harder"], ENGINE_ONLY)],
+                         ids=["defaults", "engine only"])
+def test_same_results_as_the_command_on_the_samples(extra, options):
     paths = sorted(p for p in SAMPLES.iterdir() if p.suffix in (".png", ".tif"))
-    expected = barscan_csv(paths)
-    by_path = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **ENGINE_ONLY))]
+    expected = barscan_csv(paths, BARSCAN_SYMBOLOGIES + extra)
+    by_path = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
     assert by_path == expected
     # Pixels of the decoded pictures give the same, page 1 of each file.
     by_pixels = []
     for p in paths:
         with Image.open(p) as image:
-            by_pixels += package_rows(p, barscan.read_barcodes(image, **ENGINE_ONLY))
+            by_pixels += package_rows(p, barscan.read_barcodes(image, **options))
     assert by_pixels == [row for row in expected if row["page"] == "1"]
 
 
@@ -249,8 +251,8 @@ def test_same_results_as_the_command_with_other_options():
     paths = [SAMPLES / "upca.png", SAMPLES / "upce.png", SAMPLES / "ean13.png", SAMPLES / "rotated.png"]
     options = dict(ENGINE_ONLY, show_check_digit=False, upce_as_ean13=True, symbologies={"ean13", "upce", "code128"},
                    directions={"top-to-bottom", "left-to-right"}, line_jump=3)
-    extra = ["--no-check-digit", "--upce-expand", "-s", "ean13,upce,code128", "--directions", "tb,lr",
-             "--line-jump", "3"]
+    extra = ["--no-try-harder", "--no-check-digit", "--upce-expand", "-s", "ean13,upce,code128", "--directions",
+             "tb,lr", "--line-jump", "3"]
     ours = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
     assert ours == barscan_csv(paths, extra)
 
