@@ -220,8 +220,8 @@ KZ_API void KZGetParameter(void* hBarcode, uint16_t param, void* value);
  * Returns the number of results (0 to 1024), KZ_ERR_PLANES (-2) when
  * bmPlanes > 1, or KZ_ERR_NO_MEMORY (-4) when colour reduction ran out of memory.
  * A null session or record, null pixels, or sizes that describe no image
- * (width, height or row length below 1, a one-bit row too short for its
- * width) read nothing and return 0. */
+ * (width, height or row length below 1, a row too short for bmWidth pixels
+ * of its depth) read nothing and return 0. */
 KZ_API int KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, float resolution,
                                    char*** bar_codes, char*** bar_codes_type, int16_t photometric);
 
