@@ -56,6 +56,7 @@ cmake -S tests/package/cmake_consumer -B "$tmp/cmake" -DCMAKE_PREFIX_PATH="$pref
 cmake --build "$tmp/cmake" -j "$jobs" >>"$tmp/cmake.log" 2>&1 || { cat "$tmp/cmake.log"; fail "CMake consumer build"; }
 expect_sample "CMake consumer, shared reader" "$tmp/cmake/read_shared"
 expect_sample "CMake consumer, static reader" "$tmp/cmake/read_static"
+expect_sample "CMake consumer, entry point" "$tmp/cmake/read_api"
 readelf -d "$tmp/cmake/read_shared" | grep -q 'NEEDED.*libbarcode_reader\.so' || fail "read_shared does not load libbarcode_reader.so"
 readelf -d "$tmp/cmake/read_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_static loads a shared barcode library"
 
