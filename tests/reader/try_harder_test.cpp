@@ -288,3 +288,44 @@ TEST(TryHarder, GreyResultsTakeTheEnginesDirectionsAndPlaces) {
         }
     }
 }
+
+// The engine writes control characters and FNC1 of Code 128 as spaces; the
+// grey pass reads them exactly: a symbol both read keeps the engine's place
+// and direction with the grey pass's text.
+TEST(TryHarder, ASymbolBothReadTakesTheGreyText) {
+    const struct {
+        int symbology;
+        const char* data;
+        int mode;
+        std::string engineText, exactText;
+    } cases[] = {
+        {BARCODE_CODE128, "Hello\x01\x7f" "abc", DATA_MODE, "Hello  abc", "Hello\x01\x7f" "abc"},
+        {BARCODE_CODE128, "a\tb\nc", DATA_MODE, "a b c", "a\tb\nc"},
+        {BARCODE_GS1_128, "[01]09501101530003", GS1_MODE, " 0109501101530003", "0109501101530003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exactText);
+        testsupport::ZintSymbol symbol;
+        symbol.symbology = c.symbology;
+        symbol.data = c.data;
+        symbol.input_mode = c.mode;
+        symbol.module_px = 3;
+        const OneBitImage picture = testsupport::RenderZint(symbol);
+        ASSERT_GT(picture.width(), 0);
+        Bitmap bmp = ToBitmap(picture, PixelFormat::Format8bppIndexed);
+        BarcodeReader engine;
+        engine.MultipleRead = 1;
+        const std::vector<Read> alone = Scan(engine, [&](BarcodeReader& r) { return r.ScanBarCodeFromBitmap(bmp); });
+        ASSERT_EQ(1u, alone.size()) << Describe(alone);
+        EXPECT_EQ(c.engineText, alone[0].text);
+        BarcodeReader reader;
+        reader.MultipleRead = 1;
+        reader.TryHarder = 1;
+        const std::vector<Read> both = Scan(reader, [&](BarcodeReader& r) { return r.ScanBarCodeFromBitmap(bmp); });
+        ASSERT_EQ(1u, both.size()) << Describe(both);
+        EXPECT_EQ(c.exactText, both[0].text);
+        EXPECT_EQ("CODE128", both[0].type);
+        EXPECT_EQ(alone[0].rect, both[0].rect);
+        EXPECT_EQ(alone[0].direction, both[0].direction);
+    }
+}
