@@ -16,9 +16,7 @@
 #include "names.h"
 #include "scan_rect.h"
 
-#ifndef BARSCAN_VERSION
-#define BARSCAN_VERSION "unknown"
-#endif
+#include <barcode/barcode_version.h>
 
 namespace barscan {
 namespace {
@@ -269,7 +267,7 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     }
 
     if (version) {
-        std::cout << "barscan " BARSCAN_VERSION "\n";
+        std::cout << "barscan " BARCODE_VERSION_STRING "\n";
         return kExitFound;
     }
     // --engine-defaults puts back the engine's value of each option it
