@@ -84,6 +84,8 @@ INPUTS = {
     "PIL CMYK": lambda: Image.open(CODE128).convert("CMYK"),
     "PIL I;16": lambda: Image.fromarray(grey_array().astype(np.uint16) * 257),
     "PIL I": lambda: Image.open(CODE128).convert("I"),
+    "PIL I 16-bit": lambda: Image.fromarray(grey_array().astype(np.int32) * 257, "I"),
+    "PIL F": lambda: Image.open(CODE128).convert("F"),
 }
 
 
