@@ -183,6 +183,28 @@ def test_bad_inputs_raise_clear_errors(name, make, error, words):
     assert words in str(raised.value)
 
 
+def test_read_pixels_checks_the_array_against_its_format():
+    grey = grey_array()
+    packed = np.packbits(grey >= 128, axis=1)
+    fmt = barscan.PixelFormat
+    assert texts(barscan.read_pixels(packed, fmt.BITS1_SET_WHITE, grey.shape[1])) == [("CODE128", "Barscan-128")]
+    assert texts(barscan.read_pixels(np.ascontiguousarray(_rgb()[:, :, ::-1]), fmt.BGR24)) == \
+        [("CODE128", "Barscan-128")]
+    cases = [
+        (lambda: barscan.read_pixels(grey, fmt.RGB24), ValueError, "shape"),
+        (lambda: barscan.read_pixels(_rgb(), fmt.RGBA32), ValueError, "shape"),
+        (lambda: barscan.read_pixels(packed, fmt.BITS1_SET_BLACK, 8 * packed.shape[1] + 1), ValueError, "width"),
+        (lambda: barscan.read_pixels(packed, fmt.BITS1_SET_BLACK), ValueError, "width"),
+        (lambda: barscan.read_pixels(grey[:, ::2], fmt.GREY8), ValueError, "contiguous"),
+        (lambda: barscan.read_pixels(grey.astype(np.uint16), fmt.GREY8), TypeError, "uint8"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=0), ValueError, "dpi"),
+    ]
+    for call, error, words in cases:
+        with pytest.raises(error) as raised:
+            call()
+        assert words in str(raised.value)
+
+
 def test_a_text_file_is_a_read_error(tmp_path):
     notes = tmp_path / "notes.png"
     notes.write_text("not an image")
