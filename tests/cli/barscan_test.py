@@ -228,8 +228,8 @@ class OptionsTest(unittest.TestCase):
         # code39.png is 600 x 360 = 216000 pixels.
         self.assertEqual(run(["--max-pixels", "216000", sample("code39.png")])[0], 0)
         self.assertEqual(run(["--max-pixels", "0", sample("code39.png")])[0], 0)
-        code, out, err = run(["--max-pixels", "215999", sample("code39.png"), sample("ean8.png")])
-        self.assertEqual((code, out.splitlines()), (1, [sample("ean8.png") + ":1:EAN8:96385074"]))
+        code, out, err = run(["--max-pixels", "215999", sample("code39.png"), self.full_ascii])
+        self.assertEqual((code, out.splitlines()), (1, [self.full_ascii + ":1:CODE39:A+B$I+C"]))
         self.assertIn("600 x 360 pixels is over the limit of 215999 pixels", err)
 
     def test_trace_log_is_appended(self):
