@@ -44,7 +44,8 @@ expect_sample() {
 version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 out=$("$prefix/bin/barscan" --version)
 [ "$out" = "barscan $version" ] && echo "ok: barscan --version" || fail "barscan --version printed '$out'"
-expect_sample "installed barscan" "$prefix/bin/barscan"
+# barscan reports EAN/UPC texts with their check digits; the class keeps the engine's form.
+expected="EAN13:5901234123457" expect_sample "installed barscan" "$prefix/bin/barscan"
 
 # 1. CMake: find_package(BarcodeEngine CONFIG), shared and static reader.
 cmake -S tests/package/cmake_consumer -B "$tmp/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
