@@ -463,6 +463,24 @@ class DefaultsTest(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertIn("no symbology left", err)
 
+    def test_code128_texts_are_exact(self):
+        cases = [
+            # (zint symbology, data, zint options, text line, exact text)
+            ("CODE128", r"AAA\tBBB", ["--esc"], "CODE128:AAA\\x09BBB", "AAA\tBBB"),
+            ("GS1_128", "[01]09501101530003[10]ABC", [], "CODE128:010950110153000310ABC",
+             "010950110153000310ABC"),
+            ("GS1_128", "[01]09501101530003[10]ABC[21]XYZ", [], "CODE128:010950110153000310ABC\\x1D21XYZ",
+             "010950110153000310ABC\x1d21XYZ"),
+            ("CODE128", r"Caf\xE9", ["--esc", "--binary"], "CODE128:Caf\u00e9", "Caf\u00e9"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for symbology, data, extra, line, text in cases:
+                with self.subTest(data=data):
+                    path = zint(tmp, "symbol.png", symbology, data, "--quietzones", *extra)
+                    self.assertEqual(run([path]), (0, line + "\n", ""))
+                    code, out, _ = run(["--format", "json", path])
+                    self.assertEqual(json.loads(out)["text"], text)
+
     def test_raw_format_prints_texts_one_per_line(self):
         texts = [line.split(":", 3)[3] for line in expected_lines()]
         for args in (["--raw"], ["-f", "raw"], ["--format", "raw", "--raw"]):
