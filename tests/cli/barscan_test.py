@@ -248,9 +248,11 @@ class OptionsTest(unittest.TestCase):
                      "--directions LIST=all", "--rect", "--log", "--full-ascii", "--jobs", "--summary",
                      "Exit status", "origin at its top-left corner", "--engine-defaults",
                      "--max-pixels N:INT in [0 - 9223372036854775807]=300000000", "--pdf-dpi N:INT in [20 - 2400]=300",
-                     "--multiple-read,--no-multiple-read{false}\n" + " " * 34 + "Read every barcode",
-                     "[on]", "raw   the texts alone"):
+                     "raw   the texts alone"):
             self.assertIn(text, out)
+        for flag, state in (("--multiple-read", "on"), ("--try-harder", "on"), ("--check-digit", "on"),
+                            ("--upce-expand", "off")):
+            self.assertRegex(out, r"\n  %s,[^\n]*\n?[^\n]*\[%s\]\n" % (flag, state))
         code, out, _ = run(["--version"])
         self.assertEqual(code, 0)
         self.assertRegex(out, r"^barscan \d+\.\d+\.\d+\n$")
