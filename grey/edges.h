@@ -29,6 +29,11 @@ public:
     size_t Find(const float* samples, size_t n, Elements* out);
 
 private:
+    void PlaceAtMidLevel(const float* samples, size_t n);
+
+    std::vector<float> placed_;
+    std::vector<float> lows_;
+    std::vector<float> highs_;
     std::vector<float> diff_;
     std::vector<float> envelope_;
     std::vector<float> edges_;
