@@ -18,12 +18,10 @@ constexpr float kDecay = 0.977f;
 // An edge's slope must reach this fraction of the local contrast: narrow
 // elements under blur keep about a third of the full swing.
 constexpr float kRelative = 0.2f;
-// And this many grey levels per sample, so that paper grain and sensor
-// noise on a blank area give no edges.
+// How far the mid-level crossing may lie from the derivative peak, in samples.
 constexpr float kMaxShift = 1.5f;
 // Elements on each side of an edge whose extremes set its black and white.
 constexpr size_t kLevelSpan = 4;
-constexpr float kMinSlope = 5.0f;
 
 }  // namespace
 
@@ -94,7 +92,9 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
     for (size_t k = 0; k < count; ++k) edges_[k] = placed_[k];
 }
 
-size_t EdgeFinder::Find(const float* s, size_t n, Elements* out) {
+EdgeFinder::EdgeFinder() : min_slope_(kMinSlope) {}
+
+size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edges) {
     out->widths.clear();
     out->starts.clear();
     edges_.clear();
@@ -123,7 +123,7 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out) {
     for (size_t i = 1; i + 1 < m; ++i) {
         const float d = diff_[i];
         const float a = std::fabs(d);
-        if (a < kMinSlope || a < kRelative * envelope_[i]) continue;
+        if (a < min_slope_ || a < kRelative * envelope_[i]) continue;
         const float before = diff_[i - 1], after = diff_[i + 1];
         const bool peak = d > 0 ? (d >= before && d > after) : (d <= before && d < after);
         if (!peak) continue;
@@ -150,6 +150,7 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out) {
         strength_.pop_back();
     }
     const size_t count = edges_.size();
+    if (count < min_edges) return count;
     PlaceAtMidLevel(s, n);
     out->widths.reserve(count + 1);
     out->starts.reserve(count + 1);

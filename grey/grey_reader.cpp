@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <set>
 #include <utility>
 
+#include "edges.h"
 #include "line_scanner.h"
 #include "scan_lines.h"
 #include "votes.h"
@@ -24,10 +26,36 @@ namespace {
 // characters for combination where the symbol is damaged.
 constexpr float kDensify[] = {0.25f, 0.5f, 0.75f};
 
+// The page's noise: the lower quartile of the slopes along a sample of rows
+// (flat paper or picture, even where a barcode fills most of the frame).
+// Edges must stand this many times above it.
+constexpr float kNoiseFactor = 4.0f;
+constexpr int32_t kNoiseRows = 48;
+
+float NoiseFloor(const Plane& plane) {
+    uint32_t histogram[256] = {};
+    uint64_t total = 0;
+    const int32_t step = std::max(1, plane.height / kNoiseRows);
+    for (int32_t y = step / 2; y < plane.height; y += step) {
+        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride;
+        for (int32_t x = 0; x + 1 < plane.width; ++x) {
+            ++histogram[std::abs(row[x + 1] - row[x])];
+            ++total;
+        }
+    }
+    uint64_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[v];
+        if (4 * seen >= total) return kNoiseFactor * static_cast<float>(v);
+    }
+    return 0.0f;
+}
+
 void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
     LineScanner scanner(plane, options);
+    scanner.set_min_slope(std::max(kMinSlope, NoiseFloor(plane)));
     Votes votes;
     std::vector<ScanLine> hits;
     for (const ScanLine& line : lines)

@@ -58,7 +58,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     if (line.length < 16 || decoders_.empty()) return false;
     if (samples_.size() < static_cast<size_t>(line.length)) samples_.resize(line.length);
     SampleLine(plane_, line, samples_.data());
-    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(line.length), &elements_);
+    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(line.length), &elements_, kMinEdges);
     if (edges < kMinEdges) return false;
     bool found = false;
     if (directions_ & DirectionOf(line.dx, line.dy)) found = ScanDirection(elements_.View(), false, line, votes);
