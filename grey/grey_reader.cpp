@@ -65,7 +65,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     std::set<std::pair<int32_t, int64_t>> done;
     for (const ScanLine& line : lines) done.insert({line.angle, std::llround(line.offset * 8.0f)});
     for (const ScanLine& hit : hits) {
-        const float step = (hit.angle % 90 == 0) ? spacing : spacing * 1.5f;
+        const float step = (hit.angle % 90 == 0) ? spacing : AngledLineSpacing(plane.width, plane.height);
         for (float f : kDensify)
             for (float sign : {-1.0f, 1.0f}) {
                 const float offset = hit.offset + sign * f * step;

@@ -71,6 +71,14 @@ float LineSpacing(int32_t width, int32_t height) {
     return std::min(12.0f, std::max(2.0f, s));
 }
 
+float AngledLineSpacing(int32_t width, int32_t height) {
+    // Wider apart than rows: they are dearer to sample, and turned symbols
+    // are the rarer. On a page (sides of 1200 pixels and more) three row
+    // spacings still put several lines across a symbol of a few hundred pixels.
+    const float factor = std::min(3.0f, std::max(1.5f, static_cast<float>(std::min(width, height)) / 400.0f));
+    return LineSpacing(width, height) * factor;
+}
+
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines) {
     lines->clear();
     const float spacing = LineSpacing(width, height);
@@ -78,8 +86,7 @@ void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>
     for (int32_t angle = 0; angle < 180; angle += kAngleStep) {
         const bool axis = angle == 0 || angle == 90;
         if (!axis && !angles) continue;
-        // Angled lines a little wider apart: they are dearer to sample.
-        const float step = axis ? spacing : spacing * 1.5f;
+        const float step = axis ? spacing : AngledLineSpacing(width, height);
         const double a = angle * kPi / 180.0;
         const double reach = axis ? (angle == 0 ? height : width) / 2.0
                                   : std::fabs(std::cos(a)) * height / 2.0 + std::fabs(std::sin(a)) * width / 2.0;

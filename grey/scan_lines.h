@@ -32,6 +32,9 @@ ScanLine LineAt(int32_t width, int32_t height, int32_t angle, float offset);
 // The spacing of the first pass's lines for a plane of this size, in pixels.
 float LineSpacing(int32_t width, int32_t height);
 
+// The spacing of the first pass's lines at angles other than 0 and 90 degrees.
+float AngledLineSpacing(int32_t width, int32_t height);
+
 // The first pass: rows and columns, and lines at angles when asked for.
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines);
 
