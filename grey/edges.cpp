@@ -120,11 +120,12 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     }
 
     // Peaks of alternating sign; of two of one sign in a row the stronger.
-    for (size_t i = 1; i + 1 < m; ++i) {
+    for (size_t i = 0; i < m; ++i) {
         const float d = diff_[i];
         const float a = std::fabs(d);
         if (a < min_slope_ || a < kRelative * envelope_[i]) continue;
-        const float before = diff_[i - 1], after = diff_[i + 1];
+        // At the line's ends the missing neighbour counts as flat.
+        const float before = i > 0 ? diff_[i - 1] : 0.0f, after = i + 1 < m ? diff_[i + 1] : 0.0f;
         const bool peak = d > 0 ? (d >= before && d > after) : (d <= before && d < after);
         if (!peak) continue;
         // Parabola through the three differences; its vertex is the edge.
@@ -157,11 +158,12 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     float previous = 0.0f;
     for (size_t k = 0; k < count; ++k) {
         out->starts.push_back(previous);
-        out->widths.push_back(edges_[k] - previous);
+        // The first sample's pixel reaches half a sample before it.
+        out->widths.push_back(edges_[k] - previous + (k == 0 ? 0.5f : 0.0f));
         previous = edges_[k];
     }
     out->starts.push_back(previous);
-    out->widths.push_back(static_cast<float>(n - 1) - previous);
+    out->widths.push_back(static_cast<float>(n) - 0.5f - previous + (count == 0 ? 0.5f : 0.0f));
     return count;
 }
 

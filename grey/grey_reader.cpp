@@ -30,6 +30,9 @@ constexpr float kDensify[] = {0.25f, 0.5f, 0.75f};
 // (flat paper or picture, even where a barcode fills most of the frame).
 // Edges must stand this many times above it.
 constexpr float kNoiseFactor = 4.0f;
+// The floor stays below this, so that a picture filled with bars (whose flat
+// parts are few) keeps its edges.
+constexpr float kMaxNoiseFloor = 24.0f;
 constexpr int32_t kNoiseRows = 48;
 
 float NoiseFloor(const Plane& plane) {
@@ -46,10 +49,14 @@ float NoiseFloor(const Plane& plane) {
     uint64_t seen = 0;
     for (int v = 0; v < 256; ++v) {
         seen += histogram[v];
-        if (4 * seen >= total) return kNoiseFactor * static_cast<float>(v);
+        if (4 * seen >= total) return std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(v));
     }
     return 0.0f;
 }
+
+// A plane thinner than this (a line-scan picture) has room for one line per
+// symbol, which must then do.
+constexpr int32_t kThinPlane = 8;
 
 void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
@@ -57,6 +64,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     LineScanner scanner(plane, options);
     scanner.set_min_slope(std::max(kMinSlope, NoiseFloor(plane)));
     Votes votes;
+    if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
     std::vector<ScanLine> hits;
     for (const ScanLine& line : lines)
         if (scanner.Scan(line, &votes)) hits.push_back(line);

@@ -73,7 +73,8 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
     bool found = false;
     const size_t count = el.count;
     for (size_t i = 1; i + kMinEdges < count; i += 2) {
-        if (el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
+        // (The space before the line's first bar may be cut by the picture's edge.)
+        if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
             bool hit, complete;
             if (d.has_family) {

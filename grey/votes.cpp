@@ -87,7 +87,7 @@ Result MakeResult(const SymbolRead& read, const std::vector<const LineRead*>& ag
 // symbol's check decides.
 bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOptions& decode, Result* out,
                    std::vector<const LineRead*>* agreeing_out) {
-    if (members.size() < 2 || !members.front()->has_family) return false;
+    if (members.size() < 2 || !members.front()->has_family) return false;  // combining needs two lines
     std::map<size_t, size_t> counts;
     for (const LineRead* r : members) ++counts[r->read.chars.size()];
     size_t size = 0, most = 0;
@@ -130,11 +130,6 @@ bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOpti
     *agreeing_out = std::move(agreeing);
     return true;
 }
-
-// Every symbol needs this many agreeing lines: a mod-10 check digit lets one
-// misread in ten through, and a real symbol crosses many lines (the lines
-// beside any hit are read too).
-constexpr int32_t kMinLines = 2;
 
 bool Inside(const Rect& rect, const LineRead& r, float margin) {
     const float mx = 0.5f * (r.x0 + r.x1), my = 0.5f * (r.y0 + r.y1);
@@ -203,7 +198,9 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     for (const Candidate& c : candidates) {
         if (c.dropped) continue;
         if (!c.checked && c.result.lines < options.min_lines) continue;
-        if (c.result.lines < kMinLines) continue;
+        // A mod-10 check digit lets one misread in ten through, and a real
+        // symbol crosses many lines (the lines beside any hit are read too).
+        if (c.result.lines < min_lines_) continue;
         found.push_back(c.result);
     }
     // Best supported first, so that duplicates keep their strongest place.

@@ -60,7 +60,7 @@ TEST(GreyEdges, PositionsAreFoundToAFractionOfASample) {
             EXPECT_NEAR(elements.starts[k + 1], edges[k], c.tolerance) << "edge " << k;
         float total = 0.0f;
         for (float w : elements.widths) total += w;
-        EXPECT_NEAR(total, 89.0f, 1e-3f);
+        EXPECT_NEAR(total, 90.0f, 1e-3f);  // the pixels' whole extent
         EXPECT_NEAR(elements.starts.front(), 0.0f, 1e-6f);
     }
 }
