@@ -119,10 +119,19 @@ TEST(GreyUpcEan, RefusesBrokenSymbols) {
     wrong[9] = 2.0f;
     wrong[11] = 1.0f;
     EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, wrong, DecodeOptions(), &read));
-    // No quiet zone before the start guard.
-    std::vector<float> crowded = clean;
-    crowded[0] = 1.0f;
-    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, crowded, DecodeOptions(), &read));
+    // A bar two modules before the start guard: no quiet zone. (At the
+    // line's start, where the picture may be cut, one module does.)
+    std::vector<float> crowded = {10.0f, 1.0f};
+    crowded.insert(crowded.end(), clean.begin(), clean.end());
+    crowded[2] = 2.0f;
+    EXPECT_FALSE(barcode::grey::DecodeEan13(ElementLine{crowded.data(), crowded.size()}, 3, DecodeOptions(), &read));
+    crowded[2] = 10.0f;
+    EXPECT_TRUE(barcode::grey::DecodeEan13(ElementLine{crowded.data(), crowded.size()}, 3, DecodeOptions(), &read));
+    std::vector<float> cropped = clean;
+    cropped[0] = 1.0f;
+    EXPECT_TRUE(DecodeAt1(barcode::grey::DecodeEan13, cropped, DecodeOptions(), &read));
+    cropped[0] = 0.5f;
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, cropped, DecodeOptions(), &read));
     // Cut short: the end guard is missing.
     std::vector<float> cut(clean.begin(), clean.end() - 4);
     cut.push_back(20.0f);
