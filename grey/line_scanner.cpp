@@ -107,7 +107,8 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
             r.y1 = geometry.y0 + t1 * geometry.dy;
             r.direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
             votes->Add(r);
-            if (read_.end > i + 1) i = read_.end - 1;  // go on after the symbol
+            // Go on after the symbol, at a bar (odd index).
+            if (read_.end > i + 1) i = (read_.end | 1) - 2;
             break;
         }
     }
