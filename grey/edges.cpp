@@ -103,7 +103,13 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     const size_t m = n - 1;  // differences, d[i] between samples i and i + 1
     diff_.resize(m);
     envelope_.resize(m);
-    for (size_t i = 0; i < m; ++i) diff_[i] = s[i + 1] - s[i];
+    size_t steep = 0;
+    for (size_t i = 0; i < m; ++i) {
+        diff_[i] = s[i + 1] - s[i];
+        steep += std::fabs(diff_[i]) >= min_slope_ ? 1 : 0;
+    }
+    // Every edge needs a difference of its own at least this steep.
+    if (steep < min_edges) return 0;
     float env = 0.0f;
     for (size_t i = 0; i < m; ++i) {
         env *= kDecay;

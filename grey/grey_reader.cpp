@@ -70,14 +70,15 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
         if (scanner.Scan(line, &votes)) hits.push_back(line);
 
     const float spacing = LineSpacing(plane.width, plane.height);
-    std::set<std::pair<int32_t, int64_t>> done;
-    for (const ScanLine& line : lines) done.insert({line.angle, std::llround(line.offset * 8.0f)});
+    std::set<std::pair<int64_t, int64_t>> done;
+    for (const ScanLine& line : lines) done.insert({std::llround(line.angle * 10.0f), std::llround(line.offset * 8.0f)});
     for (const ScanLine& hit : hits) {
-        const float step = (hit.angle % 90 == 0) ? spacing : AngledLineSpacing(plane.width, plane.height);
+        const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
+        const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
         for (float f : kDensify)
             for (float sign : {-1.0f, 1.0f}) {
                 const float offset = hit.offset + sign * f * step;
-                if (!done.insert({hit.angle, std::llround(offset * 8.0f)}).second) continue;
+                if (!done.insert({std::llround(hit.angle * 10.0f), std::llround(offset * 8.0f)}).second) continue;
                 const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
                 if (extra.length >= 16) scanner.Scan(extra, &votes);
             }
