@@ -15,6 +15,8 @@ namespace {
 // The envelope halves in about 30 samples: long enough to span a wide
 // element or a quiet zone, short enough to follow a shadow.
 constexpr float kDecay = 0.977f;
+// It is kept per block of this many differences.
+constexpr size_t kBlock = 8;
 // An edge's slope must reach this fraction of the local contrast: narrow
 // elements under blur keep about a third of the full swing.
 constexpr float kRelative = 0.2f;
@@ -102,7 +104,6 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     if (n < 3) return 0;
     const size_t m = n - 1;  // differences, d[i] between samples i and i + 1
     diff_.resize(m);
-    envelope_.resize(m);
     size_t steep = 0;
     for (size_t i = 0; i < m; ++i) {
         diff_[i] = s[i + 1] - s[i];
@@ -110,26 +111,30 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     }
     // Every edge needs a difference of its own at least this steep.
     if (steep < min_edges) return 0;
+    // The envelope is kept per block of kBlock differences (the block's
+    // steepest, decayed from the blocks around it both ways): the same
+    // contrast to a few percent, at an eighth of the serial work.
+    const size_t blocks = (m + kBlock - 1) / kBlock;
+    block_max_.assign(blocks, 0.0f);
+    for (size_t i = 0; i < m; ++i) block_max_[i / kBlock] = std::max(block_max_[i / kBlock], std::fabs(diff_[i]));
+    envelope_.resize(blocks);
+    const float decay = std::pow(kDecay, static_cast<float>(kBlock));
     float env = 0.0f;
-    for (size_t i = 0; i < m; ++i) {
-        env *= kDecay;
-        const float a = std::fabs(diff_[i]);
-        if (a > env) env = a;
-        envelope_[i] = env;
+    for (size_t b = 0; b < blocks; ++b) {
+        env = std::max(env * decay, block_max_[b]);
+        envelope_[b] = env;
     }
     env = 0.0f;
-    for (size_t i = m; i-- > 0;) {
-        env *= kDecay;
-        const float a = std::fabs(diff_[i]);
-        if (a > env) env = a;
-        if (env > envelope_[i]) envelope_[i] = env;
+    for (size_t b = blocks; b-- > 0;) {
+        env = std::max(env * decay, block_max_[b]);
+        envelope_[b] = std::max(envelope_[b], env);
     }
 
     // Peaks of alternating sign; of two of one sign in a row the stronger.
     for (size_t i = 0; i < m; ++i) {
         const float d = diff_[i];
         const float a = std::fabs(d);
-        if (a < min_slope_ || a < kRelative * envelope_[i]) continue;
+        if (a < min_slope_ || a < kRelative * envelope_[i / kBlock]) continue;
         // At the line's ends the missing neighbour counts as flat.
         const float before = i > 0 ? diff_[i - 1] : 0.0f, after = i + 1 < m ? diff_[i + 1] : 0.0f;
         const bool peak = d > 0 ? (d >= before && d > after) : (d <= before && d < after);

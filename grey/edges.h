@@ -45,6 +45,7 @@ private:
     std::vector<float> lows_;
     std::vector<float> highs_;
     std::vector<float> diff_;
+    std::vector<float> block_max_;
     std::vector<float> envelope_;
     std::vector<float> edges_;
     std::vector<float> strength_;
