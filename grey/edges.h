@@ -21,15 +21,31 @@ struct Elements {
     ElementLine View() const { return ElementLine{widths.data(), widths.size()}; }
 };
 
+// The least slope of an edge by default, in grey levels per sample: paper
+// grain and sensor noise on a blank area stay below it.
+constexpr float kMinSlope = 5.0f;
+
 // Finds edges in n samples; keeps its buffers between calls, so one finder
 // per thread reads every line of a page without allocating.
 class EdgeFinder {
 public:
-    // Fills *out (cleared first); returns the number of edges found.
-    size_t Find(const float* samples, size_t n, Elements* out);
+    EdgeFinder();
+    // Fills *out (cleared first); returns the number of edges found. With
+    // fewer than min_edges edges the line is given up early and *out left empty.
+    size_t Find(const float* samples, size_t n, Elements* out, size_t min_edges = 0);
+    // The least slope of an edge in grey levels per sample (5 unless set):
+    // raised on noisy pictures, so that noise gives no edges.
+    void set_min_slope(float slope) { min_slope_ = slope; }
 
 private:
+    void PlaceAtMidLevel(const float* samples, size_t n);
+
+    float min_slope_;
+    std::vector<float> placed_;
+    std::vector<float> lows_;
+    std::vector<float> highs_;
     std::vector<float> diff_;
+    std::vector<float> block_max_;
     std::vector<float> envelope_;
     std::vector<float> edges_;
     std::vector<float> strength_;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <set>
 #include <utility>
 
+#include "edges.h"
 #include "line_scanner.h"
 #include "scan_lines.h"
 #include "votes.h"
@@ -24,24 +26,59 @@ namespace {
 // characters for combination where the symbol is damaged.
 constexpr float kDensify[] = {0.25f, 0.5f, 0.75f};
 
+// The page's noise: the lower quartile of the slopes along a sample of rows
+// (flat paper or picture, even where a barcode fills most of the frame).
+// Edges must stand this many times above it.
+constexpr float kNoiseFactor = 4.0f;
+// The floor stays below this, so that a picture filled with bars (whose flat
+// parts are few) keeps its edges.
+constexpr float kMaxNoiseFloor = 24.0f;
+constexpr int32_t kNoiseRows = 48;
+
+float NoiseFloor(const Plane& plane) {
+    uint32_t histogram[256] = {};
+    uint64_t total = 0;
+    const int32_t step = std::max(1, plane.height / kNoiseRows);
+    for (int32_t y = step / 2; y < plane.height; y += step) {
+        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride;
+        for (int32_t x = 0; x + 1 < plane.width; ++x) {
+            ++histogram[std::abs(row[x + 1] - row[x])];
+            ++total;
+        }
+    }
+    uint64_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[v];
+        if (4 * seen >= total) return std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(v));
+    }
+    return 0.0f;
+}
+
+// A plane thinner than this (a line-scan picture) has room for one line per
+// symbol, which must then do.
+constexpr int32_t kThinPlane = 8;
+
 void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
     LineScanner scanner(plane, options);
+    scanner.set_min_slope(std::max(kMinSlope, NoiseFloor(plane)));
     Votes votes;
+    if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
     std::vector<ScanLine> hits;
     for (const ScanLine& line : lines)
         if (scanner.Scan(line, &votes)) hits.push_back(line);
 
     const float spacing = LineSpacing(plane.width, plane.height);
-    std::set<std::pair<int32_t, int64_t>> done;
-    for (const ScanLine& line : lines) done.insert({line.angle, std::llround(line.offset * 8.0f)});
+    std::set<std::pair<int64_t, int64_t>> done;
+    for (const ScanLine& line : lines) done.insert({std::llround(line.angle * 10.0f), std::llround(line.offset * 8.0f)});
     for (const ScanLine& hit : hits) {
-        const float step = (hit.angle % 90 == 0) ? spacing : spacing * 1.5f;
+        const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
+        const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
         for (float f : kDensify)
             for (float sign : {-1.0f, 1.0f}) {
                 const float offset = hit.offset + sign * f * step;
-                if (!done.insert({hit.angle, std::llround(offset * 8.0f)}).second) continue;
+                if (!done.insert({std::llround(hit.angle * 10.0f), std::llround(offset * 8.0f)}).second) continue;
                 const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
                 if (extra.length >= 16) scanner.Scan(extra, &votes);
             }

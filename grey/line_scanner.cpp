@@ -58,7 +58,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     if (line.length < 16 || decoders_.empty()) return false;
     if (samples_.size() < static_cast<size_t>(line.length)) samples_.resize(line.length);
     SampleLine(plane_, line, samples_.data());
-    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(line.length), &elements_);
+    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(line.length), &elements_, kMinEdges);
     if (edges < kMinEdges) return false;
     bool found = false;
     if (directions_ & DirectionOf(line.dx, line.dy)) found = ScanDirection(elements_.View(), false, line, votes);
@@ -73,7 +73,8 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
     bool found = false;
     const size_t count = el.count;
     for (size_t i = 1; i + kMinEdges < count; i += 2) {
-        if (el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
+        // (The space before the line's first bar may be cut by the picture's edge.)
+        if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
             bool hit, complete;
             if (d.has_family) {
@@ -106,7 +107,8 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
             r.y1 = geometry.y0 + t1 * geometry.dy;
             r.direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
             votes->Add(r);
-            if (read_.end > i + 1) i = read_.end - 1;  // go on after the symbol
+            // Go on after the symbol, at a bar (odd index).
+            if (read_.end > i + 1) i = (read_.end | 1) - 2;
             break;
         }
     }

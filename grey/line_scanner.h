@@ -22,6 +22,7 @@ public:
     // Scans one line; returns whether any decoder read or framed a symbol on it.
     bool Scan(const ScanLine& line, Votes* votes);
     const DecodeOptions& decode_options() const { return decode_; }
+    void set_min_slope(float slope) { finder_.set_min_slope(slope); }
 
 private:
     struct Decoder {

@@ -13,12 +13,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 // Angles of the first pass besides rows and columns: every 15 degrees, so a
-// symbol at any angle is crossed within 7.5 degrees of its axis.
-constexpr int32_t kAngleStep = 15;
+// symbol at any angle is crossed within 7.5 degrees of its axis; on a page
+// (sides of 1200 pixels and more, where symbols are large) every 22.5
+// degrees, within 11.25 degrees, for speed.
+constexpr float kAngleStep = 15.0f;
+constexpr float kPageAngleStep = 22.5f;
+constexpr int32_t kPageSide = 1200;
+// The widest spacing, on pages: 16 pixels are 1.4 mm at 300 dpi, a few lines
+// across the shortest symbol.
+constexpr float kMaxSpacing = 16.0f;
 
 }  // namespace
 
-ScanLine LineAt(int32_t width, int32_t height, int32_t angle, float offset) {
+ScanLine LineAt(int32_t width, int32_t height, float angle, float offset) {
     ScanLine line;
     line.angle = angle;
     line.offset = offset;
@@ -66,22 +73,30 @@ ScanLine LineAt(int32_t width, int32_t height, int32_t angle, float offset) {
 
 float LineSpacing(int32_t width, int32_t height) {
     // About 80 lines across the shorter side: a small photo gets lines two
-    // pixels apart, a page every twelfth row.
+    // pixels apart, a page every sixteenth row.
     const float s = static_cast<float>(std::min(width, height)) / 80.0f;
-    return std::min(12.0f, std::max(2.0f, s));
+    return std::min(kMaxSpacing, std::max(2.0f, s));
+}
+
+float AngledLineSpacing(int32_t width, int32_t height) {
+    // Wider apart than rows: they are dearer to sample, and turned symbols
+    // are the rarer. On a page (sides of 1200 pixels and more) three row
+    // spacings still put several lines across a symbol of a few hundred pixels.
+    const float factor = std::min(4.0f, std::max(1.5f, static_cast<float>(std::min(width, height)) / 300.0f));
+    return LineSpacing(width, height) * factor;
 }
 
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines) {
     lines->clear();
     const float spacing = LineSpacing(width, height);
     const double half_diagonal = 0.5 * std::sqrt(double(width) * width + double(height) * height);
-    for (int32_t angle = 0; angle < 180; angle += kAngleStep) {
-        const bool axis = angle == 0 || angle == 90;
+    const float angle_step = std::min(width, height) >= kPageSide ? kPageAngleStep : kAngleStep;
+    for (float angle = 0.0f; angle < 179.9f; angle += angle_step) {
+        const bool axis = angle == 0.0f || angle == 90.0f;
         if (!axis && !angles) continue;
-        // Angled lines a little wider apart: they are dearer to sample.
-        const float step = axis ? spacing : spacing * 1.5f;
+        const float step = axis ? spacing : AngledLineSpacing(width, height);
         const double a = angle * kPi / 180.0;
-        const double reach = axis ? (angle == 0 ? height : width) / 2.0
+        const double reach = axis ? (angle == 0.0f ? height : width) / 2.0
                                   : std::fabs(std::cos(a)) * height / 2.0 + std::fabs(std::sin(a)) * width / 2.0;
         const int32_t n = static_cast<int32_t>(std::min(reach, half_diagonal) / step);
         for (int32_t k = -n; k <= n; ++k) {
@@ -103,18 +118,18 @@ void SampleLine(const Plane& plane, const ScanLine& line, float* out) {
         for (int32_t k = 0; k < n; ++k) out[k] = p[static_cast<ptrdiff_t>(k) * plane.stride];
         return;
     }
-    const int32_t xmax = plane.width - 1, ymax = plane.height - 1;
-    for (int32_t k = 0; k < n; ++k) {
-        const float x = line.x0 + k * line.dx, y = line.y0 + k * line.dy;
-        int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-        ix = std::min(std::max(ix, 0), xmax);
-        iy = std::min(std::max(iy, 0), ymax);
-        const float fx = std::min(std::max(x - ix, 0.0f), 1.0f), fy = std::min(std::max(y - iy, 0.0f), 1.0f);
-        const int32_t ix1 = std::min(ix + 1, xmax), iy1 = std::min(iy + 1, ymax);
-        const uint8_t* r0 = plane.pixels + static_cast<ptrdiff_t>(iy) * plane.stride;
-        const uint8_t* r1 = plane.pixels + static_cast<ptrdiff_t>(iy1) * plane.stride;
-        const float top = r0[ix] + fx * (r0[ix1] - r0[ix]);
-        const float bottom = r1[ix] + fx * (r1[ix1] - r1[ix]);
+    // The line lies inside the plane, so only the last column and row need
+    // care: there the right (lower) neighbour is the pixel itself.
+    const int32_t xlast = std::max(0, plane.width - 2), ylast = std::max(0, plane.height - 2);
+    const int32_t dx1 = plane.width > 1 ? 1 : 0;
+    const ptrdiff_t dy1 = plane.height > 1 ? plane.stride : 0;
+    float x = line.x0, y = line.y0;
+    for (int32_t k = 0; k < n; ++k, x += line.dx, y += line.dy) {
+        const int32_t ix = std::min(static_cast<int32_t>(x), xlast), iy = std::min(static_cast<int32_t>(y), ylast);
+        const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+        const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(iy) * plane.stride + ix;
+        const float top = p[0] + fx * (p[dx1] - p[0]);
+        const float bottom = p[dy1] + fx * (p[dy1 + dx1] - p[dy1]);
         out[k] = top + fy * (bottom - top);
     }
 }

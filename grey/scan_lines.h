@@ -20,17 +20,20 @@ struct ScanLine {
     float x0 = 0, y0 = 0;
     float dx = 1, dy = 0;
     int32_t length = 0;
-    int32_t angle = 0;     // degrees, 0 for rows, 90 for columns
+    float angle = 0;       // degrees, 0 for rows, 90 for columns
     float offset = 0.0f;   // signed distance of the line from the plane's centre
 };
 
 // The line at angle degrees (0 = rows left to right, 90 = columns top to
 // bottom) whose signed distance from the centre is offset, clipped to the
 // width x height plane; length 0 when it misses the plane.
-ScanLine LineAt(int32_t width, int32_t height, int32_t angle, float offset);
+ScanLine LineAt(int32_t width, int32_t height, float angle, float offset);
 
 // The spacing of the first pass's lines for a plane of this size, in pixels.
 float LineSpacing(int32_t width, int32_t height);
+
+// The spacing of the first pass's lines at angles other than 0 and 90 degrees.
+float AngledLineSpacing(int32_t width, int32_t height);
 
 // The first pass: rows and columns, and lines at angles when asked for.
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace barcode {
 namespace grey {
@@ -84,8 +85,9 @@ Result MakeResult(const SymbolRead& read, const std::vector<const LineRead*>& ag
 // Characters combined across the group's frames of one character count: at
 // each position the value with the most confidence summed over lines; the
 // symbol's check decides.
-bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOptions& decode, Result* out) {
-    if (members.size() < 2 || !members.front()->has_family) return false;
+bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOptions& decode, Result* out,
+                   std::vector<const LineRead*>* agreeing_out) {
+    if (members.size() < 2 || !members.front()->has_family) return false;  // combining needs two lines
     std::map<size_t, size_t> counts;
     for (const LineRead* r : members) ++counts[r->read.chars.size()];
     size_t size = 0, most = 0;
@@ -125,6 +127,7 @@ bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOpti
     }
     if (agreeing.size() < 2) return false;
     *out = MakeResult(read, agreeing);
+    *agreeing_out = std::move(agreeing);
     return true;
 }
 
@@ -135,6 +138,7 @@ bool Inside(const Rect& rect, const LineRead& r, float margin) {
 }
 
 struct Candidate {
+    int32_t kind = 0;
     Result result;
     std::vector<const LineRead*> lines;
     bool checked = false;
@@ -155,30 +159,37 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         Candidate c;
         c.result = MakeResult(group.front()->read, group);
         c.checked = group.front()->read.checked;
+        c.kind = group.front()->kind;
         c.lines = std::move(group);
         candidates.push_back(std::move(c));
     }
-    // A candidate where a better supported one reads something else is
-    // noise: a text of one line that others read differently, or a short
-    // symbol found inside a longer one.
+    // Candidates at one place that read differently: the best supported
+    // stands only with at least twice the lines of any other (a text of one
+    // line that others read differently is noise, and so is a near tie);
+    // this also drops a short symbol found inside a longer one.
     for (Candidate& weak : candidates)
-        for (const Candidate& strong : candidates) {
-            if (&weak == &strong || strong.lines.size() < 2 || strong.lines.size() < 2 * weak.lines.size()) continue;
+        for (Candidate& strong : candidates) {
+            if (&weak == &strong || strong.lines.size() < weak.lines.size()) continue;
+            if (&weak > &strong && strong.lines.size() == weak.lines.size()) continue;  // each pair once
             bool overlaps = false;
-            for (const LineRead* r : weak.lines) overlaps = overlaps || Inside(strong.result.rect, *r, 2.0f);
-            if (overlaps) weak.dropped = true;
+            for (const LineRead* a : weak.lines)
+                for (const LineRead* b : strong.lines) overlaps = overlaps || Near(*a, *b);
+            if (!overlaps) continue;
+            weak.dropped = true;
+            if (strong.lines.size() < 2 * weak.lines.size()) strong.dropped = true;
         }
     // Frames where no candidate was read: characters combined across lines.
     for (auto& group : Cluster(frames, [](const LineRead& a, const LineRead& b) {
-             return a.kind == b.kind && a.read.chars.size() == b.read.chars.size();
+             return a.kind == b.kind && a.direction == b.direction && a.read.chars.size() == b.read.chars.size();
          })) {
         bool covered = false;
         for (const Candidate& c : candidates)
-            covered = covered || (!c.dropped && c.lines.front()->kind == group.front()->kind &&
+            covered = covered || (c.kind == group.front()->kind &&
                                   Inside(c.result.rect, *group.front(), 2.0f));
         if (covered) continue;
         Candidate c;
-        if (!CombineFrames(group, decode, &c.result)) continue;
+        if (!CombineFrames(group, decode, &c.result, &c.lines)) continue;
+        c.kind = group.front()->kind;
         c.checked = true;
         candidates.push_back(std::move(c));
     }
@@ -187,6 +198,9 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     for (const Candidate& c : candidates) {
         if (c.dropped) continue;
         if (!c.checked && c.result.lines < options.min_lines) continue;
+        // A mod-10 check digit lets one misread in ten through, and a real
+        // symbol crosses many lines (the lines beside any hit are read too).
+        if (c.result.lines < min_lines_) continue;
         found.push_back(c.result);
     }
     // Best supported first, so that duplicates keep their strongest place.

@@ -31,6 +31,9 @@ struct LineRead {
 class Votes {
 public:
     void Clear() { reads_.clear(); }
+    // The agreeing lines every symbol needs (2 unless set; a picture a few
+    // pixels thin has room for one line only).
+    void set_min_lines(int32_t lines) { min_lines_ = lines; }
     void Add(const LineRead& read) { reads_.push_back(read); }
     size_t size() const { return reads_.size(); }
     // Groups, votes and appends the symbols found to *results.
@@ -38,6 +41,7 @@ public:
 
 private:
     std::vector<LineRead> reads_;
+    int32_t min_lines_ = 2;
 };
 
 }  // namespace grey

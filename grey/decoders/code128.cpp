@@ -42,8 +42,13 @@ const uint8_t kPatterns[][6] = {
 constexpr int32_t kStop = 106;
 static_assert(sizeof kPatterns / sizeof kPatterns[0] == kStop + 1, "106 symbol characters and the stop");
 const PatternTable kTable = {&kPatterns[0][0], kStop + 1, 6, 11, 0x15};
-
 constexpr int32_t kStartA = 103;
+// The three start characters alone: most bars behind a quiet zone start
+// nothing, and matching three patterns is cheaper than matching all.
+const PatternTable kStarts = {&kPatterns[kStartA][0], 3, 6, 11, 0x15};
+// Every start character begins with a two-module bar and two one-module elements.
+const uint8_t kStartHead[] = {2, 1, 1};
+
 constexpr int32_t kStartC = 105;
 constexpr int32_t kFnc1 = 102;
 constexpr int32_t kFnc2 = 97;
@@ -54,6 +59,8 @@ constexpr int32_t kCodeC = 99;
 // The symbology asks for ten modules of quiet zone; photos are cropped
 // closer, and the check character keeps false reads out.
 constexpr float kQuietModules = 4.0f;
+// Where the space reaches the line's end (the picture's edge) a module will do.
+constexpr float kCutQuiet = 0.8f;
 // A character's width may differ from its predecessor's by this factor.
 constexpr float kDrift = 1.3f;
 constexpr size_t kMaxChars = 120;
@@ -64,10 +71,12 @@ enum Set { kA, kB, kC };
 
 bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame) {
     if (start % 2 == 0 || start + 6 + 6 + 7 >= line.count) return false;
-    const CharMatch first = MatchSimilarEdges(line.widths + start, kTable);
-    if (first.value < kStartA || first.value > kStartC) return false;
     float width = line.Sum(start, 6);
-    if (line[start - 1] < kQuietModules * width / 11.0f) return false;
+    if (line[start - 1] < (start == 1 ? kCutQuiet : kQuietModules) * width / 11.0f) return false;
+    if (!FitsPattern(line.widths + start, kStartHead, 3, width / 11.0f, 0.7f)) return false;
+    CharMatch first = MatchSimilarEdges(line.widths + start, kStarts);
+    if (first.value < 0) return false;
+    first.value += kStartA;
     frame->type = "CODE128";
     frame->first = start;
     frame->chars.clear();
@@ -82,7 +91,7 @@ bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame) 
             const float module = (w + line[at + 6]) / 13.0f;
             const float bar = line[at + 6] / module;
             if (bar < 1.2f || bar > 2.8f) return false;
-            if (line[at + 7] < kQuietModules * module) return false;
+            if (line[at + 7] < (at + 8 == line.count ? kCutQuiet : kQuietModules) * module) return false;
             if (frame->chars.size() < 2) return false;
             frame->end = at + 7;
             return true;

@@ -50,6 +50,8 @@ constexpr float kQuietModules = 3.0f;
 // After UPC-E's end guard five: inside an EAN-13, the middle guard and a
 // one-module bar look like that end guard, followed by up to four modules of space.
 constexpr float kUpceTrailingQuiet = 5.0f;
+// Before the line's end (the picture's edge) a module will do.
+constexpr float kCutQuiet = 0.8f;
 // Guards may be off by this much in each similar-edge sum (blur spreads the
 // one-module elements of a guard most).
 constexpr float kGuardTolerance = 0.7f;
@@ -184,11 +186,13 @@ bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, S
     if (start % 2 == 0 || start + layout.elements >= line.count) return false;
     const float module = line.Sum(start, layout.elements) / static_cast<float>(layout.modules);
     if (!(module > 0.0f)) return false;
-    // The space before the line's first bar reaches the line's end: the
-    // picture may be cut there, so it counts as a quiet zone of its own size.
+    // A space that reaches the line's end may be cut by the picture's edge:
+    // it needs only kCutQuiet modules.
     const size_t after = start + layout.elements;
-    if (line[start - 1] < kQuietModules * module) return false;
-    if (line[after] < (layout.right == 0 ? kUpceTrailingQuiet : kQuietModules) * module) return false;
+    const float lead = start == 1 ? kCutQuiet : kQuietModules;
+    const float trail = after + 1 == line.count ? kCutQuiet : (layout.right == 0 ? kUpceTrailingQuiet : kQuietModules);
+    if (line[start - 1] < lead * module) return false;
+    if (line[after] < trail * module) return false;
     if (!FitsPattern(line.widths + start, kGuard, 3, module, kGuardTolerance)) return false;
     const size_t end_guard = after - (layout.right == 0 ? 6 : 3);
     if (layout.right == 0) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,58 @@ GreyImage Render(int symbology, const std::string& data, int module_px = 3, int 
     return testsupport::ToGrey(image);
 }
 
+// A symbol under the degradations of photographs and poor scans.
+struct Degradation {
+    const char* name;
+    GreyImage (*apply)(const GreyImage&);
+};
+
+const Degradation kDegradations[] = {
+    {"clean", [](const GreyImage& g) { return g; }},
+    {"blurred", [](const GreyImage& g) { return testsupport::Blurred(g, 1.2); }},
+    {"1.3-pixel modules", [](const GreyImage& g) { return testsupport::Blurred(testsupport::Scaled(g, 1.3 / 3.0), 0.4); }},
+    {"darkened on one side", [](const GreyImage& g) { return testsupport::WithLighting(g, 1.0, 0.3); }},
+    {"low contrast, noisy", [](const GreyImage& g) { return testsupport::WithNoise(testsupport::WithContrast(g, 90, 170), 4.0); }},
+    {"turned 30 degrees", [](const GreyImage& g) { return testsupport::Rotated(testsupport::Blurred(g, 0.6), 30.0); }},
+    {"turned 100 degrees", [](const GreyImage& g) { return testsupport::Rotated(g, 100.0); }},
+};
+
+struct SymbolCase {
+    const char* name;
+    int symbology;
+    std::string data;
+    const char* type;
+    std::string text;
+    bool gs1;
+};
+
+const SymbolCase kSymbols[] = {
+    {"EAN-13", BARCODE_EANX, "590123412345", "EAN13", "590123412345", false},
+    {"UPC-A", BARCODE_UPCA, "03600029145", "EAN13", "003600029145", false},
+    {"EAN-8", BARCODE_EANX, "5512345", "EAN8", "55123457", false},
+    {"UPC-E system 0", BARCODE_UPCE, "0123456", "UPCE", "01234500006", false},
+    {"UPC-E system 1", BARCODE_UPCE, "1123456", "UPCE", "11234500006", false},
+    {"Code 128", BARCODE_CODE128, "Grey-1234", "CODE128", "Grey-1234", false},
+    {"Code 128 controls", BARCODE_CODE128, "AB\x01\tC\x7f", "CODE128", "AB\x01\tC\x7f", false},
+    {"Code 128 FNC4", BARCODE_CODE128, "caf\xe9", "CODE128", "caf\xe9", false},
+    {"GS1-128", BARCODE_GS1_128, "[10]AB12[17]140704", "CODE128", "10AB12\x1d" "17140704", true},
+};
+
+TEST(GreyRead, SymbolsUnderDegradations) {
+    for (const SymbolCase& s : kSymbols) {
+        const GreyImage clean = Render(s.symbology, s.data);
+        for (const Degradation& d : kDegradations) {
+            SCOPED_TRACE(std::string(s.name) + ", " + d.name);
+            const std::vector<Result> results = ReadGrey(d.apply(clean));
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            EXPECT_EQ(results[0].type, s.type);
+            EXPECT_EQ(results[0].text, s.text);
+            EXPECT_EQ(results[0].gs1, s.gs1);
+            EXPECT_GE(results[0].lines, 2);
+        }
+    }
+}
+
 TEST(GreyRead, CleanEan13IsReadOnceWithManyLines) {
     const std::vector<Result> results = ReadGrey(Render(BARCODE_EANX, "590123412345"));
     ASSERT_EQ(results.size(), 1u) << Describe(results);
@@ -51,6 +105,97 @@ TEST(GreyRead, CleanEan13IsReadOnceWithManyLines) {
     EXPECT_EQ(results[0].text, "590123412345");
     EXPECT_GE(results[0].lines, 5);
     EXPECT_EQ(results[0].direction, barcode::grey::kLeftToRight);
+}
+
+TEST(GreyRead, DamagedSymbolIsReadOnTheLinesThatCrossItWhole) {
+    // A white stripe over the middle bars of the upper half: the lines there
+    // frame nothing or misread; those below agree.
+    GreyImage image = testsupport::Blurred(Render(BARCODE_EANX, "978020137962", 3, 90), 0.8);
+    image = testsupport::WithStripe(image, image.width / 2 - 20, image.width / 2 + 6, 0, image.height / 2);
+    const std::vector<Result> results = ReadGrey(image);
+    ASSERT_EQ(results.size(), 1u) << Describe(results);
+    EXPECT_EQ(results[0].text, "978020137962");
+    EXPECT_GE(results[0].lines, 3);
+}
+
+TEST(GreyRead, DirectionsRectAndDuplicates) {
+    const GreyImage one = Render(BARCODE_CODE128, "Twice-42");
+    GreyImage page(2 * one.width + 40, one.height + 20);
+    for (int y = 0; y < one.height; ++y)
+        for (int x = 0; x < one.width; ++x) {
+            page.at(x + 10, y + 10) = one.at(x, y);
+            page.at(x + one.width + 30, y + 10) = one.at(x, y);
+        }
+    Options options;
+    std::vector<Result> results = ReadGrey(page, options);
+    ASSERT_EQ(results.size(), 2u) << Describe(results);
+    EXPECT_NE(results[0].rect.left, results[1].rect.left);
+    options.allow_duplicates = false;
+    EXPECT_EQ(ReadGrey(page, options).size(), 1u);
+
+    // Only inside the rectangle, reported in the plane's coordinates.
+    options = Options();
+    options.use_rect = true;
+    options.rect = {one.width + 20, 0, page.width, page.height};
+    results = ReadGrey(page, options);
+    ASSERT_EQ(results.size(), 1u) << Describe(results);
+    EXPECT_GE(results[0].rect.left, one.width + 30);
+    EXPECT_LE(results[0].rect.right, page.width);
+
+    // Upside down the symbol reads right to left; without that direction, not at all.
+    const GreyImage turned = testsupport::Rotated(one, 180.0);
+    options = Options();
+    results = ReadGrey(turned, options);
+    ASSERT_EQ(results.size(), 1u) << Describe(results);
+    EXPECT_EQ(results[0].direction, barcode::grey::kRightToLeft);
+    options.directions = barcode::grey::kLeftToRight | barcode::grey::kTopToBottom;
+    EXPECT_TRUE(ReadGrey(turned, options).empty());
+    // Turned a quarter, columns read it top to bottom.
+    results = ReadGrey(testsupport::Rotated(one, -90.0), Options());
+    ASSERT_EQ(results.size(), 1u) << Describe(results);
+    EXPECT_EQ(results[0].direction, barcode::grey::kTopToBottom);
+}
+
+// A page of text-like strokes, a table's rules and a photo-like area of
+// smooth blobs and noise: full of bar-like runs, and no barcode.
+GreyImage PageWithoutBarcode() {
+    GreyImage page(900, 700, 235);
+    uint32_t state = 12345;
+    auto next = [&](int lo, int hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + static_cast<int>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    auto fill = [&](int x0, int y0, int w, int h, uint8_t v) {
+        for (int y = std::max(0, y0); y < std::min(page.height, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(page.width, x0 + w); ++x) page.at(x, y) = v;
+    };
+    for (int line_y = 20; line_y + 20 < 400; line_y += next(18, 24))
+        for (int x = 20; x < 860;) {
+            const int word = next(3, 9);
+            for (int c = 0; c < word && x < 860; ++c) {
+                const int strokes = next(1, 3);
+                for (int k = 0; k < strokes; ++k) fill(x + k * next(2, 4), line_y + next(0, 3), next(1, 3), next(9, 14), 20);
+                fill(x, line_y + next(0, 12), next(4, 9), 2, 20);
+                x += next(7, 11);
+            }
+            x += next(8, 14);
+        }
+    for (int y = 410; y < 690; y += 28) fill(20, y, 420, 2, 40);
+    for (int x = 20; x < 440; x += 70) fill(x, 410, 2, 280, 40);
+    for (int y = 410; y < 690; ++y)
+        for (int x = 460; x < 880; ++x) {
+            const double v = 128 + 60 * std::sin(x * 0.05) * std::cos(y * 0.07) + 40 * std::sin((x + y) * 0.21);
+            page.at(x, y) = static_cast<uint8_t>(std::max(0.0, std::min(255.0, v)));
+        }
+    return testsupport::WithNoise(testsupport::Blurred(page, 0.7), 5.0);
+}
+
+TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
+    const GreyImage page = PageWithoutBarcode();
+    Options options;
+    options.code25ni = true;
+    EXPECT_TRUE(ReadGrey(page, options).empty()) << Describe(ReadGrey(page, options));
+    EXPECT_TRUE(ReadGrey(testsupport::Rotated(page, 90.0), options).empty());
 }
 
 }  // namespace

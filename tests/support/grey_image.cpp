@@ -142,4 +142,33 @@ GreyImage PlacedOn(const GreyImage& image, int width, int height, int x, int y, 
     return out;
 }
 
+std::vector<float> RowWidths(const OneBitImage& image, int y, float module) {
+    std::vector<float> widths;
+    bool black = false;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.Get(x, y) != black) {
+            widths.push_back(static_cast<float>(run) / module);
+            black = !black;
+            run = 0;
+        }
+        ++run;
+    }
+    widths.push_back(static_cast<float>(run) / module);
+    if (black) widths.push_back(0.0f);  // the row ends in a bar: an empty space after it
+    return widths;
+}
+
+std::vector<float> WithInkSpread(std::vector<float> widths, float spread) {
+    for (size_t i = 1; i + 1 < widths.size(); ++i) widths[i] += (i % 2 == 1) ? spread : -spread;
+    return widths;
+}
+
+GreyImage WithStripe(const GreyImage& image, int left, int right, int top, int bottom) {
+    GreyImage out = image;
+    for (int y = std::max(0, top); y < std::min(image.height, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(image.width, right); ++x) out.at(x, y) = 255;
+    return out;
+}
+
 }  // namespace testsupport

@@ -45,6 +45,18 @@ GreyImage WithContrast(const GreyImage& image, uint8_t black, uint8_t white);
 // The picture pasted on a white (fill) canvas at (x, y).
 GreyImage PlacedOn(const GreyImage& image, int width, int height, int x, int y, uint8_t fill = 255);
 
+// Element widths of row y of a one-bit picture in the grey decoders' layout:
+// the light run before the first bar, then bars and spaces alternating, the
+// light run after the last bar; pixel counts scaled by module (pixels per module
+// become 1 when module is the picture's module width).
+std::vector<float> RowWidths(const OneBitImage& image, int y, float module = 1.0f);
+
+// Widths with ink spread: every bar wider and every space narrower by spread.
+std::vector<float> WithInkSpread(std::vector<float> widths, float spread);
+
+// A white stripe painted over columns left..right-1 of rows top..bottom-1.
+GreyImage WithStripe(const GreyImage& image, int left, int right, int top, int bottom);
+
 }  // namespace testsupport
 
 #endif  // TEST_GREY_IMAGE_H

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: Apache-2.0
+// The EAN/UPC decoders on element widths taken from zint symbols: every
+// family, both UPC-E number systems, the text forms under the options, ink
+// spread and scale drift, and what they must refuse.
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <string>
+#include <vector>
+
+#include "decoders/decoders.h"
+#include "grey_image.h"
+#include "test_image.h"
+
+namespace {
+
+using barcode::grey::DecodeOptions;
+using barcode::grey::ElementLine;
+using barcode::grey::SymbolRead;
+
+// Widths of a zint symbol in modules, with a quiet zone of ten modules.
+std::vector<float> SymbolWidths(int symbology, const std::string& data) {
+    testsupport::ZintSymbol symbol;
+    symbol.symbology = symbology;
+    symbol.data = data;
+    symbol.module_px = 2;
+    symbol.height_px = 20;
+    symbol.quiet_px = 20;
+    std::string error;
+    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
+    EXPECT_GT(image.width(), 0) << error;
+    return testsupport::RowWidths(image, image.height() / 2, 2.0f);
+}
+
+using Decoder = bool (*)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
+
+bool DecodeAt1(Decoder decode, const std::vector<float>& widths, const DecodeOptions& options, SymbolRead* read) {
+    return decode(ElementLine{widths.data(), widths.size()}, 1, options, read);
+}
+
+struct TextCase {
+    const char* name;
+    int symbology;
+    const char* data;
+    Decoder decode;
+    bool show_check, upce_as_ean13, upca, ean13;
+    const char* type;  // nullptr: no read
+    const char* text;
+};
+
+// The text forms are those the engine reports under the same options.
+const TextCase kTextCases[] = {
+    {"ean13", BARCODE_EANX, "590123412345", barcode::grey::DecodeEan13, false, true, false, true, "EAN13", "590123412345"},
+    {"ean13 check", BARCODE_EANX, "590123412345", barcode::grey::DecodeEan13, true, true, false, true, "EAN13", "5901234123457"},
+    {"ean13 not upca", BARCODE_EANX, "590123412345", barcode::grey::DecodeEan13, true, true, true, true, "EAN13", "5901234123457"},
+    {"ean13 only upca", BARCODE_EANX, "590123412345", barcode::grey::DecodeEan13, true, true, true, false, nullptr, ""},
+    {"upca as ean13", BARCODE_UPCA, "03600029145", barcode::grey::DecodeEan13, false, true, false, true, "EAN13", "003600029145"},
+    {"upca", BARCODE_UPCA, "03600029145", barcode::grey::DecodeEan13, true, true, true, true, "UPCA", "036000291452"},
+    {"upca no check", BARCODE_UPCA, "03600029145", barcode::grey::DecodeEan13, false, true, true, false, "UPCA", "03600029145"},
+    {"ean8", BARCODE_EANX, "5512345", barcode::grey::DecodeEan8, false, true, false, true, "EAN8", "55123457"},
+    {"upce expanded", BARCODE_UPCE, "0123456", barcode::grey::DecodeUpce, true, true, false, true, "UPCE", "012345000065"},
+    {"upce expanded no check", BARCODE_UPCE, "0123456", barcode::grey::DecodeUpce, false, true, false, true, "UPCE", "01234500006"},
+    {"upce eight digits", BARCODE_UPCE, "0123456", barcode::grey::DecodeUpce, false, false, false, true, "UPCE", "01234565"},
+    {"upce ending 3", BARCODE_UPCE, "0123453", barcode::grey::DecodeUpce, true, true, false, true, "UPCE", "012300000451"},
+    {"upce ending 4", BARCODE_UPCE, "0123444", barcode::grey::DecodeUpce, true, false, false, true, "UPCE", "01234446"},
+    {"upce system 1", BARCODE_UPCE, "1123456", barcode::grey::DecodeUpce, true, true, false, true, "UPCE", "112345000062"},
+    {"upce system 1 eight", BARCODE_UPCE, "1654320", barcode::grey::DecodeUpce, false, false, false, true, "UPCE", "16543205"},
+};
+
+TEST(GreyUpcEan, TextFormsFollowTheOptions) {
+    for (const TextCase& c : kTextCases) {
+        SCOPED_TRACE(c.name);
+        DecodeOptions options;
+        options.show_check_digit = c.show_check;
+        options.upce_as_ean13 = c.upce_as_ean13;
+        options.upca = c.upca;
+        options.ean13 = c.ean13;
+        const std::vector<float> widths = SymbolWidths(c.symbology, c.data);
+        SymbolRead read;
+        const bool ok = DecodeAt1(c.decode, widths, options, &read);
+        if (c.type == nullptr) {
+            EXPECT_FALSE(ok) << read.text;
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(read.type, c.type);
+        EXPECT_EQ(read.text, c.text);
+        EXPECT_TRUE(read.checked);
+        EXPECT_EQ(read.first, 1u);
+        EXPECT_EQ(read.end, widths.size() - 1);
+    }
+}
+
+// Ink spread shifts every edge of a bar outwards; perspective scales the
+// symbol from one end to the other. Similar edges and per-digit scaling read
+// through both.
+TEST(GreyUpcEan, ReadsThroughInkSpreadAndScaleDrift) {
+    const std::vector<float> clean = SymbolWidths(BARCODE_EANX, "978020137962");
+    struct Case { float spread, scale, drift; };
+    const Case cases[] = {{0.35f, 1.0f, 0.0f}, {-0.35f, 1.0f, 0.0f}, {0.0f, 1.7f, 0.25f}, {0.3f, 2.3f, -0.2f}};
+    for (const Case& c : cases) {
+        std::vector<float> widths = testsupport::WithInkSpread(clean, c.spread);
+        // Scale grows linearly along the line by drift (a fraction) over the symbol.
+        for (size_t i = 0; i < widths.size(); ++i)
+            widths[i] *= c.scale * (1.0f + c.drift * static_cast<float>(i) / static_cast<float>(widths.size()));
+        SymbolRead read;
+        ASSERT_TRUE(DecodeAt1(barcode::grey::DecodeEan13, widths, DecodeOptions(), &read))
+            << "spread " << c.spread << " scale " << c.scale << " drift " << c.drift;
+        EXPECT_EQ(read.text, "978020137962");
+    }
+}
+
+TEST(GreyUpcEan, RefusesBrokenSymbols) {
+    const std::vector<float> clean = SymbolWidths(BARCODE_EANX, "590123412345");
+    SymbolRead read;
+    // A digit swapped for another of its set: the check digit fails. Digit 2
+    // (set A "2": 2 1 2 2) becomes "1" (2 2 2 1) at elements 8..11.
+    std::vector<float> wrong = clean;
+    wrong[9] = 2.0f;
+    wrong[11] = 1.0f;
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, wrong, DecodeOptions(), &read));
+    // A bar two modules before the start guard: no quiet zone. (At the
+    // line's start, where the picture may be cut, one module does.)
+    std::vector<float> crowded = {10.0f, 1.0f};
+    crowded.insert(crowded.end(), clean.begin(), clean.end());
+    crowded[2] = 2.0f;
+    EXPECT_FALSE(barcode::grey::DecodeEan13(ElementLine{crowded.data(), crowded.size()}, 3, DecodeOptions(), &read));
+    crowded[2] = 10.0f;
+    EXPECT_TRUE(barcode::grey::DecodeEan13(ElementLine{crowded.data(), crowded.size()}, 3, DecodeOptions(), &read));
+    std::vector<float> cropped = clean;
+    cropped[0] = 1.0f;
+    EXPECT_TRUE(DecodeAt1(barcode::grey::DecodeEan13, cropped, DecodeOptions(), &read));
+    cropped[0] = 0.5f;
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, cropped, DecodeOptions(), &read));
+    // Cut short: the end guard is missing.
+    std::vector<float> cut(clean.begin(), clean.end() - 4);
+    cut.push_back(20.0f);
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, cut, DecodeOptions(), &read));
+    // The other families do not read it, and it is not read backwards.
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan8, clean, DecodeOptions(), &read));
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeUpce, clean, DecodeOptions(), &read));
+    const std::vector<float> reversed(clean.rbegin(), clean.rend());
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, reversed, DecodeOptions(), &read));
+}
+
+}  // namespace
