@@ -13,12 +13,12 @@ namespace grey {
 
 namespace {
 
-// Wide/narrow ratios the standards allow run from 2 to 3.5. One character's
-// measured ratio strays by up to a quarter on noisy 1.3-pixel modules; the
-// mean over a symbol stays within a tenth.
-constexpr float kMinRatio = 1.5f;
+// Wide/narrow ratios the standards allow run from 2 to 3.5. Blur pulls a
+// measured ratio down (blurred 2:1 photographs measure about 1.7), and one
+// character's ratio strays by a quarter more on noisy 1.3-pixel modules.
+constexpr float kMinRatio = 1.4f;
 constexpr float kMaxRatio = 4.2f;
-constexpr float kMinSymbolRatio = 1.8f;
+constexpr float kMinSymbolRatio = 1.6f;
 constexpr float kMaxSymbolRatio = 3.9f;
 // Widest narrow and narrowest wide element must lie apart by at least this
 // share of the wide-narrow difference; noisy 1.3-pixel modules keep about 0.4.
