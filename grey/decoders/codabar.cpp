@@ -69,7 +69,8 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     const size_t end = last + kCharElements;
     // The symbol's length in narrow widths, at the mean scale of its ends.
     const float symbol_narrow = line.Sum(start, end - start) / ((best.narrow + stop.narrow) / 2.0f);
-    if (!QuietZoneFits(line[start - 1], best, symbol_narrow) || !QuietZoneFits(line[end], stop, symbol_narrow))
+    if (!QuietZoneFits(line, start - 1, best, symbol_narrow, true) ||
+        !QuietZoneFits(line, end, stop, symbol_narrow, true))
         return false;
 
     std::string text(1, static_cast<char>('a' + (best.pattern - kFirstLetter)));

@@ -67,7 +67,10 @@ bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit&
     if (pos + kStopElements >= line.count || !StopFits(line, pos, last)) return false;
     const size_t end = pos + kStopElements;
     const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
-    if (!QuietZoneFits(line[start - 1], first, symbol_narrow) || !QuietZoneFits(line[end], last, symbol_narrow))
+    // The start pattern also occurs among the digits of a longer symbol, so
+    // the end of the line stands in for no quiet zone.
+    if (!QuietZoneFits(line, start - 1, first, symbol_narrow, false) ||
+        !QuietZoneFits(line, end, last, symbol_narrow, false))
         return false;
     std::string text;
     for (const CharRead& d : digits) text += static_cast<char>('0' + d.value);

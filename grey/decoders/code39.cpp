@@ -113,7 +113,10 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     if (chars.size() < (need_start_stop ? kMinCharsStartStop : kMinCharsNoStartStop) || !ratio.Fits()) return false;
 
     const size_t end = last + kCharElements;
-    if (!QuietZoneFits(line[start - 1], first, symbol_narrow) || !QuietZoneFits(line[end], previous, symbol_narrow))
+    // Only the stars are unique to a symbol's ends; without them the end of
+    // the line stands in for no quiet zone.
+    if (!QuietZoneFits(line, start - 1, first, symbol_narrow, need_start_stop) ||
+        !QuietZoneFits(line, end, previous, symbol_narrow, need_start_stop))
         return false;
 
     // Without start/stop characters a symbol's own stars are text, and the

@@ -36,12 +36,14 @@ constexpr float kMaxScaleStep = 1.4f;
 // several, and a damaged print may thin one down.
 constexpr float kMinGap = 0.4f;
 constexpr float kMaxGap = 6.0f;
-// Quiet zones in narrow widths: ten by the standards; symbols longer than
-// kLongSymbol narrow widths may get by with proportionally less, down to
-// kMinQuiet, since such a run inside other print is rare.
+// Quiet zones in narrow widths: ten by the standards. Symbols longer than
+// kShortSymbol narrow widths get by with proportionally less, down to
+// kMinQuiet: photographs are cropped close (five narrow widths, half a
+// character, is what labels cut to their symbol keep), and more than a wide
+// element is all that tells a symbol's end from a space inside it.
 constexpr float kQuiet = 10.0f;
 constexpr float kMinQuiet = 5.0f;
-constexpr float kLongSymbol = 100.0f;
+constexpr float kShortSymbol = 35.0f;
 
 struct Candidate {
     float narrow = 0.0f, wide = 0.0f, spread = 0.0f, residual = 0.0f, separation = 0.0f;
@@ -152,10 +154,12 @@ bool GapFits(float gap, const PatternFit& fit) {
     return g >= kMinGap * fit.narrow && g <= kMaxGap * fit.narrow;
 }
 
-bool QuietZoneFits(float space, const PatternFit& fit, float symbol_narrow) {
+bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
+                   bool at_border) {
+    if (at_border && (index == 0 || index + 1 == line.count)) return true;
     float need = kQuiet;
-    if (symbol_narrow > kLongSymbol) need = std::max(kMinQuiet, kQuiet * kLongSymbol / symbol_narrow);
-    return fit.Space(space) >= need * fit.narrow;
+    if (symbol_narrow > kShortSymbol) need = std::max(kMinQuiet, kQuiet * kShortSymbol / symbol_narrow);
+    return fit.Space(line[index]) >= need * fit.narrow;
 }
 
 void SymbolRatio::Add(const PatternFit& fit) {

@@ -61,10 +61,14 @@ bool SameScale(const PatternFit& a, const PatternFit& b);
 // inter-character gap: at least about half a narrow element, at most a few.
 bool GapFits(float gap, const PatternFit& fit);
 
-// Whether a light run (measured) is wide enough to be a symbol's quiet zone:
-// about ten narrow elements, fewer for a long symbol (symbol_narrow: its
-// length in narrow elements), as photographs are often cropped close.
-bool QuietZoneFits(float space, const PatternFit& fit, float symbol_narrow);
+// Whether the light run line[index] is wide enough to be the quiet zone of
+// a symbol symbol_narrow narrow widths long: ten narrow widths for a short
+// symbol, down to five for a long one, as photographs are often cropped
+// close. With at_border, a run that reaches the end of the line (element 0
+// or the last) passes whatever its width: the picture ends there, and a
+// symbol with unique start and stop characters cannot be part of another.
+bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
+                   bool at_border);
 
 // The mean wide/narrow ratio of a symbol's characters, which must lie
 // closer to 2 to 3.5 than any one character's.

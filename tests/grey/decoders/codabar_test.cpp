@@ -67,25 +67,29 @@ TEST(GreyCodabar, DataAndLengthMinimums) {
 }
 
 TEST(GreyCodabar, QuietZonesAndRatio) {
-    const Widths exact = greytest::ZintWidths(BARCODE_CODABAR, "A1234B");
+    const Widths exact = greytest::ZintWidths(BARCODE_CODABAR, "A1234B");  // 61 narrow widths: six needed
     const struct {
         const char* name;
         float lead, trail;  // narrow widths
+        bool framed;        // false: the quiet zones reach the ends of the line
         float wide_factor;  // every wide element scaled from 2 narrow widths
         bool read;
     } cases[] = {
-        {"ten each side", 10, 10, 1.0f, true},  {"leading eight", 8, 10, 1.0f, false},
-        {"trailing eight", 10, 8, 1.0f, false}, {"ratio 3", 12, 12, 1.5f, true},
-        {"ratio 1.5", 12, 12, 0.75f, false},    {"ratio 5", 12, 12, 2.5f, false},
+        {"six each side", 6, 6, true, 1.0f, true},
+        {"leading five", 5, 6, true, 1.0f, false},
+        {"trailing five", 6, 5, true, 1.0f, false},
+        {"cut at the line's ends", 0, 0, false, 1.0f, true},
+        {"ratio 3", 12, 12, true, 1.5f, true},
+        {"ratio 1.5", 12, 12, true, 0.75f, false},
+        {"ratio 5", 12, 12, true, 2.5f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Widths w = exact;
         for (size_t i = 1; i + 1 < w.size(); ++i)
             if (w[i] > 15.0f) w[i] *= c.wide_factor;
-        w.front() = c.lead * 10.0f;
-        w.back() = c.trail * 10.0f;
-        EXPECT_EQ(DecodeFirst(DecodeCodabar, w), c.read ? "a1234n" : "");
+        const size_t start = greytest::WithQuietZones(&w, c.lead * 10.0f, c.trail * 10.0f, c.framed);
+        EXPECT_EQ(greytest::DecodeAt(DecodeCodabar, w, start), c.read ? "a1234n" : "");
     }
 }
 

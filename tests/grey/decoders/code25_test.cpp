@@ -85,21 +85,27 @@ TEST(GreyCode25, DigitCountsAndLengthRules) {
 TEST(GreyCode25, RatioAndQuietZoneLimits) {
     const struct {
         const char* name;
-        int wide;           // narrow 10
+        int wide;           // narrow 10; at 30 the symbol is 63 narrow widths long: six needed
         float lead, trail;  // pixels
+        bool framed;        // false: the quiet zones reach the ends of the line
         bool read;
     } cases[] = {
-        {"ratio 2", 20, 120, 120, true},         {"ratio 3.5", 35, 120, 120, true},
-        {"ratio 1.5", 15, 120, 120, false},      {"ratio 4.5", 45, 120, 120, false},
-        {"ten narrow each side", 30, 100, 100, true}, {"leading eight", 30, 80, 100, false},
-        {"trailing eight", 30, 100, 80, false},
+        {"ratio 2", 20, 120, 120, true, true},
+        {"ratio 3.5", 35, 120, 120, true, true},
+        {"ratio 1.5", 15, 120, 120, true, false},
+        {"ratio 4.5", 45, 120, 120, true, false},
+        {"six narrow each side", 30, 60, 60, true, true},
+        {"leading five", 30, 50, 60, true, false},
+        {"trailing five", 30, 60, 50, true, false},
+        // A start pattern occurs among digits too: the line's end is no quiet zone.
+        {"cut at the line's start", 30, 0, 60, false, false},
+        {"cut at the line's end", 30, 60, 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Widths w = Interleaved("123456", c.wide);
-        w.front() = c.lead;
-        w.back() = c.trail;
-        EXPECT_EQ(DecodeFirst(DecodeCode25Interleaved, w), c.read ? "123456" : "");
+        const size_t start = greytest::WithQuietZones(&w, c.lead, c.trail, c.framed);
+        EXPECT_EQ(greytest::DecodeAt(DecodeCode25Interleaved, w, start), c.read ? "123456" : "");
     }
 }
 

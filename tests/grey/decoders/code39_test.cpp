@@ -57,27 +57,36 @@ TEST(GreyCode39, WideToNarrowRatioLimits) {
 }
 
 TEST(GreyCode39, QuietZonesInNarrowWidths) {
-    const std::string long_text(20, 'K');
+    const std::string short_text = "*AB*";  // 52 narrow widths at ratio 2: about seven needed
+    const std::string long_text = "*" + std::string(20, 'K') + "*";  // five needed
     const struct {
         const char* name;
         std::string chars;
         float lead, trail;  // in narrow widths
+        bool framed;        // false: the quiet zones reach the ends of the line
+        bool need_start_stop;
         bool read;
     } cases[] = {
-        {"short, ten each side", "*AB12*", 10.0f, 10.0f, true},
-        {"short, leading nine", "*AB12*", 9.0f, 10.0f, false},
-        {"short, trailing nine", "*AB12*", 10.0f, 9.0f, false},
-        {"long, six each side", "*" + long_text + "*", 6.0f, 6.0f, true},
-        {"long, leading four", "*" + long_text + "*", 4.0f, 6.0f, false},
+        {"short, seven each side", short_text, 7.0f, 7.0f, true, true, true},
+        {"short, leading six", short_text, 6.0f, 7.0f, true, true, false},
+        {"short, trailing six", short_text, 7.0f, 6.0f, true, true, false},
+        {"long, five each side", long_text, 5.0f, 5.0f, true, true, true},
+        {"long, leading four", long_text, 4.0f, 5.0f, true, true, false},
+        {"long, trailing four", long_text, 5.0f, 4.0f, true, true, false},
+        {"cut at the line's ends", short_text, 0.0f, 0.0f, false, true, true},
+        {"cut, as text without start/stop", long_text, 0.0f, 10.0f, false, false, false},
+        {"framed, as text without start/stop", long_text, 10.0f, 10.0f, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Widths w = Drawn(c.chars);
-        w.front() = c.lead * 10.0f;
-        w.back() = c.trail * 10.0f;
+        Widths w = Drawn(c.chars, 20);
+        const size_t start = greytest::WithQuietZones(&w, c.lead * 10.0f, c.trail * 10.0f, c.framed);
         barcode::grey::DecodeOptions options;
+        options.min_length = 2;
         options.max_length = 30;
-        EXPECT_EQ(DecodeFirst(DecodeCode39, w, options), c.read ? c.chars.substr(1, c.chars.size() - 2) : "");
+        options.code39_need_start_stop = c.need_start_stop;
+        const std::string text = c.need_start_stop ? c.chars.substr(1, c.chars.size() - 2) : c.chars;
+        EXPECT_EQ(greytest::DecodeAt(DecodeCode39, w, start, options), c.read ? text : "");
     }
 }
 
