@@ -62,6 +62,16 @@ bool CheckFits(const std::vector<CharRead>& chars) {
     return chars.back().value == sum % kModulus;
 }
 
+// Whether the character's pattern read backwards is the start/stop
+// character's: without start and stop characters a symbol read from its end
+// decodes too ('*' backwards is 'P'), and must not be reported so.
+bool MirroredStar(int32_t value) {
+    uint32_t mirrored = 0;
+    for (size_t k = 0; k < kCharElements; ++k)
+        if ((kMasks[value] >> k) & 1u) mirrored |= 1u << (kCharElements - 1 - k);
+    return mirrored == kMasks[kStar];
+}
+
 std::string FullAscii(const std::string& text) {
     std::string out(text.size() + 1, '\0');
     const int n = KZConvertCode39Extended(text.c_str(), &out[0], static_cast<int>(out.size()));
@@ -111,6 +121,7 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     }
     if (need_start_stop && !stopped) return false;
     if (chars.size() < (need_start_stop ? kMinCharsStartStop : kMinCharsNoStartStop) || !ratio.Fits()) return false;
+    if (!need_start_stop && MirroredStar(chars.front().value) && MirroredStar(chars.back().value)) return false;
 
     const size_t end = last + kCharElements;
     // Only the stars are unique to a symbol's ends; without them the end of

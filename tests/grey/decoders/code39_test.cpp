@@ -6,6 +6,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,16 @@ TEST(GreyCode39, StartStopOptionAndLengthRules) {
         options.min_length = c.min_length;
         EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn(c.chars), options), c.text);
     }
+    // Read from its end a symbol decodes as other characters ('*' backwards
+    // is 'P'): without start/stop characters that reading is refused.
+    barcode::grey::DecodeOptions plain;
+    plain.code39_need_start_stop = false;
+    Widths backwards = Drawn("*CODE39*");
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(DecodeFirst(DecodeCode39, backwards, plain), "");
+    EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("PCODE39P"), plain), "");
+    EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("PCODE39"), plain), "PCODE39");
+
     barcode::grey::DecodeOptions options;
     options.max_length = 5;
     EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("*ABCDE*"), options), "ABCDE");
