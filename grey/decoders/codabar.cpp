@@ -44,8 +44,8 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     if (!IsLetter(best.pattern)) return false;
 
     std::vector<CharRead> chars;
-    SymbolRatio ratio;
-    ratio.Add(best);
+    SymbolFits fits(kCharElements, kMasks, kCharCount);
+    fits.Add(start, best);
     PatternFit previous = best;
     PatternFit stop;
     size_t last = start;
@@ -55,7 +55,7 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
         if (!fit.ok() || !SameScale(fit, previous)) return false;
         previous = fit;
         last = pos;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         if (IsLetter(fit.pattern)) {
             stop = fit;
             break;
@@ -63,7 +63,7 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
         chars.push_back({fit.pattern, pos, fit.confidence});
     }
     if (!stop.ok() || static_cast<int64_t>(chars.size()) < options.min_codabar_data || chars.empty() ||
-        !ratio.Fits())
+        !fits.Agree(line))
         return false;
 
     const size_t end = last + kCharElements;

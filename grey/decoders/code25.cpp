@@ -61,9 +61,9 @@ bool StopFits(const ElementLine& line, size_t pos, const PatternFit& fit) {
 // The checks after the digits: stop pattern at pos, quiet zones, length
 // rules; fills *read.
 bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit& first, const PatternFit& last,
-            const SymbolRatio& ratio, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
+            const SymbolFits& fits, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
             SymbolRead* read) {
-    if (digits.size() < kMinDigits || digits.size() % 2 != 0 || !ratio.Fits()) return false;
+    if (digits.size() < kMinDigits || digits.size() % 2 != 0 || !fits.Agree(line)) return false;
     if (pos + kStopElements >= line.count || !StopFits(line, pos, last)) return false;
     const size_t end = pos + kStopElements;
     const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
@@ -97,7 +97,7 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
     constexpr size_t kPairs = sizeof pairs.masks / sizeof pairs.masks[0];
 
     std::vector<CharRead> digits;
-    SymbolRatio ratio;
+    SymbolFits fits(kPairElements, pairs.masks, kPairs);
     PatternFit first, previous;
     size_t pos = start + kStartElements;
     for (; pos + kPairElements < line.count; pos += kPairElements) {
@@ -108,12 +108,12 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
             first = fit;
         }
         previous = fit;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         digits.push_back({fit.pattern / 10, pos, fit.confidence});
         digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, ratio, std::move(digits), "CODE25", options, read);
+    return Finish(line, start, pos, first, previous, fits, std::move(digits), "CODE25", options, read);
 }
 
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options,
@@ -121,7 +121,7 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
     if (read == nullptr || !StartPossible(line, start)) return false;
 
     std::vector<CharRead> digits;
-    SymbolRatio ratio;
+    SymbolFits fits(kPlainStep, kDigitMasks, kDigits);
     PatternFit first, previous;
     size_t pos = start + kStartElements;
     for (; pos + kPlainStep < line.count; pos += kPlainStep) {
@@ -135,11 +135,11 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
             first = fit;
         }
         previous = fit;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         digits.push_back({fit.pattern, pos, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, ratio, std::move(digits), "CODE25NI", options, read);
+    return Finish(line, start, pos, first, previous, fits, std::move(digits), "CODE25NI", options, read);
 }
 
 }  // namespace grey

@@ -98,8 +98,8 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     }
 
     std::vector<CharRead> chars;
-    SymbolRatio ratio;
-    ratio.Add(first);
+    SymbolFits fits(kCharElements, kMasks, kCharCount);
+    fits.Add(start, first);
     float symbol_narrow = CharNarrowWidths(first);
     if (!need_start_stop) chars.push_back({first.pattern, start, first.confidence});
     PatternFit previous = first;
@@ -111,7 +111,7 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
         if (!fit.ok() || !SameScale(fit, previous)) break;
         last = pos;
         previous = fit;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         symbol_narrow += CharNarrowWidths(fit);
         if (need_start_stop && fit.pattern == kStar) {
             stopped = true;
@@ -120,7 +120,7 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
         chars.push_back({fit.pattern, pos, fit.confidence});
     }
     if (need_start_stop && !stopped) return false;
-    if (chars.size() < (need_start_stop ? kMinCharsStartStop : kMinCharsNoStartStop) || !ratio.Fits()) return false;
+    if (chars.size() < (need_start_stop ? kMinCharsStartStop : kMinCharsNoStartStop) || !fits.Agree(line)) return false;
     if (!need_start_stop && MirroredStar(chars.front().value) && MirroredStar(chars.back().value)) return false;
 
     const size_t end = last + kCharElements;

@@ -45,13 +45,23 @@ constexpr float kQuiet = 10.0f;
 constexpr float kMinQuiet = 5.0f;
 constexpr float kShortSymbol = 35.0f;
 
+// The limits above, and the looser ones of a character fitted again with its
+// symbol's ink spread: it need only keep narrow and wide apart, as the spread
+// fixed from elsewhere fits its own widths less closely.
+struct Limits {
+    float min_ratio, max_ratio, min_separation, max_residual;
+};
+constexpr Limits kFirstFit = {kMinRatio, kMaxRatio, kMinSeparation, kMaxResidual};
+constexpr Limits kSharedSpread = {kMinRatio - 0.1f, kMaxRatio + 0.3f, 0.0f, kMaxResidual + 0.1f};
+
 struct Candidate {
     float narrow = 0.0f, wide = 0.0f, spread = 0.0f, residual = 0.0f, separation = 0.0f;
 };
 
 // The fit of one mask; false when it does not pass the ratio, gap and
 // residual tests.
-bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint32_t mask, Candidate* out) {
+bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint32_t mask, const float* fixed_spread,
+             const Limits& limits, Candidate* out) {
     // Sums and counts by [bar][wide].
     float sum[2][2] = {{0, 0}, {0, 0}};
     int count[2][2] = {{0, 0}, {0, 0}};
@@ -73,6 +83,7 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
             ++estimates;
         }
     if (estimates > 0) spread /= static_cast<float>(estimates);
+    if (fixed_spread != nullptr) spread = *fixed_spread;
 
     auto corrected = [&](size_t i) { return line[i] + (i % 2 == 1 ? -spread : spread); };
     float class_sum[2] = {0, 0};
@@ -90,10 +101,10 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     }
     const float narrow = class_sum[0] / class_count[0];
     const float wide = class_sum[1] / class_count[1];
-    if (!(narrow > 0.0f) || wide < kMinRatio * narrow || wide > kMaxRatio * narrow) return false;
+    if (!(narrow > 0.0f) || wide < limits.min_ratio * narrow || wide > limits.max_ratio * narrow) return false;
     if (std::fabs(spread) > kMaxSpread * narrow) return false;
     const float separation = (min_wide - max_narrow) / (wide - narrow);
-    if (separation < kMinSeparation) return false;
+    if (separation <= limits.min_separation) return false;
 
     float squares = 0.0f;
     for (size_t k = 0; k < n; ++k) {
@@ -102,7 +113,7 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
         squares += d * d;
     }
     const float residual = std::sqrt(squares / static_cast<float>(n)) / narrow;
-    if (residual > kMaxResidual) return false;
+    if (residual > limits.max_residual) return false;
 
     out->narrow = narrow;
     out->wide = wide;
@@ -112,15 +123,14 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     return true;
 }
 
-}  // namespace
-
-PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
-                      size_t mask_count) {
+// The best of the masks, with the ink spread estimated or given.
+PatternFit BestFit(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
+                   size_t mask_count, const float* fixed_spread, const Limits& limits) {
     PatternFit best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;
-        if (!FitMask(line, first, n, step, masks[m], &c) || c.residual >= best_residual) continue;
+        if (!FitMask(line, first, n, step, masks[m], fixed_spread, limits, &c) || c.residual >= best_residual) continue;
         best_residual = c.residual;
         best.pattern = static_cast<int32_t>(m);
         best.narrow = c.narrow;
@@ -129,6 +139,18 @@ PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t st
         best.confidence = std::min(1.0f, c.separation);
     }
     return best;
+}
+
+}  // namespace
+
+PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
+                      size_t mask_count) {
+    return BestFit(line, first, n, step, masks, mask_count, nullptr, kFirstFit);
+}
+
+PatternFit FitPatternWithSpread(const ElementLine& line, size_t first, size_t n, const uint32_t* masks,
+                                size_t mask_count, float spread) {
+    return BestFit(line, first, n, 1, masks, mask_count, &spread, kSharedSpread);
 }
 
 // Narrow and wide meet halfway; a narrow element thinner than this share of
@@ -162,15 +184,22 @@ bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit,
     return fit.Space(line[index]) >= need * fit.narrow;
 }
 
-void SymbolRatio::Add(const PatternFit& fit) {
-    sum_ += fit.wide / fit.narrow;
-    ++count_;
+void SymbolFits::Add(size_t first, const PatternFit& fit) {
+    ratio_sum_ += fit.wide / fit.narrow;
+    chars_.push_back({first, fit.pattern, fit.spread});
 }
 
-bool SymbolRatio::Fits() const {
-    if (count_ == 0) return false;
-    const float mean = sum_ / static_cast<float>(count_);
-    return mean >= kMinSymbolRatio && mean <= kMaxSymbolRatio;
+bool SymbolFits::Agree(const ElementLine& line) const {
+    if (chars_.empty()) return false;
+    const float mean = ratio_sum_ / static_cast<float>(chars_.size());
+    if (mean < kMinSymbolRatio || mean > kMaxSymbolRatio) return false;
+    std::vector<float> spreads;
+    for (const Fitted& c : chars_) spreads.push_back(c.spread);
+    const auto middle = spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2);
+    std::nth_element(spreads.begin(), middle, spreads.end());
+    for (const Fitted& c : chars_)
+        if (FitPatternWithSpread(line, c.first, n_, masks_, mask_count_, *middle).pattern != c.pattern) return false;
+    return true;
 }
 
 bool LengthFits(const std::string& text, const DecodeOptions& options) {

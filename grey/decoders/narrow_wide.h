@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "element_line.h"
 
@@ -47,6 +48,10 @@ struct PatternFit {
 // first + (n - 1) * step below line.count.
 PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
                       size_t mask_count);
+// The same with the ink spread given rather than estimated (step 1), and
+// looser limits: narrow and wide need only stay apart.
+PatternFit FitPatternWithSpread(const ElementLine& line, size_t first, size_t n, const uint32_t* masks,
+                                size_t mask_count, float spread);
 
 // Whether a width (ink spread already taken out) is a narrow element, or a
 // wide one, of the scale that fit measured.
@@ -70,16 +75,29 @@ bool GapFits(float gap, const PatternFit& fit);
 bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
                    bool at_border);
 
-// The mean wide/narrow ratio of a symbol's characters, which must lie
-// closer to 2 to 3.5 than any one character's.
-class SymbolRatio {
+// What the characters of one symbol must share. Their mean wide/narrow ratio
+// lies closer to 2 to 3.5 than any one character's. And their ink spread is
+// one, a property of the print: every character, fitted again with the
+// symbol's median spread, keeps its pattern (blur at small modules can make
+// a character fit a wrong pattern, but only with a spread of its own).
+class SymbolFits {
 public:
-    void Add(const PatternFit& fit);
-    bool Fits() const;
+    // Every character is n elements (bars and spaces alternating) fitted to masks.
+    SymbolFits(size_t n, const uint32_t* masks, size_t mask_count) : n_(n), masks_(masks), mask_count_(mask_count) {}
+    void Add(size_t first, const PatternFit& fit);
+    bool Agree(const ElementLine& line) const;
 
 private:
-    float sum_ = 0.0f;
-    int32_t count_ = 0;
+    struct Fitted {
+        size_t first;
+        int32_t pattern;
+        float spread;
+    };
+    size_t n_;
+    const uint32_t* masks_;
+    size_t mask_count_;
+    float ratio_sum_ = 0.0f;
+    std::vector<Fitted> chars_;
 };
 
 // The length rules a text must pass whatever its symbology.

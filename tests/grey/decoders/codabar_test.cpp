@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "width_lines.h"
+#include "grey_reads.h"
 
 namespace {
 
@@ -113,6 +114,19 @@ TEST(GreyCodabar, CutLinesReadNothing) {
     for (size_t n = 1; n < w.size(); ++n) {
         const Widths cut(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(greytest::DecodeAnywhere(DecodeCodabar, cut).empty()) << n;
+    }
+}
+
+// ---- Whole reads through grey::Read ----------------------------------------
+
+TEST(GreyCodabarRead, PhotoConditions) {
+    for (const greytest::Picture& p : greytest::PhotoConditions(BARCODE_CODABAR, "A40156B")) {
+        SCOPED_TRACE(p.name);
+        const auto results = greytest::ReadGrey(p.image);
+        ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+        EXPECT_EQ(results[0].type, "CODABAR");
+        EXPECT_EQ(results[0].text, "a40156n");
+        EXPECT_GE(results[0].lines, 2);
     }
 }
 

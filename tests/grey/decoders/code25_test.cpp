@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw_symbols.h"
+#include "grey_reads.h"
 #include "width_lines.h"
 
 namespace {
@@ -133,6 +134,31 @@ TEST(GreyCode25, SilentOnClutterAndOtherSymbologies) {
         reads += greytest::DecodeAnywhere(DecodeCode25Interleaved, w, options).size() +
                  greytest::DecodeAnywhere(DecodeCode25NonInterleaved, w, options).size();
     EXPECT_EQ(reads, 0u);
+}
+
+// ---- Whole reads through grey::Read ----------------------------------------
+
+TEST(GreyCode25Read, PhotoConditions) {
+    for (const greytest::Picture& p : greytest::PhotoConditions(BARCODE_C25INTER, "0123456789")) {
+        SCOPED_TRACE(p.name);
+        const auto results = greytest::ReadGrey(p.image);
+        ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+        EXPECT_EQ(results[0].type, "CODE25");
+        EXPECT_EQ(results[0].text, "0123456789");
+        EXPECT_GE(results[0].lines, 2);
+    }
+}
+
+TEST(GreyCode25Read, PlainLayoutOnlyWhenAsked) {
+    const testsupport::GreyImage image = testsupport::Blurred(
+        testsupport::ToGrey(testsupport::DrawCode25Plain("87654321", 3, 8, 80, 40)), 1.0);
+    EXPECT_TRUE(greytest::ReadGrey(image).empty());
+    barcode::grey::Options options;
+    options.code25ni = true;
+    const auto results = greytest::ReadGrey(image, options);
+    ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+    EXPECT_EQ(results[0].type, "CODE25NI");
+    EXPECT_EQ(results[0].text, "87654321");
 }
 
 }  // namespace

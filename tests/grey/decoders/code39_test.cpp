@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code39_draw.h"
+#include "grey_reads.h"
 #include "width_lines.h"
 
 namespace {
@@ -189,6 +190,34 @@ TEST(GreyCode39, NoReadStartsInsideASymbol) {
     for (size_t n = 1; n < w.size(); ++n) {
         const Widths cut(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(greytest::DecodeAnywhere(DecodeCode39, cut).empty()) << n;
+    }
+}
+
+// ---- Whole reads through grey::Read ----------------------------------------
+
+TEST(GreyCode39Read, PhotoConditions) {
+    const struct {
+        int symbology;
+        const char* data;
+        bool full_ascii, check;
+        const char* text;
+    } symbols[] = {
+        {BARCODE_CODE39, "CODE 39-GREY", false, false, "CODE 39-GREY"},
+        {BARCODE_EXCODE39, "Grey+39", true, false, "Grey+39"},
+        {BARCODE_CODE39, "A1B2C3", false, true, "A1B2C3"},
+    };
+    for (const auto& s : symbols) {
+        for (const greytest::Picture& p : greytest::PhotoConditions(s.symbology, s.data, s.check ? 1 : 0)) {
+            SCOPED_TRACE(std::string(s.data) + ", " + p.name);
+            barcode::grey::Options options;
+            options.code39_full_ascii = s.full_ascii;
+            options.code39_check_character = s.check;
+            const auto results = greytest::ReadGrey(p.image, options);
+            ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+            EXPECT_EQ(results[0].type, "CODE39");
+            EXPECT_EQ(results[0].text, s.text);
+            EXPECT_GE(results[0].lines, 2);
+        }
     }
 }
 
