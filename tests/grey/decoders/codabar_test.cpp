@@ -120,14 +120,31 @@ TEST(GreyCodabar, CutLinesReadNothing) {
 // ---- Whole reads through grey::Read ----------------------------------------
 
 TEST(GreyCodabarRead, PhotoConditions) {
-    for (const greytest::Picture& p : greytest::PhotoConditions(BARCODE_CODABAR, "A40156B")) {
-        SCOPED_TRACE(p.name);
-        const auto results = greytest::ReadGrey(p.image);
-        ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
-        EXPECT_EQ(results[0].type, "CODABAR");
-        EXPECT_EQ(results[0].text, "a40156n");
-        EXPECT_GE(results[0].lines, 2);
+    // At 2:1 the edges of 1.3-pixel modules are placed too roughly to tell
+    // narrow from wide; such symbols are read from 1.5-pixel modules on.
+    for (int wide : {2, 3}) {
+        const std::vector<int> modules = greytest::ZintModules(BARCODE_CODABAR, "A40156B", wide);
+        for (const greytest::Picture& p : greytest::PhotoConditions(modules, wide == 2 ? 1.5 : 1.3)) {
+            SCOPED_TRACE(std::to_string(wide) + ":1, " + p.name);
+            const auto results = greytest::ReadGrey(p.image);
+            ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+            EXPECT_EQ(results[0].type, "CODABAR");
+            EXPECT_EQ(results[0].text, "a40156n");
+            EXPECT_GE(results[0].lines, 2);
+        }
     }
+}
+
+TEST(GreyCodabarRead, SilentOnPicturesWithoutABarcode) {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code39 = options.code25 = false;
+    options.min_codabar_data = 1;
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (const greytest::Picture& p : greytest::ClutterPictures(seed)) {
+            const auto results = greytest::ReadGrey(p.image, options);
+            EXPECT_TRUE(results.empty()) << p.name << ", seed " << seed << ": " << greytest::Describe(results);
+        }
 }
 
 }  // namespace

@@ -139,13 +139,18 @@ TEST(GreyCode25, SilentOnClutterAndOtherSymbologies) {
 // ---- Whole reads through grey::Read ----------------------------------------
 
 TEST(GreyCode25Read, PhotoConditions) {
-    for (const greytest::Picture& p : greytest::PhotoConditions(BARCODE_C25INTER, "0123456789")) {
-        SCOPED_TRACE(p.name);
+    // At 2:1 the edges of 1.3-pixel modules are placed too roughly to tell
+    // narrow from wide; such symbols are read from 1.5-pixel modules on.
+    for (int wide : {2, 3}) {
+      const std::vector<int> modules = greytest::ZintModules(BARCODE_C25INTER, "0123456789", wide);
+      for (const greytest::Picture& p : greytest::PhotoConditions(modules, wide == 2 ? 1.5 : 1.3)) {
+        SCOPED_TRACE(std::to_string(wide) + ":1, " + p.name);
         const auto results = greytest::ReadGrey(p.image);
         ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
         EXPECT_EQ(results[0].type, "CODE25");
         EXPECT_EQ(results[0].text, "0123456789");
         EXPECT_GE(results[0].lines, 2);
+      }
     }
 }
 
@@ -159,6 +164,18 @@ TEST(GreyCode25Read, PlainLayoutOnlyWhenAsked) {
     ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
     EXPECT_EQ(results[0].type, "CODE25NI");
     EXPECT_EQ(results[0].text, "87654321");
+}
+
+TEST(GreyCode25Read, SilentOnPicturesWithoutABarcode) {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code39 = options.codabar = false;
+    options.code25ni = true;
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (const greytest::Picture& p : greytest::ClutterPictures(seed)) {
+            const auto results = greytest::ReadGrey(p.image, options);
+            EXPECT_TRUE(results.empty()) << p.name << ", seed " << seed << ": " << greytest::Describe(results);
+        }
 }
 
 }  // namespace

@@ -196,19 +196,24 @@ TEST(GreyCode39, NoReadStartsInsideASymbol) {
 // ---- Whole reads through grey::Read ----------------------------------------
 
 TEST(GreyCode39Read, PhotoConditions) {
+    // At 2:1 the edges of 1.3-pixel modules are placed too roughly to tell
+    // narrow from wide; such symbols are read from 1.5-pixel modules on.
     const struct {
         int symbology;
         const char* data;
+        int wide;
         bool full_ascii, check;
         const char* text;
     } symbols[] = {
-        {BARCODE_CODE39, "CODE 39-GREY", false, false, "CODE 39-GREY"},
-        {BARCODE_EXCODE39, "Grey+39", true, false, "Grey+39"},
-        {BARCODE_CODE39, "A1B2C3", false, true, "A1B2C3"},
+        {BARCODE_CODE39, "CODE 39-GREY", 2, false, false, "CODE 39-GREY"},
+        {BARCODE_CODE39, "CODE 39-GREY", 3, false, false, "CODE 39-GREY"},
+        {BARCODE_EXCODE39, "Grey+39", 3, true, false, "Grey+39"},
+        {BARCODE_CODE39, "A1B2C3", 3, false, true, "A1B2C3"},
     };
     for (const auto& s : symbols) {
-        for (const greytest::Picture& p : greytest::PhotoConditions(s.symbology, s.data, s.check ? 1 : 0)) {
-            SCOPED_TRACE(std::string(s.data) + ", " + p.name);
+        const std::vector<int> modules = greytest::ZintModules(s.symbology, s.data, s.wide, s.check ? 1 : 0);
+        for (const greytest::Picture& p : greytest::PhotoConditions(modules, s.wide == 2 ? 1.5 : 1.3)) {
+            SCOPED_TRACE(std::string(s.data) + " at " + std::to_string(s.wide) + ":1, " + p.name);
             barcode::grey::Options options;
             options.code39_full_ascii = s.full_ascii;
             options.code39_check_character = s.check;
@@ -219,6 +224,18 @@ TEST(GreyCode39Read, PhotoConditions) {
             EXPECT_GE(results[0].lines, 2);
         }
     }
+}
+
+TEST(GreyCode39Read, SilentOnPicturesWithoutABarcode) {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code25 = options.codabar = false;
+    options.code39_need_start_stop = false;  // the most permissive Code 39 reading
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (const greytest::Picture& p : greytest::ClutterPictures(seed)) {
+            const auto results = greytest::ReadGrey(p.image, options);
+            EXPECT_TRUE(results.empty()) << p.name << ", seed " << seed << ": " << greytest::Describe(results);
+        }
 }
 
 }  // namespace
