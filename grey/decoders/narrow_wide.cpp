@@ -14,11 +14,11 @@ namespace grey {
 namespace {
 
 // Wide/narrow ratios the standards allow run from 2 to 3.5. Blur pulls a
-// measured ratio down (blurred 2:1 photographs measure about 1.7), and one
-// character's ratio strays by a quarter more on noisy 1.3-pixel modules.
-constexpr float kMinRatio = 1.4f;
+// measured ratio down (2:1 prints blurred by half a module measure 1.5), and
+// one character's ratio strays by a tenth more on noisy 1.3-pixel modules.
+constexpr float kMinRatio = 1.3f;
 constexpr float kMaxRatio = 4.2f;
-constexpr float kMinSymbolRatio = 1.6f;
+constexpr float kMinSymbolRatio = 1.45f;
 constexpr float kMaxSymbolRatio = 3.9f;
 // Widest narrow and narrowest wide element must lie apart by at least this
 // share of the wide-narrow difference; noisy 1.3-pixel modules keep about 0.4.

@@ -81,7 +81,7 @@ TEST(GreyCodabar, QuietZonesAndRatio) {
         {"trailing five", 6, 5, true, 1.0f, false},
         {"cut at the line's ends", 0, 0, false, 1.0f, true},
         {"ratio 3", 12, 12, true, 1.5f, true},
-        {"ratio 1.5", 12, 12, true, 0.75f, false},
+        {"ratio 1.4", 12, 12, true, 0.7f, false},
         {"ratio 5", 12, 12, true, 2.5f, false},
     };
     for (const auto& c : cases) {

@@ -93,7 +93,7 @@ TEST(GreyCode25, RatioAndQuietZoneLimits) {
     } cases[] = {
         {"ratio 2", 20, 120, 120, true, true},
         {"ratio 3.5", 35, 120, 120, true, true},
-        {"ratio 1.5", 15, 120, 120, true, false},
+        {"ratio 1.4", 14, 120, 120, true, false},
         {"ratio 4.5", 45, 120, 120, true, false},
         {"six narrow each side", 30, 60, 60, true, true},
         {"leading five", 30, 50, 60, true, false},

@@ -51,7 +51,7 @@ TEST(GreyCode39, WideToNarrowRatioLimits) {
     const struct {
         int wide;  // narrow is 10
         bool read;
-    } cases[] = {{15, false}, {20, true}, {30, true}, {35, true}, {45, false}};
+    } cases[] = {{14, false}, {16, true}, {20, true}, {35, true}, {45, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("wide " + std::to_string(c.wide));
         EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("*AB12*", c.wide)), c.read ? "AB12" : "");
