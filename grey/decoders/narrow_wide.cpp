@@ -54,6 +54,9 @@ struct Limits {
 constexpr Limits kFirstFit = {kMinRatio, kMaxRatio, kMinSeparation, kMaxResidual};
 constexpr Limits kSharedSpread = {kMinRatio - 0.1f, kMaxRatio + 0.3f, 0.0f, kMaxResidual + 0.1f};
 
+// Far beyond any picture's size, and small enough that sums stay finite.
+constexpr float kMaxWidth = 1e7f;
+
 struct Candidate {
     float narrow = 0.0f, wide = 0.0f, spread = 0.0f, residual = 0.0f, separation = 0.0f;
 };
@@ -67,6 +70,8 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     int count[2][2] = {{0, 0}, {0, 0}};
     for (size_t k = 0; k < n; ++k) {
         const size_t i = first + k * step;
+        // Widths that are no lengths (negative, infinite, not a number) fit nothing.
+        if (!(line[i] >= 0.0f && line[i] <= kMaxWidth)) return false;
         const int bar = static_cast<int>(i % 2);
         const int wide = static_cast<int>((mask >> k) & 1u);
         sum[bar][wide] += line[i];
@@ -178,6 +183,7 @@ bool GapFits(float gap, const PatternFit& fit) {
 
 bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
                    bool at_border) {
+    if (!(line[index] >= 0.0f && line[index] <= kMaxWidth)) return false;
     if (at_border && (index == 0 || index + 1 == line.count)) return true;
     float need = kQuiet;
     if (symbol_narrow > kShortSymbol) need = std::max(kMinQuiet, kQuiet * kShortSymbol / symbol_narrow);

@@ -6,6 +6,7 @@
 
 #include <zint.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,19 @@ TEST(GreyCodabar, CutLinesReadNothing) {
     for (size_t n = 1; n < w.size(); ++n) {
         const Widths cut(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(greytest::DecodeAnywhere(DecodeCodabar, cut).empty()) << n;
+    }
+}
+
+TEST(GreyCodabar, WidthsThatAreNoLengthsReadNothing) {
+    const Widths good = greytest::ZintWidths(BARCODE_CODABAR, "A1234B");
+    ASSERT_EQ(DecodeFirst(DecodeCodabar, good), "a1234n");
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+        Widths w = good;
+        w[13] = bad;
+        EXPECT_EQ(DecodeFirst(DecodeCodabar, w), "") << bad;
+        w = good;
+        w.front() = bad;  // the quiet zone
+        EXPECT_EQ(DecodeFirst(DecodeCodabar, w), "") << bad;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <zint.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,19 @@ TEST(GreyCode25, SilentOnClutterAndOtherSymbologies) {
         reads += greytest::DecodeAnywhere(DecodeCode25Interleaved, w, options).size() +
                  greytest::DecodeAnywhere(DecodeCode25NonInterleaved, w, options).size();
     EXPECT_EQ(reads, 0u);
+}
+
+TEST(GreyCode25, WidthsThatAreNoLengthsReadNothing) {
+    const Widths good = Interleaved("123456");
+    ASSERT_EQ(DecodeFirst(DecodeCode25Interleaved, good), "123456");
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+        Widths w = good;
+        w[13] = bad;
+        EXPECT_EQ(DecodeFirst(DecodeCode25Interleaved, w), "") << bad;
+        w = good;
+        w.front() = bad;  // the quiet zone
+        EXPECT_EQ(DecodeFirst(DecodeCode25Interleaved, w), "") << bad;
+    }
 }
 
 // ---- Whole reads through grey::Read ----------------------------------------

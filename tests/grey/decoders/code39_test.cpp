@@ -7,6 +7,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,19 @@ TEST(GreyCode39, NoReadStartsInsideASymbol) {
     for (size_t n = 1; n < w.size(); ++n) {
         const Widths cut(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(greytest::DecodeAnywhere(DecodeCode39, cut).empty()) << n;
+    }
+}
+
+TEST(GreyCode39, WidthsThatAreNoLengthsReadNothing) {
+    const Widths good = Drawn("*CODE39*");
+    ASSERT_EQ(DecodeFirst(DecodeCode39, good), "CODE39");
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+        Widths w = good;
+        w[13] = bad;
+        EXPECT_EQ(DecodeFirst(DecodeCode39, w), "") << bad;
+        w = good;
+        w.front() = bad;  // the quiet zone
+        EXPECT_EQ(DecodeFirst(DecodeCode39, w), "") << bad;
     }
 }
 
