@@ -79,6 +79,8 @@ struct Rect {
 // and a value out of range is an Error, never changed silently. Ranges are
 // given beside each field.
 struct Options {
+    // The reader's set plus UPCA; non-interleaved 2 of 5 and patch codes are
+    // asked for by name, as their simple patterns are found in noise more often.
     std::set<Symbology> symbologies{Symbology::Code39, Symbology::Code128, Symbology::Code25, Symbology::EAN8,
                                     Symbology::EAN13,  Symbology::UPCA,    Symbology::UPCE,   Symbology::Codabar};
     bool try_harder = true;           // also read the page by grey levels and merge what that finds
@@ -103,7 +105,7 @@ struct Options {
                                    Direction::BottomToTop};  // not empty, no Unknown
     std::optional<Rect> scan_rect;    // read only inside it (x, y >= 0, width, height >= 1)
     int64_t max_pixels = 300000000;   // pages and views of more pixels are refused, 0 = no limit
-    int32_t pdf_dpi = 300;            // resolution PDF pages are rendered at, 36 to 2400
+    int32_t pdf_dpi = 300;            // resolution PDF pages are rendered at, 20 to 2400
 };
 
 struct Result {
@@ -111,7 +113,8 @@ struct Result {
     std::string type;             // SymbologyName of symbology, or the unknown name as read
     std::string text;             // UTF-8 (the decoded bytes read as ISO 8859-1)
     std::string raw;              // the decoded bytes
-    Rect rect;                    // picture coordinates of the page
+    Rect rect;                    // picture coordinates of the page; width and height are the
+                                  // spans from the first to the last pixel column and row read
     Direction direction = Direction::Unknown;
     int32_t page = 1;             // from 1
     int32_t lines = 0;            // agreeing reads merged into this result, 0 when not known

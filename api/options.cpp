@@ -50,7 +50,7 @@ void Validate(const Options& o) {
         Range("scan_rect height", o.scan_rect->height, 1, kMaxSide);
     }
     if (o.max_pixels < 0) Refuse("max_pixels is " + std::to_string(o.max_pixels) + ", it must be 0 (no limit) or more");
-    Range("pdf_dpi", o.pdf_dpi, 36, 2400);
+    Range("pdf_dpi", o.pdf_dpi, 20, 2400);
 }
 
 namespace detail {

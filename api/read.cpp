@@ -2,6 +2,7 @@
 // The read entry points: a reader object set from the options, the pixels
 // handed over as a packed DIB or the file decoded page by page, and the
 // reader's results turned into values.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

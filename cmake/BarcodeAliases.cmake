@@ -2,11 +2,12 @@
 # The libraries under the names a user sees, the same in this tree (after
 # add_subdirectory) as in the installed package: Barcode::engine and
 # Barcode::reader are the shared libraries, Barcode::engine_static,
-# Barcode::reader_static and Barcode::grey the static ones.
+# Barcode::reader_static, Barcode::grey and Barcode::api (the one-call entry
+# point) the static ones.
 
 set(BARCODE_EXPORTED_TARGETS "")
 foreach(entry barcode_engine_shared=engine barcode_engine=engine_static barcode_reader_shared=reader
-              barcode_reader=reader_static barcode_grey=grey)
+              barcode_reader=reader_static barcode_grey=grey barcode_api=api)
   string(REPLACE "=" ";" pair ${entry})
   list(GET pair 0 target)
   list(GET pair 1 name)
@@ -36,9 +37,12 @@ foreach(target IN LISTS BARCODE_EXPORTED_TARGETS)
   set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${wrapped})
 endforeach()
 
-# The reader's and the grey reader's headers need C++17.
-foreach(target barcode_reader barcode_reader_shared barcode_grey)
+# The headers of the reader, the grey reader and the entry point need C++17.
+foreach(target barcode_reader barcode_reader_shared barcode_grey barcode_api)
   if(TARGET ${target})
-    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_17)
+    get_target_property(features ${target} INTERFACE_COMPILE_FEATURES)
+    if(NOT "cxx_std_17" IN_LIST features)
+      set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_17)
+    endif()
   endif()
 endforeach()

@@ -23,8 +23,9 @@ target_compile_options(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${_static
 target_link_libraries(barcode_reader_shared
   PUBLIC barcode_engine_shared
   PRIVATE $<FILTER:$<TARGET_PROPERTY:${_static},LINK_LIBRARIES>,EXCLUDE,^barcode_engine$>)
-target_include_directories(barcode_reader_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
-                           $<BUILD_INTERFACE:${BARCODE_INCLUDE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# The installed include folder and C++17 are added with the other exported
+# libraries (BarcodeAliases.cmake).
+target_include_directories(barcode_reader_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
 target_link_options(barcode_reader_shared PRIVATE -Wl,--exclude-libs,ALL
                     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/reader.map)
 set_target_properties(barcode_reader_shared PROPERTIES
@@ -32,6 +33,3 @@ set_target_properties(barcode_reader_shared PROPERTIES
   LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/reader.map
   # The shared engine is found beside the reader once installed.
   INSTALL_RPATH "$ORIGIN")
-
-# The public headers need C++17.
-target_compile_features(barcode_reader_shared PUBLIC cxx_std_17)

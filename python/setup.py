@@ -37,7 +37,8 @@ class CMakeBuild(build_ext):
         build = pathlib.Path(self.build_temp).resolve() / "cmake"
         jobs = os.environ.get("BARSCAN_BUILD_JOBS", "4")
         subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-                        "-DBARCODE_BUILD_TESTS=OFF", "-DBARCODE_BUILD_BENCH=OFF",
+                        "-DBARCODE_BUILD_TESTS=OFF", "-DBARCODE_BUILD_BENCH=OFF", "-DBARCODE_BUILD_CLI=OFF",
+                        "-DBARCODE_INSTALL=OFF", "-DBARCODE_BUILD_PYTHON=ON",
                         "-DBARSCAN_PYTHON=" + sys.executable], check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "barscan_python", "-j", jobs], check=True)
         built = build / "python" / "barscan" / target.name

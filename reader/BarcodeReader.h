@@ -99,7 +99,8 @@ public:
     // kEngineMaxSide pixels); with MultipleRead on, both readers always run.
     // The results of both are merged: a symbol read by both (same type,
     // overlapping rectangles) is one result, at the engine's place and
-    // direction, with the grey-level reader's text where the two differ. Its
+    // direction, with the grey-level reader's text where the two differ (it
+    // keeps the control characters that the engine writes as spaces). Its
     // results keep the reader's conventions (GetBarStringRect, direction bits,
     // bottom-up DIBs). The grey-level reader follows ReadCode39 ... ReadCodabar
     // (not ReadPatchCodes), ShowCheckDigit, ConvertUPCEToEAN13, ReadUPCA,
@@ -186,7 +187,9 @@ public:
     int32_t SetScanRect(const Drawing::Rectangle& rect);
 
     // Why the last scan returned a negative status, or found the file
-    // unreadable; empty after a scan without error.
+    // unreadable; also names a page of a file that stored nothing for an
+    // error (-2, -4, -9, -10) while the scan went on, and a grey pass that ran
+    // out of memory (the engine's results stay). Empty after a scan without error.
     std::string LastError() const;
 
     // ---- Results of the last scan, n from 1 to the count. ----

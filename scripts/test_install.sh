@@ -19,7 +19,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 pcdir=$(dirname "$(find "$prefix" -name barcode-engine.pc)")
 libdir=$(dirname "$pcdir")
 sample=$PWD/samples/ean13.png
+# The reader's defaults drop the check digit; barscan's output is in samples/expected.txt.
 expected="EAN13:590123412345"
+expected_barscan=$(grep '^samples/ean13.png:' samples/expected.txt | cut -d: -f3-)
 failures=0
 
 fail() {
@@ -27,10 +29,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs a reader program on the sample; it must print exactly the expected line.
+# Runs a reader program on the sample; it must print exactly the line in $want
+# (the reader's line unless set).
 expect_sample() {
   local name=$1
   shift
+  local expected=${want:-$expected}
   local out
   if ! out=$("$@" "$sample" 2>/dev/null); then
     fail "$name exited with an error"
@@ -44,7 +48,7 @@ expect_sample() {
 version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 out=$("$prefix/bin/barscan" --version)
 [ "$out" = "barscan $version" ] && echo "ok: barscan --version" || fail "barscan --version printed '$out'"
-expect_sample "installed barscan" "$prefix/bin/barscan"
+want=$expected_barscan expect_sample "installed barscan" "$prefix/bin/barscan"
 
 # 1. CMake: find_package(BarcodeEngine CONFIG), shared and static reader.
 cmake -S tests/package/cmake_consumer -B "$tmp/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -52,6 +56,7 @@ cmake -S tests/package/cmake_consumer -B "$tmp/cmake" -DCMAKE_PREFIX_PATH="$pref
 cmake --build "$tmp/cmake" -j "$jobs" >>"$tmp/cmake.log" 2>&1 || { cat "$tmp/cmake.log"; fail "CMake consumer build"; }
 expect_sample "CMake consumer, shared reader" "$tmp/cmake/read_shared"
 expect_sample "CMake consumer, static reader" "$tmp/cmake/read_static"
+expect_sample "CMake consumer, entry point" "$tmp/cmake/read_api"
 readelf -d "$tmp/cmake/read_shared" | grep -q 'NEEDED.*libbarcode_reader\.so' || fail "read_shared does not load libbarcode_reader.so"
 readelf -d "$tmp/cmake/read_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_static loads a shared barcode library"
 

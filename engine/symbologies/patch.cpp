@@ -85,9 +85,9 @@ extern "C" int _patch_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t 
     _kz_trace(hBarcode, "Patch: Found %s\n", type->text);
 
     if (uint64_t{index} + kPatchRuns < length && runs[index + kPatchRuns] < quiet_size) return 0;
-    // Read from its other end, a group of I or III names VI or T. The forward
-    // read of the line names the type, so the reversed read of such a group
-    // records nothing; it still ends the group, as the forward read does.
+    // Read from its other end, a group of type I, III, VI or T names another
+    // type (VI, T, I, III). The forward read of the line names the type, so the
+    // reversed read of such a group records nothing; it still ends the group.
     if (mirrored_code(code) != code && forward_also_read(kz_state(hBarcode)))
         return static_cast<int>(index + kPatchRuns);
     char text[KZ_TEXT_BUFFER];

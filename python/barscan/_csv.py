@@ -16,7 +16,11 @@ def file_rows(path, **options):
     try:
         results = _barscan.read_file(name, **options)
     except Exception as error:  # noqa: BLE001 (a failing file is a row, never a lost file)
-        return [_empty_row(name, str(error) or type(error).__name__)]
+        message = str(error) or type(error).__name__
+        # The file column names the file already.
+        if message.startswith(name + ": "):
+            message = message[len(name) + 2:]
+        return [_empty_row(name, message)]
     if not results:
         return [_empty_row(name, "")]
     return [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, "") for r in results]

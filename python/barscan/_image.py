@@ -96,6 +96,13 @@ def _read_pil(image, options):
     elif mode.startswith("I;16"):
         # 16-bit grey: the high byte.
         array = (np.asarray(image).astype(np.uint16) >> 8).astype(np.uint8)
+    elif mode in ("I", "F"):
+        # 32-bit grey: 16-bit samples (PNG and TIFF open so) by their high
+        # byte, 8-bit ones as they are.
+        values = np.asarray(image)
+        if values.size and values.max() > 255:
+            values = values / 257.0
+        array = np.clip(np.rint(values), 0, 255).astype(np.uint8)
     elif mode in ("RGB", "RGBA"):
         array = np.asarray(image)
     elif mode in ("LA", "PA", "La", "RGBa") or (mode == "P" and "transparency" in image.info):

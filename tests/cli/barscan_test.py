@@ -224,6 +224,14 @@ class OptionsTest(unittest.TestCase):
         # A text that is not in the full-ASCII form stays as read.
         self.assertEqual(run(["--full-ascii", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
+    def test_pixel_limit_reaches_the_decoder(self):
+        # code39.png is 600 x 360 = 216000 pixels.
+        self.assertEqual(run(["--max-pixels", "216000", sample("code39.png")])[0], 0)
+        self.assertEqual(run(["--max-pixels", "0", sample("code39.png")])[0], 0)
+        code, out, err = run(["--max-pixels", "215999", sample("code39.png"), self.full_ascii])
+        self.assertEqual((code, out.splitlines()), (1, [self.full_ascii + ":1:CODE39:A+B$I+C"]))
+        self.assertIn("600 x 360 pixels is over the limit of 215999 pixels", err)
+
     def test_trace_log_is_appended(self):
         log = os.path.join(self.tmp.name, "trace.log")
         self.assertEqual(run(["--log", log, sample("code39.png")])[0], 0)
@@ -240,9 +248,11 @@ class OptionsTest(unittest.TestCase):
                      "--directions LIST=all", "--rect", "--log", "--full-ascii", "--jobs", "--summary",
                      "Exit status", "origin at its top-left corner", "--engine-defaults",
                      "--max-pixels N:INT in [0 - 9223372036854775807]=300000000", "--pdf-dpi N:INT in [20 - 2400]=300",
-                     "--multiple-read,--no-multiple-read{false}\n" + " " * 34 + "Read every barcode",
-                     "[on]", "raw   the texts alone"):
+                     "raw   the texts alone"):
             self.assertIn(text, out)
+        for flag, state in (("--multiple-read", "on"), ("--try-harder", "on"), ("--check-digit", "on"),
+                            ("--upce-expand", "off")):
+            self.assertRegex(out, r"\n  %s,[^\n]*\n?[^\n]*\[%s\]\n" % (flag, state))
         code, out, _ = run(["--version"])
         self.assertEqual(code, 0)
         self.assertRegex(out, r"^barscan \d+\.\d+\.\d+\n$")
@@ -455,6 +465,24 @@ class DefaultsTest(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertIn("no symbology left", err)
 
+    def test_code128_texts_are_exact(self):
+        cases = [
+            # (zint symbology, data, zint options, text line, exact text)
+            ("CODE128", r"AAA\tBBB", ["--esc"], "CODE128:AAA\\x09BBB", "AAA\tBBB"),
+            ("GS1_128", "[01]09501101530003[10]ABC", [], "CODE128:010950110153000310ABC",
+             "010950110153000310ABC"),
+            ("GS1_128", "[01]09501101530003[10]ABC[21]XYZ", [], "CODE128:010950110153000310ABC\\x1D21XYZ",
+             "010950110153000310ABC\x1d21XYZ"),
+            ("CODE128", r"Caf\xE9", ["--esc", "--binary"], "CODE128:Caf\u00e9", "Caf\u00e9"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for symbology, data, extra, line, text in cases:
+                with self.subTest(data=data):
+                    path = zint(tmp, "symbol.png", symbology, data, "--quietzones", *extra)
+                    self.assertEqual(run([path]), (0, line + "\n", ""))
+                    code, out, _ = run(["--format", "json", path])
+                    self.assertEqual(json.loads(out)["text"], text)
+
     def test_raw_format_prints_texts_one_per_line(self):
         texts = [line.split(":", 3)[3] for line in expected_lines()]
         for args in (["--raw"], ["-f", "raw"], ["--format", "raw", "--raw"]):
@@ -599,6 +627,62 @@ class DocsTest(unittest.TestCase):
         self.assertEqual(self.complete("--directions", "rows,b"), ["rows,bottom-to-top", "rows,bt"])
         self.assertEqual(self.complete("samples/code3"), ["samples/code39.png"])
 
+
+class PdfTest(unittest.TestCase):
+    """PDF pages are scanned and numbered like TIFF pages; bad PDFs are errors of their file."""
+
+    @classmethod
+    def setUpClass(cls):
+        need("zint", "img2pdf")
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.symbols = [("CODE128", "CODE128", "Pdf-One"), ("EANX", "EAN13", "5901234123457"),
+                       ("CODE39", "CODE39", "PDF-THREE")]
+        # The middle page is drawn four times larger, for the pixel limit.
+        pngs = [zint(cls.tmp.name, "p%d.png" % i, symbology, data[:12] if symbology == "EANX" else data,
+                     *(["--scale", "4"] if i == 1 else []))
+                for i, (symbology, _, data) in enumerate(cls.symbols)]
+        cls.folder = os.path.join(cls.tmp.name, "pdfs")
+        os.mkdir(cls.folder)
+        cls.pdf = os.path.join(cls.folder, "three.pdf")
+        subprocess.run(["img2pdf"] + pngs + ["-o", cls.pdf], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_every_page_is_read_with_its_number(self):
+        expected = ["%s:%d:%s:%s" % (self.pdf, page, kind, text)
+                    for page, (_, kind, text) in enumerate(self.symbols, 1)]
+        for args in ([], ["--pdf-dpi", "150"], ["-j", "3"]):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [self.pdf]), (0, "\n".join(expected) + "\n", ""))
+        self.assertEqual(run(["--page", "2", self.pdf]), (0, "EAN13:5901234123457\n", ""))
+        # A folder is walked for PDF files too.
+        code, out, _ = run([self.folder])
+        self.assertEqual((code, out.splitlines()), (0, expected))
+
+    def test_page_over_the_pixel_limit_is_an_error_of_that_page(self):
+        # At 300 dpi the small pages hold about 0.3 megapixels, the large one 4 megapixels.
+        code, out, err = run(["--max-pixels", "1000000", self.pdf])
+        self.assertEqual((code, out), (1, "%s:1:CODE128:Pdf-One\n%s:3:CODE39:PDF-THREE\n" % (self.pdf, self.pdf)))
+        self.assertRegex(err, r"^barscan: .*three.pdf: page 2: page of \d+ x \d+ pixels at 300 dpi is over the "
+                              r"limit of 1000000 pixels\n$")
+        # At 72 dpi every page is under the limit.
+        self.assertEqual(run(["--max-pixels", "1000000", "--pdf-dpi", "72", self.pdf])[0], 0)
+
+    def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
+        need("qpdf")
+        locked = os.path.join(self.tmp.name, "locked.pdf")
+        subprocess.run(["qpdf", "--encrypt", "secret", "owner", "256", "--", self.pdf, locked], check=True)
+        cut = os.path.join(self.tmp.name, "cut.pdf")
+        with open(self.pdf, "rb") as f, open(cut, "wb") as g:
+            g.write(f.read()[:-200])
+        code, out, err = run([locked, cut, sample("ean8.png")])
+        self.assertEqual((code, out), (1, sample("ean8.png") + ":1:EAN8:96385074\n"))
+        lines = err.splitlines()
+        self.assertEqual(len(lines), 2, err)
+        self.assertTrue(lines[0].startswith("barscan: %s: " % locked) and "encrypted" in lines[0], err)
+        self.assertTrue(lines[1].startswith("barscan: %s: " % cut) and "truncated" in lines[1], err)
 
 def run_with_terminal_stderr(args):
     """Runs barscan with a pseudo-terminal as standard error; returns (code, stdout text, stderr bytes)."""

@@ -7,6 +7,7 @@ import csv
 import io
 import os
 import pathlib
+import shutil
 import subprocess
 import threading
 
@@ -20,9 +21,9 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = ROOT / "samples"
 CODE128 = SAMPLES / "code128.png"
 
-# barscan's command-line options that match the package's defaults, with the
-# grey-level path off on both sides.
-BARSCAN_DEFAULTS = ["--multiple-read", "--check-digit", "--no-upce-expand"]
+# barscan's command-line options that match the package's defaults, given
+# explicitly so that the comparison holds whatever barscan's own defaults are.
+BARSCAN_DEFAULTS = ["--multiple-read", "--check-digit", "--no-upce-expand", "--try-harder"]
 BARSCAN_SYMBOLOGIES = ["-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
 ENGINE_ONLY = {"try_harder": False}
 
@@ -83,6 +84,8 @@ INPUTS = {
     "PIL CMYK": lambda: Image.open(CODE128).convert("CMYK"),
     "PIL I;16": lambda: Image.fromarray(grey_array().astype(np.uint16) * 257),
     "PIL I": lambda: Image.open(CODE128).convert("I"),
+    "PIL I 16-bit": lambda: Image.fromarray(grey_array().astype(np.int32) * 257, "I"),
+    "PIL F": lambda: Image.open(CODE128).convert("F"),
 }
 
 
@@ -124,6 +127,20 @@ def test_read_file_gives_every_page_in_order():
     assert texts(barscan.read_file(SAMPLES / "multipage.tif", multiple=False)) == [("CODE39", "PAGE-ONE")]
 
 
+def test_read_file_gives_every_page_of_a_pdf_where_the_build_reads_pdf(tmp_path):
+    if shutil.which("img2pdf") is None:
+        pytest.skip("img2pdf is not installed")
+    pdf = tmp_path / "two.pdf"
+    subprocess.run(["img2pdf", str(SAMPLES / "code39.png"), str(CODE128), "-o", str(pdf)], check=True, timeout=60)
+    try:
+        results = barscan.read_file(pdf, pdf_dpi=150)
+    except barscan.ReadError as error:
+        if "not supported" in str(error):
+            pytest.skip(str(error))
+        raise
+    assert [(r.page, r.type, r.text) for r in results] == [(1, "CODE39", "BARSCAN-39"), (2, "CODE128", "Barscan-128")]
+
+
 def test_options_change_the_read():
     upca = SAMPLES / "upca.png"
     assert texts(barscan.read_barcodes(upca)) == [("UPCA", "012345678905")]
@@ -139,10 +156,6 @@ def test_options_change_the_read():
 
 
 # ---- bad inputs and options ---------------------------------------------
-
-class Closed(io.BytesIO):
-    pass
-
 
 def _closed_file():
     f = open(CODE128, "rb")
@@ -170,6 +183,28 @@ def test_bad_inputs_raise_clear_errors(name, make, error, words):
     assert words in str(raised.value)
 
 
+def test_read_pixels_checks_the_array_against_its_format():
+    grey = grey_array()
+    packed = np.packbits(grey >= 128, axis=1)
+    fmt = barscan.PixelFormat
+    assert texts(barscan.read_pixels(packed, fmt.BITS1_SET_WHITE, grey.shape[1])) == [("CODE128", "Barscan-128")]
+    assert texts(barscan.read_pixels(np.ascontiguousarray(_rgb()[:, :, ::-1]), fmt.BGR24)) == \
+        [("CODE128", "Barscan-128")]
+    cases = [
+        (lambda: barscan.read_pixels(grey, fmt.RGB24), ValueError, "shape"),
+        (lambda: barscan.read_pixels(_rgb(), fmt.RGBA32), ValueError, "shape"),
+        (lambda: barscan.read_pixels(packed, fmt.BITS1_SET_BLACK, 8 * packed.shape[1] + 1), ValueError, "width"),
+        (lambda: barscan.read_pixels(packed, fmt.BITS1_SET_BLACK), ValueError, "width"),
+        (lambda: barscan.read_pixels(grey[:, ::2], fmt.GREY8), ValueError, "contiguous"),
+        (lambda: barscan.read_pixels(grey.astype(np.uint16), fmt.GREY8), TypeError, "uint8"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=0), ValueError, "dpi"),
+    ]
+    for call, error, words in cases:
+        with pytest.raises(error) as raised:
+            call()
+        assert words in str(raised.value)
+
+
 def test_a_text_file_is_a_read_error(tmp_path):
     notes = tmp_path / "notes.png"
     notes.write_text("not an image")
@@ -193,7 +228,7 @@ BAD_OPTIONS = [
     ({"scan_rect": (0, 0, 5)}, TypeError, "scan_rect"),
     ({"max_pixels": -2}, ValueError, "max_pixels"),
     ({"max_pixels": 1000}, barscan.ReadError, "1000"),
-    ({"pdf_dpi": 5}, ValueError, "pdf_dpi"),
+    ({"pdf_dpi": 19}, ValueError, "pdf_dpi"),
 ]
 
 
@@ -221,16 +256,18 @@ def package_rows(path, results):
              "width": str(r.width), "height": str(r.height), "direction": r.direction_name} for r in results]
 
 
-def test_same_results_as_the_command_on_the_samples():
+@pytest.mark.parametrize("extra,options", [([], {}), (["--no-try-harder"], ENGINE_ONLY)],
+                         ids=["defaults", "engine only"])
+def test_same_results_as_the_command_on_the_samples(extra, options):
     paths = sorted(p for p in SAMPLES.iterdir() if p.suffix in (".png", ".tif"))
-    expected = barscan_csv(paths)
-    by_path = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **ENGINE_ONLY))]
+    expected = barscan_csv(paths, BARSCAN_SYMBOLOGIES + extra)
+    by_path = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
     assert by_path == expected
     # Pixels of the decoded pictures give the same, page 1 of each file.
     by_pixels = []
     for p in paths:
         with Image.open(p) as image:
-            by_pixels += package_rows(p, barscan.read_barcodes(image, **ENGINE_ONLY))
+            by_pixels += package_rows(p, barscan.read_barcodes(image, **options))
     assert by_pixels == [row for row in expected if row["page"] == "1"]
 
 
@@ -238,8 +275,8 @@ def test_same_results_as_the_command_with_other_options():
     paths = [SAMPLES / "upca.png", SAMPLES / "upce.png", SAMPLES / "ean13.png", SAMPLES / "rotated.png"]
     options = dict(ENGINE_ONLY, show_check_digit=False, upce_as_ean13=True, symbologies={"ean13", "upce", "code128"},
                    directions={"top-to-bottom", "left-to-right"}, line_jump=3)
-    extra = ["--no-check-digit", "--upce-expand", "-s", "ean13,upce,code128", "--directions", "tb,lr",
-             "--line-jump", "3"]
+    extra = ["--no-try-harder", "--no-check-digit", "--upce-expand", "-s", "ean13,upce,code128", "--directions",
+             "tb,lr", "--line-jump", "3"]
     ours = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
     assert ours == barscan_csv(paths, extra)
 

@@ -21,10 +21,10 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TIFF writers)
 
-# barscan's options for the package's defaults, with the grey-level path off on both sides.
-BARSCAN_OPTIONS = ["--multiple-read", "--check-digit", "--no-upce-expand",
+# barscan's options for the package's defaults, given explicitly.
+BARSCAN_OPTIONS = ["--multiple-read", "--check-digit", "--no-upce-expand", "--try-harder",
                    "-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
-OPTIONS = {"try_harder": False}
+OPTIONS = {}
 
 # (zint symbology, data, rotation, bits per pixel of the PNG)
 KINDS = [

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "BarcodeReader.h"
 #include "PackedDib.h"
+#include "codecs/PdfPages.h"
 #include "reader_fixtures.h"
 #include "zint.h"
 
@@ -40,6 +42,28 @@ HGLOBAL BlockOf(const std::vector<uint8_t>& bytes) {
     std::memcpy(Platform::GlobalLock(block), bytes.data(), bytes.size());
     Platform::GlobalUnlock(block);
     return block;
+}
+
+// A PDF of one empty page of width x height points.
+std::vector<uint8_t> EmptyPdf(int width, int height) {
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) + "] >>"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < 3; i++) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return std::vector<uint8_t>(pdf.begin(), pdf.end());
 }
 
 }  // namespace
@@ -131,4 +155,36 @@ TEST(InputLimits, PageNumbersAtTheEndsOfTheRangeNameNoPage) {
         EXPECT_EQ(Reader::kScanErrorFile, reader.ScanBarCode(path)) << pageNo;
         EXPECT_EQ("page " + std::to_string(pageNo) + " does not exist", reader.LastError());
     }
+}
+
+// The pixel limit and the PDF resolution reach the decoding of files, from
+// disk and from memory.
+TEST(InputLimits, MaxPixelsAndPdfDpiReachFileDecoding) {
+    TempDir dir;
+    const std::string path = dir.Path("page.png");
+    const std::vector<uint8_t> png = Encode(Canvas(400, 60, {{ShortSymbol(), 10, 5}}), Encoding::Png1);
+    WriteFile(path, png);
+    const struct {
+        int64_t maxPixels;
+        int32_t status;
+    } limits[] = {{0, 1}, {24000, 1}, {23999, Reader::kScanErrorFile}};
+    for (const auto& l : limits) {
+        SCOPED_TRACE(l.maxPixels);
+        BarcodeReader reader;
+        reader.MaxPixels = l.maxPixels;
+        EXPECT_EQ(l.status, reader.ScanBarCode(path)) << reader.LastError();
+        if (l.status < 0) {
+            EXPECT_NE(std::string::npos, reader.LastError().find("400 x 60")) << reader.LastError();
+        }
+        EXPECT_EQ(l.status, reader.ScanBarCodeFromMemory(png.data(), png.size())) << reader.LastError();
+    }
+    if (!VandrelBarcodeLib::Drawing::detail::PdfSupported()) return;
+    const std::vector<uint8_t> pdf = EmptyPdf(100, 50);
+    BarcodeReader reader;
+    reader.MaxPixels = 5000;
+    reader.PdfDpi = 72;
+    EXPECT_EQ(0, reader.ScanBarCodeFromMemory(pdf.data(), pdf.size())) << reader.LastError();
+    reader.PdfDpi = 144;
+    EXPECT_EQ(Reader::kScanErrorFile, reader.ScanBarCodeFromMemory(pdf.data(), pdf.size()));
+    EXPECT_NE(std::string::npos, reader.LastError().find("200 x 100")) << reader.LastError();
 }

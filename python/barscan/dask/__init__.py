@@ -49,7 +49,9 @@ def expand(paths):
 def scan_files(paths, client=None, chunk_size=8, **options):
     """Scans files on a distributed.Client (the default client when None),
     one task per chunk_size files, and returns a Dask DataFrame of the rows
-    (see the module's help). The tasks start at once; compute() gathers them.
+    (see the module's help). The tasks start at once on that client; compute
+    the frame there (frame.compute() does when it is the default client, or
+    client.compute(frame)).
     Options are those of barscan.read_file, checked here before any task
     starts (TypeError, ValueError)."""
     if not isinstance(chunk_size, int) or isinstance(chunk_size, bool) or chunk_size < 1:

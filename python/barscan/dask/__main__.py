@@ -3,6 +3,7 @@
 patterns) on a Dask cluster and prints CSV (barscan's columns and error).
 Without --scheduler a local cluster of --workers processes is started."""
 import argparse
+import os
 import sys
 
 from .._csv import COLUMNS, line
@@ -36,9 +37,13 @@ def main(argv=None):
         if cluster is not None:
             cluster.close()
     out = sys.stdout
-    out.write(",".join(COLUMNS) + "\n")
-    for row in frame.itertuples(index=False):
-        out.write(line(row))
+    try:
+        out.write(",".join(COLUMNS) + "\n")
+        for row in frame.itertuples(index=False):
+            out.write(line(row))
+        out.flush()
+    except BrokenPipeError:  # the reader of the output stopped early (| head)
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
     return 1 if (frame["error"] != "").any() else 0
 
 
