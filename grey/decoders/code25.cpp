@@ -3,6 +3,7 @@
 // next in the spaces of each ten elements) and the engine's plain layout
 // (five elements and a gap per digit), both between the start pattern (bar,
 // space, bar, space, all narrow) and the stop (wide bar, narrow space, bar).
+#include <algorithm>
 #include <string>
 
 #include "decoders.h"
@@ -85,8 +86,17 @@ bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit&
     return true;
 }
 
+// A quick look before any fit, which most starts fail: four elements of
+// about one width (ink spread may make bars twice the spaces) behind a light
+// run several times as wide.
 bool StartPossible(const ElementLine& line, size_t start) {
-    return line.widths != nullptr && start >= 1 && start % 2 == 1 && start + kStartElements < line.count;
+    if (line.widths == nullptr || start < 1 || start % 2 != 1 || start + kStartElements >= line.count) return false;
+    float least = line[start], most = line[start];
+    for (size_t i = start + 1; i < start + kStartElements; ++i) {
+        least = std::min(least, line[i]);
+        most = std::max(most, line[i]);
+    }
+    return most <= 2.5f * least && line[start - 1] >= 0.75f * line.Sum(start, kStartElements);
 }
 
 }  // namespace
