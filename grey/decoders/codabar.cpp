@@ -38,9 +38,9 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     if (start + kCharElements >= line.count) return false;
 
     // The start letter alone first: most starts fail here, cheaply.
-    const PatternFit first = FitPattern(line, start, kCharElements, 1, &kMasks[kFirstLetter], 4);
+    const PatternFit first = FitPattern(line, start, kCharElements, &kMasks[kFirstLetter], 4);
     if (!first.ok()) return false;
-    const PatternFit best = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+    const PatternFit best = FitPattern(line, start, kCharElements, kMasks, kCharCount);
     if (!IsLetter(best.pattern)) return false;
 
     std::vector<CharRead> chars;
@@ -51,7 +51,7 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     size_t last = start;
     for (size_t pos = start + kCharStep; pos + kCharElements < line.count; pos += kCharStep) {
         if (!GapFits(line[pos - 1], previous)) return false;
-        const PatternFit fit = FitPattern(line, pos, kCharElements, 1, kMasks, kCharCount);
+        const PatternFit fit = FitPattern(line, pos, kCharElements, kMasks, kCharCount);
         if (!fit.ok() || !SameScale(fit, previous)) return false;
         previous = fit;
         last = pos;

@@ -111,7 +111,7 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
     PatternFit first, previous;
     size_t pos = start + kStartElements;
     for (; pos + kPairElements < line.count; pos += kPairElements) {
-        const PatternFit fit = FitPattern(line, pos, kPairElements, 1, pairs.masks, kPairs);
+        const PatternFit fit = FitPattern(line, pos, kPairElements, pairs.masks, kPairs);
         if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) break;
         if (!previous.ok()) {
             if (!StartFits(line, start, fit)) return false;
@@ -137,7 +137,7 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
     for (; pos + kPlainStep < line.count; pos += kPlainStep) {
         // The narrow gap joins the fit: digits whose wide elements are both
         // spaces have no other narrow space to measure the ink spread by.
-        const PatternFit fit = FitPattern(line, pos, kPlainStep, 1, kDigitMasks, kDigits);
+        const PatternFit fit = FitPattern(line, pos, kPlainStep, kDigitMasks, kDigits);
         if (!fit.ok()) break;
         if (previous.ok() && !SameScale(fit, previous)) break;
         if (!previous.ok()) {

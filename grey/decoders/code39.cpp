@@ -89,11 +89,11 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     PatternFit first;
     if (need_start_stop) {
         // The start character alone first: most starts fail here, cheaply.
-        if (!FitPattern(line, start, kCharElements, 1, &kMasks[kStar], 1).ok()) return false;
-        first = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+        if (!FitPattern(line, start, kCharElements, &kMasks[kStar], 1).ok()) return false;
+        first = FitPattern(line, start, kCharElements, kMasks, kCharCount);
         if (first.pattern != kStar) return false;
     } else {
-        first = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+        first = FitPattern(line, start, kCharElements, kMasks, kCharCount);
         if (!first.ok()) return false;
     }
 
@@ -107,7 +107,7 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     bool stopped = false;
     for (size_t pos = start + kCharStep; pos + kCharElements < line.count; pos += kCharStep) {
         if (!GapFits(line[pos - 1], previous)) break;
-        const PatternFit fit = FitPattern(line, pos, kCharElements, 1, kMasks, kCharCount);
+        const PatternFit fit = FitPattern(line, pos, kCharElements, kMasks, kCharCount);
         if (!fit.ok() || !SameScale(fit, previous)) break;
         last = pos;
         previous = fit;

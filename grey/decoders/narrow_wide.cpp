@@ -30,6 +30,12 @@ constexpr float kMaxResidual = 0.3f;
 // Ink spread larger than this share of the narrow width leaves no
 // trustworthy narrow space; real prints stay near 0.4.
 constexpr float kMaxSpread = 0.55f;
+// Narrow and wide meet halfway; a narrow element thinner than this share of
+// the narrow width, or a wide one this much wider than the wide width, is
+// some other mark.
+constexpr float kMinNarrowShare = 0.4f;
+constexpr float kMaxWideShare = 1.5f;
+
 // Narrow widths of neighbouring characters differ by at most this factor.
 constexpr float kMaxScaleStep = 1.4f;
 // Inter-character gaps in narrow widths: nominally one; the standards allow
@@ -63,13 +69,13 @@ struct Candidate {
 
 // The fit of one mask; false when it does not pass the ratio, gap and
 // residual tests.
-bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint32_t mask, const float* fixed_spread,
+bool FitMask(const ElementLine& line, size_t first, size_t n, uint32_t mask, const float* fixed_spread,
              const Limits& limits, Candidate* out) {
     // Sums and counts by [bar][wide].
     float sum[2][2] = {{0, 0}, {0, 0}};
     int count[2][2] = {{0, 0}, {0, 0}};
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = first + k * step;
+        const size_t i = first + k;
         // Widths that are no lengths (negative, infinite, not a number) fit nothing.
         if (!(line[i] >= 0.0f && line[i] <= kMaxWidth)) return false;
         const int bar = static_cast<int>(i % 2);
@@ -96,7 +102,7 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     float max_narrow = -std::numeric_limits<float>::max();
     float min_wide = std::numeric_limits<float>::max();
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = first + k * step;
+        const size_t i = first + k;
         const int wide = static_cast<int>((mask >> k) & 1u);
         const float c = corrected(i);
         class_sum[wide] += c;
@@ -113,7 +119,7 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
 
     float squares = 0.0f;
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = first + k * step;
+        const size_t i = first + k;
         const float d = corrected(i) - (((mask >> k) & 1u) ? wide : narrow);
         squares += d * d;
     }
@@ -129,13 +135,13 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
 }
 
 // The best of the masks, with the ink spread estimated or given.
-PatternFit BestFit(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
-                   size_t mask_count, const float* fixed_spread, const Limits& limits) {
+PatternFit BestFit(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count,
+                   const float* fixed_spread, const Limits& limits) {
     PatternFit best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;
-        if (!FitMask(line, first, n, step, masks[m], fixed_spread, limits, &c) || c.residual >= best_residual) continue;
+        if (!FitMask(line, first, n, masks[m], fixed_spread, limits, &c) || c.residual >= best_residual) continue;
         best_residual = c.residual;
         best.pattern = static_cast<int32_t>(m);
         best.narrow = c.narrow;
@@ -148,21 +154,14 @@ PatternFit BestFit(const ElementLine& line, size_t first, size_t n, size_t step,
 
 }  // namespace
 
-PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
-                      size_t mask_count) {
-    return BestFit(line, first, n, step, masks, mask_count, nullptr, kFirstFit);
+PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count) {
+    return BestFit(line, first, n, masks, mask_count, nullptr, kFirstFit);
 }
 
 PatternFit FitPatternWithSpread(const ElementLine& line, size_t first, size_t n, const uint32_t* masks,
                                 size_t mask_count, float spread) {
-    return BestFit(line, first, n, 1, masks, mask_count, &spread, kSharedSpread);
+    return BestFit(line, first, n, masks, mask_count, &spread, kSharedSpread);
 }
-
-// Narrow and wide meet halfway; a narrow element thinner than this share of
-// the narrow width, or a wide one this much wider than the wide width, is
-// some other mark.
-constexpr float kMinNarrowShare = 0.4f;
-constexpr float kMaxWideShare = 1.5f;
 
 bool IsNarrow(float width, const PatternFit& fit) {
     return width >= kMinNarrowShare * fit.narrow && width <= (fit.narrow + fit.wide) / 2.0f;

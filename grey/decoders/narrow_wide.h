@@ -39,17 +39,16 @@ struct PatternFit {
     float Bar(float width) const { return width - spread; }
 };
 
-// Fits the n widths line[first], line[first + step], ... (step 1: bars and
-// spaces alternate, and their ink spread is estimated; step 2: one colour)
-// to each of the masks, every one with at least one wide and one narrow
-// element. Returns the pattern that fits best with a wide/narrow ratio of 2
-// to 3.5 (loosely: see SymbolRatio) and a clear gap between the widest narrow and the
-// narrowest wide element; pattern -1 when none does. The caller keeps
-// first + (n - 1) * step below line.count.
-PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
-                      size_t mask_count);
-// The same with the ink spread given rather than estimated (step 1), and
-// looser limits: narrow and wide need only stay apart.
+// Fits the n widths from line[first] (bars and spaces alternating) to each
+// of the masks, every one with at least one wide and one narrow element, with
+// the ink spread that makes bars wider and spaces narrower estimated from
+// them. Returns the pattern that fits best with a wide/narrow ratio of 2 to
+// 3.5 (loosely: see SymbolFits) and a clear gap between the widest narrow
+// and the narrowest wide element; pattern -1 when none does. The caller
+// keeps first + n within line.count.
+PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count);
+// The same with the ink spread given rather than estimated, and looser
+// limits: narrow and wide need only stay apart.
 PatternFit FitPatternWithSpread(const ElementLine& line, size_t first, size_t n, const uint32_t* masks,
                                 size_t mask_count, float spread);
 
