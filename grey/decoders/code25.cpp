@@ -64,8 +64,8 @@ bool StopFits(const ElementLine& line, size_t pos, const PatternFit& fit) {
 bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit& first, const PatternFit& last,
             const SymbolFits& fits, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
             SymbolRead* read) {
-    if (digits.size() < kMinDigits || digits.size() % 2 != 0 || !fits.Agree(line)) return false;
-    if (pos + kStopElements >= line.count || !StopFits(line, pos, last)) return false;
+    if (digits.size() < kMinDigits || digits.size() % 2 != 0) return false;
+    if (pos + kStopElements >= line.count || !StopFits(line, pos, last) || !fits.Agree(line)) return false;
     const size_t end = pos + kStopElements;
     const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
     // The start pattern also occurs among the digits of a longer symbol, so
