@@ -10,6 +10,7 @@
 
 #include "Drawing.h"
 #include "reader_options.h"
+#include "text_forms.h"
 #include "view_dib.h"
 
 namespace barcode {
@@ -23,26 +24,6 @@ using VandrelBarcodeLib::Drawing::Rectangle;
 
 namespace {
 
-std::string Latin1ToUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// Code 39 full-ASCII form to plain ASCII; a text not in that form stays.
-std::string FullAscii(const std::string& text) {
-    std::vector<char> out(text.size() + 1);
-    const int n = KZConvertCode39Extended(text.c_str(), out.data(), static_cast<int>(out.size()));
-    return n > 0 ? std::string(out.data(), static_cast<size_t>(n)) : text;
-}
 
 // One reader per read, set from checked options.
 class PageReader {
@@ -80,7 +61,7 @@ public:
             if (r.type.empty()) break;  // beyond the results the reader kept
             r.symbology = SymbologyFromName(r.type).value_or(Symbology::Unknown);
             r.raw = reader_.GetBarString(n);
-            if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = FullAscii(r.raw);
+            if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = FullAsciiText(r.raw);
             r.text = Latin1ToUtf8(r.raw);
             const Rectangle rect = reader_.GetBarStringPictureRect(n);
             r.rect = Rect{rect.X, rect.Y, rect.Width, rect.Height};

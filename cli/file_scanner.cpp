@@ -9,6 +9,7 @@
 #include <new>
 
 #include "scan_rect.h"
+#include "text_forms.h"
 #include "trace_log.h"
 
 namespace barscan {
@@ -49,14 +50,6 @@ namespace {
 std::string Reason(const std::string& message, const std::string& name) {
     const std::string prefix = name + ": ";
     return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
-}
-
-// Code 39 full-ASCII form to plain ASCII; a text that is not in that form
-// stays as it was read.
-std::string FullAscii(const std::string& text) {
-    std::vector<char> out(text.size() + 1);
-    const int n = KZConvertCode39Extended(text.c_str(), out.data(), static_cast<int>(out.size()));
-    return n > 0 ? std::string(out.data(), static_cast<size_t>(n)) : text;
 }
 
 }  // namespace
@@ -153,7 +146,7 @@ void FileScanner::CollectResults(int32_t count, int32_t page, ScanResult& result
         b.type = reader_.GetBarStringType(n);
         if (b.type.empty()) break;  // beyond the results the reader kept
         b.text = reader_.GetBarString(n);
-        if (settings_.fullAscii && b.type == "CODE39") b.text = FullAscii(b.text);
+        if (settings_.fullAscii && b.type == "CODE39") b.text = barcode::FullAsciiText(b.text);
         b.rect = reader_.GetBarStringPictureRect(n);
         b.direction = reader_.GetBarStringDirection(n);
         result.barcodes.push_back(std::move(b));

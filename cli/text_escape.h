@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "text_forms.h"
+
 namespace barscan {
 
-// A text whose bytes are ISO 8859-1 characters, in UTF-8.
-std::string Latin1ToUtf8(const std::string& text);
+using barcode::Latin1ToUtf8;
 
 // The text with every control character (below 0x20, and 0x7F) written as
 // \xHH, so that no text can start or fake an output line.
