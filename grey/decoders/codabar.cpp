@@ -38,24 +38,24 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     if (start + kCharElements >= line.count) return false;
 
     // The start letter alone first: most starts fail here, cheaply.
-    const PatternFit first = FitPattern(line, start, kCharElements, 1, &kMasks[kFirstLetter], 4);
+    const PatternFit first = FitPattern(line, start, kCharElements, &kMasks[kFirstLetter], 4);
     if (!first.ok()) return false;
-    const PatternFit best = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+    const PatternFit best = FitPattern(line, start, kCharElements, kMasks, kCharCount);
     if (!IsLetter(best.pattern)) return false;
 
     std::vector<CharRead> chars;
-    SymbolRatio ratio;
-    ratio.Add(best);
+    SymbolFits fits(kCharElements, kMasks, kCharCount);
+    fits.Add(start, best);
     PatternFit previous = best;
     PatternFit stop;
     size_t last = start;
     for (size_t pos = start + kCharStep; pos + kCharElements < line.count; pos += kCharStep) {
         if (!GapFits(line[pos - 1], previous)) return false;
-        const PatternFit fit = FitPattern(line, pos, kCharElements, 1, kMasks, kCharCount);
+        const PatternFit fit = FitPattern(line, pos, kCharElements, kMasks, kCharCount);
         if (!fit.ok() || !SameScale(fit, previous)) return false;
         previous = fit;
         last = pos;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         if (IsLetter(fit.pattern)) {
             stop = fit;
             break;
@@ -63,13 +63,14 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
         chars.push_back({fit.pattern, pos, fit.confidence});
     }
     if (!stop.ok() || static_cast<int64_t>(chars.size()) < options.min_codabar_data || chars.empty() ||
-        !ratio.Fits())
+        !fits.Agree(line))
         return false;
 
     const size_t end = last + kCharElements;
     // The symbol's length in narrow widths, at the mean scale of its ends.
     const float symbol_narrow = line.Sum(start, end - start) / ((best.narrow + stop.narrow) / 2.0f);
-    if (!QuietZoneFits(line[start - 1], best, symbol_narrow) || !QuietZoneFits(line[end], stop, symbol_narrow))
+    if (!QuietZoneFits(line, start - 1, best, symbol_narrow, true) ||
+        !QuietZoneFits(line, end, stop, symbol_narrow, true))
         return false;
 
     std::string text(1, static_cast<char>('a' + (best.pattern - kFirstLetter)));

@@ -3,6 +3,7 @@
 // next in the spaces of each ten elements) and the engine's plain layout
 // (five elements and a gap per digit), both between the start pattern (bar,
 // space, bar, space, all narrow) and the stop (wide bar, narrow space, bar).
+#include <algorithm>
 #include <string>
 
 #include "decoders.h"
@@ -61,13 +62,16 @@ bool StopFits(const ElementLine& line, size_t pos, const PatternFit& fit) {
 // The checks after the digits: stop pattern at pos, quiet zones, length
 // rules; fills *read.
 bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit& first, const PatternFit& last,
-            const SymbolRatio& ratio, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
+            const SymbolFits& fits, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
             SymbolRead* read) {
-    if (digits.size() < kMinDigits || digits.size() % 2 != 0 || !ratio.Fits()) return false;
-    if (pos + kStopElements >= line.count || !StopFits(line, pos, last)) return false;
+    if (digits.size() < kMinDigits || digits.size() % 2 != 0) return false;
+    if (pos + kStopElements >= line.count || !StopFits(line, pos, last) || !fits.Agree(line)) return false;
     const size_t end = pos + kStopElements;
     const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
-    if (!QuietZoneFits(line[start - 1], first, symbol_narrow) || !QuietZoneFits(line[end], last, symbol_narrow))
+    // The start pattern also occurs among the digits of a longer symbol, so
+    // the end of the line stands in for no quiet zone.
+    if (!QuietZoneFits(line, start - 1, first, symbol_narrow, false) ||
+        !QuietZoneFits(line, end, last, symbol_narrow, false))
         return false;
     std::string text;
     for (const CharRead& d : digits) text += static_cast<char>('0' + d.value);
@@ -82,8 +86,17 @@ bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit&
     return true;
 }
 
+// A quick look before any fit, which most starts fail: four elements of
+// about one width (ink spread may make bars twice the spaces) behind a light
+// run several times as wide.
 bool StartPossible(const ElementLine& line, size_t start) {
-    return line.widths != nullptr && start >= 1 && start % 2 == 1 && start + kStartElements < line.count;
+    if (line.widths == nullptr || start < 1 || start % 2 != 1 || start + kStartElements >= line.count) return false;
+    float least = line[start], most = line[start];
+    for (size_t i = start + 1; i < start + kStartElements; ++i) {
+        least = std::min(least, line[i]);
+        most = std::max(most, line[i]);
+    }
+    return most <= 2.5f * least && line[start - 1] >= 0.75f * line.Sum(start, kStartElements);
 }
 
 }  // namespace
@@ -94,23 +107,23 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
     constexpr size_t kPairs = sizeof pairs.masks / sizeof pairs.masks[0];
 
     std::vector<CharRead> digits;
-    SymbolRatio ratio;
+    SymbolFits fits(kPairElements, pairs.masks, kPairs);
     PatternFit first, previous;
     size_t pos = start + kStartElements;
     for (; pos + kPairElements < line.count; pos += kPairElements) {
-        const PatternFit fit = FitPattern(line, pos, kPairElements, 1, pairs.masks, kPairs);
+        const PatternFit fit = FitPattern(line, pos, kPairElements, pairs.masks, kPairs);
         if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) break;
         if (!previous.ok()) {
             if (!StartFits(line, start, fit)) return false;
             first = fit;
         }
         previous = fit;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         digits.push_back({fit.pattern / 10, pos, fit.confidence});
         digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, ratio, std::move(digits), "CODE25", options, read);
+    return Finish(line, start, pos, first, previous, fits, std::move(digits), "CODE25", options, read);
 }
 
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options,
@@ -118,13 +131,13 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
     if (read == nullptr || !StartPossible(line, start)) return false;
 
     std::vector<CharRead> digits;
-    SymbolRatio ratio;
+    SymbolFits fits(kPlainStep, kDigitMasks, kDigits);
     PatternFit first, previous;
     size_t pos = start + kStartElements;
     for (; pos + kPlainStep < line.count; pos += kPlainStep) {
         // The narrow gap joins the fit: digits whose wide elements are both
         // spaces have no other narrow space to measure the ink spread by.
-        const PatternFit fit = FitPattern(line, pos, kPlainStep, 1, kDigitMasks, kDigits);
+        const PatternFit fit = FitPattern(line, pos, kPlainStep, kDigitMasks, kDigits);
         if (!fit.ok()) break;
         if (previous.ok() && !SameScale(fit, previous)) break;
         if (!previous.ok()) {
@@ -132,11 +145,11 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
             first = fit;
         }
         previous = fit;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         digits.push_back({fit.pattern, pos, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, ratio, std::move(digits), "CODE25NI", options, read);
+    return Finish(line, start, pos, first, previous, fits, std::move(digits), "CODE25NI", options, read);
 }
 
 }  // namespace grey

@@ -62,6 +62,16 @@ bool CheckFits(const std::vector<CharRead>& chars) {
     return chars.back().value == sum % kModulus;
 }
 
+// Whether the character's pattern read backwards is the start/stop
+// character's: without start and stop characters a symbol read from its end
+// decodes too ('*' backwards is 'P'), and must not be reported so.
+bool MirroredStar(int32_t value) {
+    uint32_t mirrored = 0;
+    for (size_t k = 0; k < kCharElements; ++k)
+        if ((kMasks[value] >> k) & 1u) mirrored |= 1u << (kCharElements - 1 - k);
+    return mirrored == kMasks[kStar];
+}
+
 std::string FullAscii(const std::string& text) {
     std::string out(text.size() + 1, '\0');
     const int n = KZConvertCode39Extended(text.c_str(), &out[0], static_cast<int>(out.size()));
@@ -79,17 +89,17 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     PatternFit first;
     if (need_start_stop) {
         // The start character alone first: most starts fail here, cheaply.
-        if (!FitPattern(line, start, kCharElements, 1, &kMasks[kStar], 1).ok()) return false;
-        first = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+        if (!FitPattern(line, start, kCharElements, &kMasks[kStar], 1).ok()) return false;
+        first = FitPattern(line, start, kCharElements, kMasks, kCharCount);
         if (first.pattern != kStar) return false;
     } else {
-        first = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+        first = FitPattern(line, start, kCharElements, kMasks, kCharCount);
         if (!first.ok()) return false;
     }
 
     std::vector<CharRead> chars;
-    SymbolRatio ratio;
-    ratio.Add(first);
+    SymbolFits fits(kCharElements, kMasks, kCharCount);
+    fits.Add(start, first);
     float symbol_narrow = CharNarrowWidths(first);
     if (!need_start_stop) chars.push_back({first.pattern, start, first.confidence});
     PatternFit previous = first;
@@ -97,11 +107,11 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     bool stopped = false;
     for (size_t pos = start + kCharStep; pos + kCharElements < line.count; pos += kCharStep) {
         if (!GapFits(line[pos - 1], previous)) break;
-        const PatternFit fit = FitPattern(line, pos, kCharElements, 1, kMasks, kCharCount);
+        const PatternFit fit = FitPattern(line, pos, kCharElements, kMasks, kCharCount);
         if (!fit.ok() || !SameScale(fit, previous)) break;
         last = pos;
         previous = fit;
-        ratio.Add(fit);
+        fits.Add(pos, fit);
         symbol_narrow += CharNarrowWidths(fit);
         if (need_start_stop && fit.pattern == kStar) {
             stopped = true;
@@ -110,10 +120,14 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
         chars.push_back({fit.pattern, pos, fit.confidence});
     }
     if (need_start_stop && !stopped) return false;
-    if (chars.size() < (need_start_stop ? kMinCharsStartStop : kMinCharsNoStartStop) || !ratio.Fits()) return false;
+    if (chars.size() < (need_start_stop ? kMinCharsStartStop : kMinCharsNoStartStop) || !fits.Agree(line)) return false;
+    if (!need_start_stop && MirroredStar(chars.front().value) && MirroredStar(chars.back().value)) return false;
 
     const size_t end = last + kCharElements;
-    if (!QuietZoneFits(line[start - 1], first, symbol_narrow) || !QuietZoneFits(line[end], previous, symbol_narrow))
+    // Only the stars are unique to a symbol's ends; without them the end of
+    // the line stands in for no quiet zone.
+    if (!QuietZoneFits(line, start - 1, first, symbol_narrow, need_start_stop) ||
+        !QuietZoneFits(line, end, previous, symbol_narrow, need_start_stop))
         return false;
 
     // Without start/stop characters a symbol's own stars are text, and the

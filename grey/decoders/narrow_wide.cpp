@@ -13,12 +13,12 @@ namespace grey {
 
 namespace {
 
-// Wide/narrow ratios the standards allow run from 2 to 3.5. One character's
-// measured ratio strays by up to a quarter on noisy 1.3-pixel modules; the
-// mean over a symbol stays within a tenth.
-constexpr float kMinRatio = 1.5f;
+// Wide/narrow ratios the standards allow run from 2 to 3.5. Blur pulls a
+// measured ratio down (2:1 prints blurred by half a module measure 1.5), and
+// one character's ratio strays by a tenth more on noisy 1.3-pixel modules.
+constexpr float kMinRatio = 1.3f;
 constexpr float kMaxRatio = 4.2f;
-constexpr float kMinSymbolRatio = 1.8f;
+constexpr float kMinSymbolRatio = 1.45f;
 constexpr float kMaxSymbolRatio = 3.9f;
 // Widest narrow and narrowest wide element must lie apart by at least this
 // share of the wide-narrow difference; noisy 1.3-pixel modules keep about 0.4.
@@ -30,18 +30,38 @@ constexpr float kMaxResidual = 0.3f;
 // Ink spread larger than this share of the narrow width leaves no
 // trustworthy narrow space; real prints stay near 0.4.
 constexpr float kMaxSpread = 0.55f;
+// Narrow and wide meet halfway; a narrow element thinner than this share of
+// the narrow width, or a wide one this much wider than the wide width, is
+// some other mark.
+constexpr float kMinNarrowShare = 0.4f;
+constexpr float kMaxWideShare = 1.5f;
+
 // Narrow widths of neighbouring characters differ by at most this factor.
 constexpr float kMaxScaleStep = 1.4f;
 // Inter-character gaps in narrow widths: nominally one; the standards allow
 // several, and a damaged print may thin one down.
 constexpr float kMinGap = 0.4f;
 constexpr float kMaxGap = 6.0f;
-// Quiet zones in narrow widths: ten by the standards; symbols longer than
-// kLongSymbol narrow widths may get by with proportionally less, down to
-// kMinQuiet, since such a run inside other print is rare.
+// Quiet zones in narrow widths: ten by the standards. Symbols longer than
+// kShortSymbol narrow widths get by with proportionally less, down to
+// kMinQuiet: photographs are cropped close (five narrow widths, half a
+// character, is what labels cut to their symbol keep), and more than a wide
+// element is all that tells a symbol's end from a space inside it.
 constexpr float kQuiet = 10.0f;
 constexpr float kMinQuiet = 5.0f;
-constexpr float kLongSymbol = 100.0f;
+constexpr float kShortSymbol = 35.0f;
+
+// The limits above, and the looser ones of a character fitted again with its
+// symbol's ink spread: it need only keep narrow and wide apart, as the spread
+// fixed from elsewhere fits its own widths less closely.
+struct Limits {
+    float min_ratio, max_ratio, min_separation, max_residual;
+};
+constexpr Limits kFirstFit = {kMinRatio, kMaxRatio, kMinSeparation, kMaxResidual};
+constexpr Limits kSharedSpread = {kMinRatio - 0.1f, kMaxRatio + 0.3f, 0.0f, kMaxResidual + 0.1f};
+
+// Far beyond any picture's size, and small enough that sums stay finite.
+constexpr float kMaxWidth = 1e7f;
 
 struct Candidate {
     float narrow = 0.0f, wide = 0.0f, spread = 0.0f, residual = 0.0f, separation = 0.0f;
@@ -49,12 +69,15 @@ struct Candidate {
 
 // The fit of one mask; false when it does not pass the ratio, gap and
 // residual tests.
-bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint32_t mask, Candidate* out) {
+bool FitMask(const ElementLine& line, size_t first, size_t n, uint32_t mask, const float* fixed_spread,
+             const Limits& limits, Candidate* out) {
     // Sums and counts by [bar][wide].
     float sum[2][2] = {{0, 0}, {0, 0}};
     int count[2][2] = {{0, 0}, {0, 0}};
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = first + k * step;
+        const size_t i = first + k;
+        // Widths that are no lengths (negative, infinite, not a number) fit nothing.
+        if (!(line[i] >= 0.0f && line[i] <= kMaxWidth)) return false;
         const int bar = static_cast<int>(i % 2);
         const int wide = static_cast<int>((mask >> k) & 1u);
         sum[bar][wide] += line[i];
@@ -71,6 +94,7 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
             ++estimates;
         }
     if (estimates > 0) spread /= static_cast<float>(estimates);
+    if (fixed_spread != nullptr) spread = *fixed_spread;
 
     auto corrected = [&](size_t i) { return line[i] + (i % 2 == 1 ? -spread : spread); };
     float class_sum[2] = {0, 0};
@@ -78,7 +102,7 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     float max_narrow = -std::numeric_limits<float>::max();
     float min_wide = std::numeric_limits<float>::max();
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = first + k * step;
+        const size_t i = first + k;
         const int wide = static_cast<int>((mask >> k) & 1u);
         const float c = corrected(i);
         class_sum[wide] += c;
@@ -88,19 +112,19 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     }
     const float narrow = class_sum[0] / class_count[0];
     const float wide = class_sum[1] / class_count[1];
-    if (!(narrow > 0.0f) || wide < kMinRatio * narrow || wide > kMaxRatio * narrow) return false;
+    if (!(narrow > 0.0f) || wide < limits.min_ratio * narrow || wide > limits.max_ratio * narrow) return false;
     if (std::fabs(spread) > kMaxSpread * narrow) return false;
     const float separation = (min_wide - max_narrow) / (wide - narrow);
-    if (separation < kMinSeparation) return false;
+    if (separation <= limits.min_separation) return false;
 
     float squares = 0.0f;
     for (size_t k = 0; k < n; ++k) {
-        const size_t i = first + k * step;
+        const size_t i = first + k;
         const float d = corrected(i) - (((mask >> k) & 1u) ? wide : narrow);
         squares += d * d;
     }
     const float residual = std::sqrt(squares / static_cast<float>(n)) / narrow;
-    if (residual > kMaxResidual) return false;
+    if (residual > limits.max_residual) return false;
 
     out->narrow = narrow;
     out->wide = wide;
@@ -110,15 +134,14 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, size_t step, uint3
     return true;
 }
 
-}  // namespace
-
-PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
-                      size_t mask_count) {
+// The best of the masks, with the ink spread estimated or given.
+PatternFit BestFit(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count,
+                   const float* fixed_spread, const Limits& limits) {
     PatternFit best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;
-        if (!FitMask(line, first, n, step, masks[m], &c) || c.residual >= best_residual) continue;
+        if (!FitMask(line, first, n, masks[m], fixed_spread, limits, &c) || c.residual >= best_residual) continue;
         best_residual = c.residual;
         best.pattern = static_cast<int32_t>(m);
         best.narrow = c.narrow;
@@ -129,11 +152,16 @@ PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t st
     return best;
 }
 
-// Narrow and wide meet halfway; a narrow element thinner than this share of
-// the narrow width, or a wide one this much wider than the wide width, is
-// some other mark.
-constexpr float kMinNarrowShare = 0.4f;
-constexpr float kMaxWideShare = 1.5f;
+}  // namespace
+
+PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count) {
+    return BestFit(line, first, n, masks, mask_count, nullptr, kFirstFit);
+}
+
+PatternFit FitPatternWithSpread(const ElementLine& line, size_t first, size_t n, const uint32_t* masks,
+                                size_t mask_count, float spread) {
+    return BestFit(line, first, n, masks, mask_count, &spread, kSharedSpread);
+}
 
 bool IsNarrow(float width, const PatternFit& fit) {
     return width >= kMinNarrowShare * fit.narrow && width <= (fit.narrow + fit.wide) / 2.0f;
@@ -152,21 +180,31 @@ bool GapFits(float gap, const PatternFit& fit) {
     return g >= kMinGap * fit.narrow && g <= kMaxGap * fit.narrow;
 }
 
-bool QuietZoneFits(float space, const PatternFit& fit, float symbol_narrow) {
+bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
+                   bool at_border) {
+    if (!(line[index] >= 0.0f && line[index] <= kMaxWidth)) return false;
+    if (at_border && (index == 0 || index + 1 == line.count)) return true;
     float need = kQuiet;
-    if (symbol_narrow > kLongSymbol) need = std::max(kMinQuiet, kQuiet * kLongSymbol / symbol_narrow);
-    return fit.Space(space) >= need * fit.narrow;
+    if (symbol_narrow > kShortSymbol) need = std::max(kMinQuiet, kQuiet * kShortSymbol / symbol_narrow);
+    return fit.Space(line[index]) >= need * fit.narrow;
 }
 
-void SymbolRatio::Add(const PatternFit& fit) {
-    sum_ += fit.wide / fit.narrow;
-    ++count_;
+void SymbolFits::Add(size_t first, const PatternFit& fit) {
+    ratio_sum_ += fit.wide / fit.narrow;
+    chars_.push_back({first, fit.pattern, fit.spread});
 }
 
-bool SymbolRatio::Fits() const {
-    if (count_ == 0) return false;
-    const float mean = sum_ / static_cast<float>(count_);
-    return mean >= kMinSymbolRatio && mean <= kMaxSymbolRatio;
+bool SymbolFits::Agree(const ElementLine& line) const {
+    if (chars_.empty()) return false;
+    const float mean = ratio_sum_ / static_cast<float>(chars_.size());
+    if (mean < kMinSymbolRatio || mean > kMaxSymbolRatio) return false;
+    std::vector<float> spreads;
+    for (const Fitted& c : chars_) spreads.push_back(c.spread);
+    const auto middle = spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2);
+    std::nth_element(spreads.begin(), middle, spreads.end());
+    for (const Fitted& c : chars_)
+        if (FitPatternWithSpread(line, c.first, n_, masks_, mask_count_, *middle).pattern != c.pattern) return false;
+    return true;
 }
 
 bool LengthFits(const std::string& text, const DecodeOptions& options) {

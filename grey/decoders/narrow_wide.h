@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "element_line.h"
 
@@ -38,15 +39,18 @@ struct PatternFit {
     float Bar(float width) const { return width - spread; }
 };
 
-// Fits the n widths line[first], line[first + step], ... (step 1: bars and
-// spaces alternate, and their ink spread is estimated; step 2: one colour)
-// to each of the masks, every one with at least one wide and one narrow
-// element. Returns the pattern that fits best with a wide/narrow ratio of 2
-// to 3.5 (loosely: see SymbolRatio) and a clear gap between the widest narrow and the
-// narrowest wide element; pattern -1 when none does. The caller keeps
-// first + (n - 1) * step below line.count.
-PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, size_t step, const uint32_t* masks,
-                      size_t mask_count);
+// Fits the n widths from line[first] (bars and spaces alternating) to each
+// of the masks, every one with at least one wide and one narrow element, with
+// the ink spread that makes bars wider and spaces narrower estimated from
+// them. Returns the pattern that fits best with a wide/narrow ratio of 2 to
+// 3.5 (loosely: see SymbolFits) and a clear gap between the widest narrow
+// and the narrowest wide element; pattern -1 when none does. The caller
+// keeps first + n within line.count.
+PatternFit FitPattern(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count);
+// The same with the ink spread given rather than estimated, and looser
+// limits: narrow and wide need only stay apart.
+PatternFit FitPatternWithSpread(const ElementLine& line, size_t first, size_t n, const uint32_t* masks,
+                                size_t mask_count, float spread);
 
 // Whether a width (ink spread already taken out) is a narrow element, or a
 // wide one, of the scale that fit measured.
@@ -61,21 +65,38 @@ bool SameScale(const PatternFit& a, const PatternFit& b);
 // inter-character gap: at least about half a narrow element, at most a few.
 bool GapFits(float gap, const PatternFit& fit);
 
-// Whether a light run (measured) is wide enough to be a symbol's quiet zone:
-// about ten narrow elements, fewer for a long symbol (symbol_narrow: its
-// length in narrow elements), as photographs are often cropped close.
-bool QuietZoneFits(float space, const PatternFit& fit, float symbol_narrow);
+// Whether the light run line[index] is wide enough to be the quiet zone of
+// a symbol symbol_narrow narrow widths long: ten narrow widths for a short
+// symbol, down to five for a long one, as photographs are often cropped
+// close. With at_border, a run that reaches the end of the line (element 0
+// or the last) passes whatever its width: the picture ends there, and a
+// symbol with unique start and stop characters cannot be part of another.
+bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
+                   bool at_border);
 
-// The mean wide/narrow ratio of a symbol's characters, which must lie
-// closer to 2 to 3.5 than any one character's.
-class SymbolRatio {
+// What the characters of one symbol must share. Their mean wide/narrow ratio
+// lies closer to 2 to 3.5 than any one character's. And their ink spread is
+// one, a property of the print: every character, fitted again with the
+// symbol's median spread, keeps its pattern (blur at small modules can make
+// a character fit a wrong pattern, but only with a spread of its own).
+class SymbolFits {
 public:
-    void Add(const PatternFit& fit);
-    bool Fits() const;
+    // Every character is n elements (bars and spaces alternating) fitted to masks.
+    SymbolFits(size_t n, const uint32_t* masks, size_t mask_count) : n_(n), masks_(masks), mask_count_(mask_count) {}
+    void Add(size_t first, const PatternFit& fit);
+    bool Agree(const ElementLine& line) const;
 
 private:
-    float sum_ = 0.0f;
-    int32_t count_ = 0;
+    struct Fitted {
+        size_t first;
+        int32_t pattern;
+        float spread;
+    };
+    size_t n_;
+    const uint32_t* masks_;
+    size_t mask_count_;
+    float ratio_sum_ = 0.0f;
+    std::vector<Fitted> chars_;
 };
 
 // The length rules a text must pass whatever its symbology.

@@ -6,10 +6,12 @@
 
 #include <zint.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "width_lines.h"
+#include "grey_reads.h"
 
 namespace {
 
@@ -67,25 +69,29 @@ TEST(GreyCodabar, DataAndLengthMinimums) {
 }
 
 TEST(GreyCodabar, QuietZonesAndRatio) {
-    const Widths exact = greytest::ZintWidths(BARCODE_CODABAR, "A1234B");
+    const Widths exact = greytest::ZintWidths(BARCODE_CODABAR, "A1234B");  // 61 narrow widths: six needed
     const struct {
         const char* name;
         float lead, trail;  // narrow widths
+        bool framed;        // false: the quiet zones reach the ends of the line
         float wide_factor;  // every wide element scaled from 2 narrow widths
         bool read;
     } cases[] = {
-        {"ten each side", 10, 10, 1.0f, true},  {"leading eight", 8, 10, 1.0f, false},
-        {"trailing eight", 10, 8, 1.0f, false}, {"ratio 3", 12, 12, 1.5f, true},
-        {"ratio 1.5", 12, 12, 0.75f, false},    {"ratio 5", 12, 12, 2.5f, false},
+        {"six each side", 6, 6, true, 1.0f, true},
+        {"leading five", 5, 6, true, 1.0f, false},
+        {"trailing five", 6, 5, true, 1.0f, false},
+        {"cut at the line's ends", 0, 0, false, 1.0f, true},
+        {"ratio 3", 12, 12, true, 1.5f, true},
+        {"ratio 1.4", 12, 12, true, 0.7f, false},
+        {"ratio 5", 12, 12, true, 2.5f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Widths w = exact;
         for (size_t i = 1; i + 1 < w.size(); ++i)
             if (w[i] > 15.0f) w[i] *= c.wide_factor;
-        w.front() = c.lead * 10.0f;
-        w.back() = c.trail * 10.0f;
-        EXPECT_EQ(DecodeFirst(DecodeCodabar, w), c.read ? "a1234n" : "");
+        const size_t start = greytest::WithQuietZones(&w, c.lead * 10.0f, c.trail * 10.0f, c.framed);
+        EXPECT_EQ(greytest::DecodeAt(DecodeCodabar, w, start), c.read ? "a1234n" : "");
     }
 }
 
@@ -110,6 +116,49 @@ TEST(GreyCodabar, CutLinesReadNothing) {
         const Widths cut(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(greytest::DecodeAnywhere(DecodeCodabar, cut).empty()) << n;
     }
+}
+
+TEST(GreyCodabar, WidthsThatAreNoLengthsReadNothing) {
+    const Widths good = greytest::ZintWidths(BARCODE_CODABAR, "A1234B");
+    ASSERT_EQ(DecodeFirst(DecodeCodabar, good), "a1234n");
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+        Widths w = good;
+        w[13] = bad;
+        EXPECT_EQ(DecodeFirst(DecodeCodabar, w), "") << bad;
+        w = good;
+        w.front() = bad;  // the quiet zone
+        EXPECT_EQ(DecodeFirst(DecodeCodabar, w), "") << bad;
+    }
+}
+
+// ---- Whole reads through grey::Read ----------------------------------------
+
+TEST(GreyCodabarRead, PhotoConditions) {
+    // At 2:1 the edges of 1.3-pixel modules are placed too roughly to tell
+    // narrow from wide; such symbols are read from 1.5-pixel modules on.
+    for (int wide : {2, 3}) {
+        const std::vector<int> modules = greytest::ZintModules(BARCODE_CODABAR, "A40156B", wide);
+        for (const greytest::Picture& p : greytest::PhotoConditions(modules, wide == 2 ? 1.5 : 1.3)) {
+            SCOPED_TRACE(std::to_string(wide) + ":1, " + p.name);
+            const auto results = greytest::ReadGrey(p.image);
+            ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+            EXPECT_EQ(results[0].type, "CODABAR");
+            EXPECT_EQ(results[0].text, "a40156n");
+            EXPECT_GE(results[0].lines, 2);
+        }
+    }
+}
+
+TEST(GreyCodabarRead, SilentOnPicturesWithoutABarcode) {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code39 = options.code25 = false;
+    options.min_codabar_data = 1;
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (const greytest::Picture& p : greytest::ClutterPictures(seed)) {
+            const auto results = greytest::ReadGrey(p.image, options);
+            EXPECT_TRUE(results.empty()) << p.name << ", seed " << seed << ": " << greytest::Describe(results);
+        }
 }
 
 }  // namespace

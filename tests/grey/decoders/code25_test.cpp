@@ -6,10 +6,12 @@
 
 #include <zint.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "draw_symbols.h"
+#include "grey_reads.h"
 #include "width_lines.h"
 
 namespace {
@@ -85,21 +87,27 @@ TEST(GreyCode25, DigitCountsAndLengthRules) {
 TEST(GreyCode25, RatioAndQuietZoneLimits) {
     const struct {
         const char* name;
-        int wide;           // narrow 10
+        int wide;           // narrow 10; at 30 the symbol is 63 narrow widths long: six needed
         float lead, trail;  // pixels
+        bool framed;        // false: the quiet zones reach the ends of the line
         bool read;
     } cases[] = {
-        {"ratio 2", 20, 120, 120, true},         {"ratio 3.5", 35, 120, 120, true},
-        {"ratio 1.5", 15, 120, 120, false},      {"ratio 4.5", 45, 120, 120, false},
-        {"ten narrow each side", 30, 100, 100, true}, {"leading eight", 30, 80, 100, false},
-        {"trailing eight", 30, 100, 80, false},
+        {"ratio 2", 20, 120, 120, true, true},
+        {"ratio 3.5", 35, 120, 120, true, true},
+        {"ratio 1.4", 14, 120, 120, true, false},
+        {"ratio 4.5", 45, 120, 120, true, false},
+        {"six narrow each side", 30, 60, 60, true, true},
+        {"leading five", 30, 50, 60, true, false},
+        {"trailing five", 30, 60, 50, true, false},
+        // A start pattern occurs among digits too: the line's end is no quiet zone.
+        {"cut at the line's start", 30, 0, 60, false, false},
+        {"cut at the line's end", 30, 60, 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Widths w = Interleaved("123456", c.wide);
-        w.front() = c.lead;
-        w.back() = c.trail;
-        EXPECT_EQ(DecodeFirst(DecodeCode25Interleaved, w), c.read ? "123456" : "");
+        const size_t start = greytest::WithQuietZones(&w, c.lead, c.trail, c.framed);
+        EXPECT_EQ(greytest::DecodeAt(DecodeCode25Interleaved, w, start), c.read ? "123456" : "");
     }
 }
 
@@ -127,6 +135,61 @@ TEST(GreyCode25, SilentOnClutterAndOtherSymbologies) {
         reads += greytest::DecodeAnywhere(DecodeCode25Interleaved, w, options).size() +
                  greytest::DecodeAnywhere(DecodeCode25NonInterleaved, w, options).size();
     EXPECT_EQ(reads, 0u);
+}
+
+TEST(GreyCode25, WidthsThatAreNoLengthsReadNothing) {
+    const Widths good = Interleaved("123456");
+    ASSERT_EQ(DecodeFirst(DecodeCode25Interleaved, good), "123456");
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+        Widths w = good;
+        w[13] = bad;
+        EXPECT_EQ(DecodeFirst(DecodeCode25Interleaved, w), "") << bad;
+        w = good;
+        w.front() = bad;  // the quiet zone
+        EXPECT_EQ(DecodeFirst(DecodeCode25Interleaved, w), "") << bad;
+    }
+}
+
+// ---- Whole reads through grey::Read ----------------------------------------
+
+TEST(GreyCode25Read, PhotoConditions) {
+    // At 2:1 the edges of 1.3-pixel modules are placed too roughly to tell
+    // narrow from wide; such symbols are read from 1.5-pixel modules on.
+    for (int wide : {2, 3}) {
+      const std::vector<int> modules = greytest::ZintModules(BARCODE_C25INTER, "0123456789", wide);
+      for (const greytest::Picture& p : greytest::PhotoConditions(modules, wide == 2 ? 1.5 : 1.3)) {
+        SCOPED_TRACE(std::to_string(wide) + ":1, " + p.name);
+        const auto results = greytest::ReadGrey(p.image);
+        ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+        EXPECT_EQ(results[0].type, "CODE25");
+        EXPECT_EQ(results[0].text, "0123456789");
+        EXPECT_GE(results[0].lines, 2);
+      }
+    }
+}
+
+TEST(GreyCode25Read, PlainLayoutOnlyWhenAsked) {
+    const testsupport::GreyImage image = testsupport::Blurred(
+        testsupport::ToGrey(testsupport::DrawCode25Plain("87654321", 3, 8, 80, 40)), 1.0);
+    EXPECT_TRUE(greytest::ReadGrey(image).empty());
+    barcode::grey::Options options;
+    options.code25ni = true;
+    const auto results = greytest::ReadGrey(image, options);
+    ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+    EXPECT_EQ(results[0].type, "CODE25NI");
+    EXPECT_EQ(results[0].text, "87654321");
+}
+
+TEST(GreyCode25Read, SilentOnPicturesWithoutABarcode) {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code39 = options.codabar = false;
+    options.code25ni = true;
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (const greytest::Picture& p : greytest::ClutterPictures(seed)) {
+            const auto results = greytest::ReadGrey(p.image, options);
+            EXPECT_TRUE(results.empty()) << p.name << ", seed " << seed << ": " << greytest::Describe(results);
+        }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include <zint.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "code39_draw.h"
+#include "grey_reads.h"
 #include "width_lines.h"
 
 namespace {
@@ -49,7 +52,7 @@ TEST(GreyCode39, WideToNarrowRatioLimits) {
     const struct {
         int wide;  // narrow is 10
         bool read;
-    } cases[] = {{15, false}, {20, true}, {30, true}, {35, true}, {45, false}};
+    } cases[] = {{14, false}, {16, true}, {20, true}, {35, true}, {45, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("wide " + std::to_string(c.wide));
         EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("*AB12*", c.wide)), c.read ? "AB12" : "");
@@ -57,27 +60,36 @@ TEST(GreyCode39, WideToNarrowRatioLimits) {
 }
 
 TEST(GreyCode39, QuietZonesInNarrowWidths) {
-    const std::string long_text(20, 'K');
+    const std::string short_text = "*AB*";  // 52 narrow widths at ratio 2: about seven needed
+    const std::string long_text = "*" + std::string(20, 'K') + "*";  // five needed
     const struct {
         const char* name;
         std::string chars;
         float lead, trail;  // in narrow widths
+        bool framed;        // false: the quiet zones reach the ends of the line
+        bool need_start_stop;
         bool read;
     } cases[] = {
-        {"short, ten each side", "*AB12*", 10.0f, 10.0f, true},
-        {"short, leading nine", "*AB12*", 9.0f, 10.0f, false},
-        {"short, trailing nine", "*AB12*", 10.0f, 9.0f, false},
-        {"long, six each side", "*" + long_text + "*", 6.0f, 6.0f, true},
-        {"long, leading four", "*" + long_text + "*", 4.0f, 6.0f, false},
+        {"short, seven each side", short_text, 7.0f, 7.0f, true, true, true},
+        {"short, leading six", short_text, 6.0f, 7.0f, true, true, false},
+        {"short, trailing six", short_text, 7.0f, 6.0f, true, true, false},
+        {"long, five each side", long_text, 5.0f, 5.0f, true, true, true},
+        {"long, leading four", long_text, 4.0f, 5.0f, true, true, false},
+        {"long, trailing four", long_text, 5.0f, 4.0f, true, true, false},
+        {"cut at the line's ends", short_text, 0.0f, 0.0f, false, true, true},
+        {"cut, as text without start/stop", long_text, 0.0f, 10.0f, false, false, false},
+        {"framed, as text without start/stop", long_text, 10.0f, 10.0f, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Widths w = Drawn(c.chars);
-        w.front() = c.lead * 10.0f;
-        w.back() = c.trail * 10.0f;
+        Widths w = Drawn(c.chars, 20);
+        const size_t start = greytest::WithQuietZones(&w, c.lead * 10.0f, c.trail * 10.0f, c.framed);
         barcode::grey::DecodeOptions options;
+        options.min_length = 2;
         options.max_length = 30;
-        EXPECT_EQ(DecodeFirst(DecodeCode39, w, options), c.read ? c.chars.substr(1, c.chars.size() - 2) : "");
+        options.code39_need_start_stop = c.need_start_stop;
+        const std::string text = c.need_start_stop ? c.chars.substr(1, c.chars.size() - 2) : c.chars;
+        EXPECT_EQ(greytest::DecodeAt(DecodeCode39, w, start, options), c.read ? text : "");
     }
 }
 
@@ -106,6 +118,16 @@ TEST(GreyCode39, StartStopOptionAndLengthRules) {
         options.min_length = c.min_length;
         EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn(c.chars), options), c.text);
     }
+    // Read from its end a symbol decodes as other characters ('*' backwards
+    // is 'P'): without start/stop characters that reading is refused.
+    barcode::grey::DecodeOptions plain;
+    plain.code39_need_start_stop = false;
+    Widths backwards = Drawn("*CODE39*");
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(DecodeFirst(DecodeCode39, backwards, plain), "");
+    EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("PCODE39P"), plain), "");
+    EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("PCODE39"), plain), "PCODE39");
+
     barcode::grey::DecodeOptions options;
     options.max_length = 5;
     EXPECT_EQ(DecodeFirst(DecodeCode39, Drawn("*ABCDE*"), options), "ABCDE");
@@ -170,6 +192,64 @@ TEST(GreyCode39, NoReadStartsInsideASymbol) {
         const Widths cut(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(greytest::DecodeAnywhere(DecodeCode39, cut).empty()) << n;
     }
+}
+
+TEST(GreyCode39, WidthsThatAreNoLengthsReadNothing) {
+    const Widths good = Drawn("*CODE39*");
+    ASSERT_EQ(DecodeFirst(DecodeCode39, good), "CODE39");
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f}) {
+        Widths w = good;
+        w[13] = bad;
+        EXPECT_EQ(DecodeFirst(DecodeCode39, w), "") << bad;
+        w = good;
+        w.front() = bad;  // the quiet zone
+        EXPECT_EQ(DecodeFirst(DecodeCode39, w), "") << bad;
+    }
+}
+
+// ---- Whole reads through grey::Read ----------------------------------------
+
+TEST(GreyCode39Read, PhotoConditions) {
+    // At 2:1 the edges of 1.3-pixel modules are placed too roughly to tell
+    // narrow from wide; such symbols are read from 1.5-pixel modules on.
+    const struct {
+        int symbology;
+        const char* data;
+        int wide;
+        bool full_ascii, check;
+        const char* text;
+    } symbols[] = {
+        {BARCODE_CODE39, "CODE 39-GREY", 2, false, false, "CODE 39-GREY"},
+        {BARCODE_CODE39, "CODE 39-GREY", 3, false, false, "CODE 39-GREY"},
+        {BARCODE_EXCODE39, "Grey+39", 3, true, false, "Grey+39"},
+        {BARCODE_CODE39, "A1B2C3", 3, false, true, "A1B2C3"},
+    };
+    for (const auto& s : symbols) {
+        const std::vector<int> modules = greytest::ZintModules(s.symbology, s.data, s.wide, s.check ? 1 : 0);
+        for (const greytest::Picture& p : greytest::PhotoConditions(modules, s.wide == 2 ? 1.5 : 1.3)) {
+            SCOPED_TRACE(std::string(s.data) + " at " + std::to_string(s.wide) + ":1, " + p.name);
+            barcode::grey::Options options;
+            options.code39_full_ascii = s.full_ascii;
+            options.code39_check_character = s.check;
+            const auto results = greytest::ReadGrey(p.image, options);
+            ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+            EXPECT_EQ(results[0].type, "CODE39");
+            EXPECT_EQ(results[0].text, s.text);
+            EXPECT_GE(results[0].lines, 2);
+        }
+    }
+}
+
+TEST(GreyCode39Read, SilentOnPicturesWithoutABarcode) {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code25 = options.codabar = false;
+    options.code39_need_start_stop = false;  // the most permissive Code 39 reading
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (const greytest::Picture& p : greytest::ClutterPictures(seed)) {
+            const auto results = greytest::ReadGrey(p.image, options);
+            EXPECT_TRUE(results.empty()) << p.name << ", seed " << seed << ": " << greytest::Describe(results);
+        }
 }
 
 }  // namespace

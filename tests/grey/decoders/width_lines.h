@@ -124,6 +124,27 @@ inline std::string DecodeFirst(Decoder decode, const Widths& w, const DecodeOpti
     return read.text;
 }
 
+// The symbol's line with its quiet zones set to lead and trail pixels; with
+// framed, a lone bar beyond each, so that neither quiet zone reaches the end
+// of the line. Returns the index of the symbol's first bar.
+inline size_t WithQuietZones(Widths* w, float lead, float trail, bool framed) {
+    w->front() = lead;
+    w->back() = trail;
+    if (!framed) return 1;
+    const float bar = (*w)[1];
+    w->insert(w->begin(), {5.0f * lead + 10.0f, bar});
+    w->insert(w->end(), {bar, 5.0f * trail + 10.0f});
+    return 3;
+}
+
+// The decoder at start; "" when it refuses.
+inline std::string DecodeAt(Decoder decode, const Widths& w, size_t start,
+                            const DecodeOptions& options = DecodeOptions()) {
+    ElementLine line{w.data(), w.size()};
+    SymbolRead read;
+    return decode(line, start, options, &read) ? read.text : std::string();
+}
+
 // Texts the decoder reads at any bar of the line.
 inline std::vector<std::string> DecodeAnywhere(Decoder decode, const Widths& w,
                                                const DecodeOptions& options = DecodeOptions()) {
