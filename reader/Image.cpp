@@ -35,29 +35,13 @@ void CheckInside(const Pix* pix, int32_t x, int32_t y) {
 
 uint8_t Grey(Color c) { return static_cast<uint8_t>((c.R + c.G + c.B) / 3); }
 
-std::unique_ptr<detail::ImageState> Decode(std::shared_ptr<const detail::EncodedImage> source) {
-    if (!source) throw ArgumentException("no image data");
+std::unique_ptr<detail::ImageState> Decode(detail::EncodedBytes bytes, const DecodeOptions& options) {
     auto state = std::make_unique<detail::ImageState>();
-    state->frameCount = detail::CountPages(*source);
-    if (state->frameCount < 1) throw ArgumentException("the TIFF directories cannot be read");
-    state->page = detail::DecodePage(*source, 0);
-    if (!state->page) throw ArgumentException("the data cannot be decoded as an image");
+    std::shared_ptr<const detail::ImageSource> source = detail::ImageSource::Open(std::move(bytes), options);
+    state->frameCount = source->PageCount();
+    state->page = source->DecodePage(0);
     state->source = std::move(source);
     return state;
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& filename) {
-    FILE* file = std::fopen(filename.c_str(), "rb");
-    if (file == nullptr) throw ArgumentException("cannot open " + filename);
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) throw ArgumentException("cannot read " + filename);
-    if (bytes.empty()) throw ArgumentException(filename + " is empty");
-    return bytes;
 }
 
 }  // namespace
@@ -76,10 +60,16 @@ void Image::SelectActiveFrame(FrameDimension, int32_t frameIndex) {
         throw ArgumentException("page " + std::to_string(frameIndex + 1) + " does not exist");
     if (state.locked) throw ArgumentException("the bitmap is locked");
     if (frameIndex == state.frame) return;
-    detail::PixPtr page = detail::DecodePage(*state.source, frameIndex);
-    if (!page) throw ArgumentException("page " + std::to_string(frameIndex + 1) + " cannot be decoded");
-    state.page = std::move(page);
-    state.frame = frameIndex;
+    // One decoded page at a time: the current one goes first, and comes
+    // back when the new one cannot be decoded.
+    state.page.reset();
+    try {
+        state.page = state.source->DecodePage(frameIndex);
+        state.frame = frameIndex;
+    } catch (...) {
+        state.page = state.source->DecodePage(state.frame);
+        throw;
+    }
 }
 
 PixelFormat Image::PixelFormat() const {
@@ -117,10 +107,8 @@ Bitmap::Bitmap(std::unique_ptr<detail::ImageState> state) : Image(std::move(stat
 Bitmap::Bitmap(const std::string& filename) : Bitmap(filename, DecodeOptions()) {}
 
 Bitmap::Bitmap(const std::string& filename, const DecodeOptions& options) {
-    (void)options;
-    const std::vector<uint8_t> bytes = ReadWholeFile(filename);
     try {
-        state_ = Decode(detail::MakeEncodedImage(bytes.data(), bytes.size()));
+        state_ = Decode(detail::EncodedBytes::ReadFile(filename), options);
     } catch (const ArgumentException& e) {
         throw ArgumentException(filename + ": " + e.what());
     }
@@ -129,8 +117,7 @@ Bitmap::Bitmap(const std::string& filename, const DecodeOptions& options) {
 Bitmap Bitmap::FromMemory(const void* data, size_t size) { return FromMemory(data, size, DecodeOptions()); }
 
 Bitmap Bitmap::FromMemory(const void* data, size_t size, const DecodeOptions& options) {
-    (void)options;
-    return Bitmap(Decode(detail::MakeEncodedImage(data, size)));
+    return Bitmap(Decode(detail::EncodedBytes::Copy(data, size), options));
 }
 
 Bitmap::Bitmap(int32_t width, int32_t height, Drawing::PixelFormat format) {
@@ -235,11 +222,11 @@ BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::Pixel
         throw ArgumentException("lock rectangle outside the bitmap");
     BitmapData data;
     if (format == Drawing::PixelFormat::Format1bppIndexed)
-        state.lockBuffer = detail::OneBitRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
+        detail::OneBitRows(pix, rect.X, rect.Y, rect.Width, rect.Height, state.lockBuffer, &data.Stride);
     else if (format == Drawing::PixelFormat::Format24bppRgb)
-        state.lockBuffer = detail::BgrRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
+        detail::BgrRows(pix, rect.X, rect.Y, rect.Width, rect.Height, state.lockBuffer, &data.Stride);
     else if (format == Drawing::PixelFormat::Format8bppGray)
-        state.lockBuffer = detail::GreyRows(pix, rect.X, rect.Y, rect.Width, rect.Height, &data.Stride);
+        detail::GreyRows(pix, rect.X, rect.Y, rect.Width, rect.Height, state.lockBuffer, &data.Stride);
     else
         throw ArgumentException("pixels can be locked as 1 or 24 bits per pixel, or as 8-bit grey, only");
     state.locked = true;
@@ -253,7 +240,7 @@ BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::Pixel
 void Bitmap::UnlockBits(BitmapData& data) {
     if (state_ && state_->locked) {
         state_->locked = false;
-        std::vector<uint8_t>().swap(state_->lockBuffer);
+        state_->lockBuffer.Release();  // to the thread's pool, for the next lock
     }
     data = BitmapData();
 }

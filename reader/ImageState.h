@@ -5,22 +5,23 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "Drawing.h"
 #include "LeptonicaSupport.h"
+#include "codecs/BufferPool.h"
+#include "codecs/ImageSource.h"
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
 namespace detail {
 
 struct ImageState {
-    std::shared_ptr<const EncodedImage> source;  // null for bitmaps made in memory
+    std::shared_ptr<const ImageSource> source;  // null for bitmaps made in memory
     int32_t frameCount = 1;
     int32_t frame = 0;
     PixPtr page;
     bool locked = false;
-    std::vector<uint8_t> lockBuffer;
+    ByteBuffer lockBuffer;  // kept between locks, and pooled per thread after
 };
 
 }  // namespace detail

@@ -1,5 +1,5 @@
-// Leptonica plumbing of the image layer: decoding pages of encoded bytes and
-// converting a page into the row layouts of a pixel lock. Leptonica keeps a
+// Leptonica plumbing of the image layer: converting a page into the row
+// layouts of a pixel lock. Leptonica keeps a
 // set bit of a one-bit image as black and packs the leftmost pixel into the
 // most significant bits of 32-bit words, so rows are taken apart word by word.
 #include "LeptonicaSupport.h"
@@ -12,7 +12,6 @@
 #include <new>
 
 #include "Drawing.h"
-#include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
@@ -35,18 +34,6 @@ int32_t MapBrightness(PIXCMAP* cmap, int32_t index) {
     return r + g + b;
 }
 
-// A one-bit page with a colour map becomes a plain one, set bit black.
-PixPtr WithoutOneBitMap(PixPtr page) {
-    PIXCMAP* cmap = pixGetColormap(page.get());
-    if (pixGetDepth(page.get()) != 1 || cmap == nullptr) return page;
-    const bool zeroIsDark = MapBrightness(cmap, 0) < MapBrightness(cmap, 1);
-    PixPtr plain(pixCopy(nullptr, page.get()));
-    if (!plain) return nullptr;
-    pixDestroyColormap(plain.get());
-    if (zeroIsDark) pixInvert(plain.get(), plain.get());
-    return plain;
-}
-
 // The region as its own image (shared with the page when it is all of it).
 PixPtr Region(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (x == 0 && y == 0 && width == pixGetWidth(Mutable(pix)) && height == pixGetHeight(Mutable(pix)))
@@ -56,6 +43,17 @@ PixPtr Region(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
     PixPtr region(pixClipRectangle(Mutable(pix), box, nullptr));
     boxDestroy(&box);
     return region;
+}
+
+// The page in 32-bit colour, transparent pixels laid over white.
+PixPtr Rgb(Pix* region) {
+    PixPtr rgb;
+    if (pixGetDepth(region) == 32 && pixGetSpp(region) == 4)
+        rgb.reset(pixAlphaBlendUniform(region, 0xffffff00));
+    else
+        rgb.reset(pixConvertTo32(region));
+    if (!rgb) throw std::bad_alloc();
+    return rgb;
 }
 
 // Checked row size and total size of a lock buffer.
@@ -78,68 +76,33 @@ void QuietLeptonica() {
     });
 }
 
-std::shared_ptr<const EncodedImage> MakeEncodedImage(const void* data, size_t size) {
-    if (data == nullptr || size == 0) return nullptr;
-    if (size > std::numeric_limits<size_t>::max() - EncodedImage::kDecodePadding) throw std::bad_alloc();
-    auto image = std::make_shared<EncodedImage>();
-    image->bytes.resize(size + EncodedImage::kDecodePadding, 0);
-    std::memcpy(image->bytes.data(), data, size);
-    image->size = size;
-    l_int32 format = IFF_UNKNOWN;
-    findFileFormatBuffer(image->bytes.data(), &format);
-    image->format = format;
-    image->tiff = L_FORMAT_IS_TIFF(format);
-    return image;
-}
-
-int32_t CountPages(const EncodedImage& image) {
-    if (!image.tiff) return 1;
-    QuietLeptonica();
-    FILE* stream = fopenReadFromMemory(image.bytes.data(), image.size);
-    if (stream == nullptr) return 0;
-    l_int32 pages = 0;
-    if (tiffGetCount(stream, &pages) != 0) pages = 0;
-    fclose(stream);
-    return pages;
-}
-
-PixPtr DecodePage(const EncodedImage& image, int32_t index) {
-    QuietLeptonica();
-    PixPtr page;
-    if (image.tiff)
-        page.reset(pixReadMemTiff(image.bytes.data(), image.size, index));
-    else if (index != 0)
-        return nullptr;
-#ifdef BARCODE_READER_SILENT_PNG
-    else if (image.format == IFF_PNG)
-        page.reset(DecodePngSilently(image.bytes.data(), image.size));
-#endif
-#ifdef BARCODE_READER_SILENT_JPEG
-    else if (image.format == IFF_JFIF_JPEG)
-        page.reset(DecodeJpegSilently(image.bytes.data(), image.size));
-#endif
-    else
-        page.reset(pixReadMem(image.bytes.data(), image.size));
-    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) return nullptr;
-    return WithoutOneBitMap(std::move(page));
+PixPtr WithoutOneBitMap(PixPtr page) {
+    PIXCMAP* cmap = pixGetColormap(page.get());
+    if (pixGetDepth(page.get()) != 1 || cmap == nullptr) return page;
+    const bool zeroIsDark = MapBrightness(cmap, 0) < MapBrightness(cmap, 1);
+    PixPtr plain(pixCopy(nullptr, page.get()));
+    if (!plain) return nullptr;
+    pixDestroyColormap(plain.get());
+    if (zeroIsDark) pixInvert(plain.get(), plain.get());
+    return plain;
 }
 
 PixPtr CopyPix(const Pix* pix) { return PixPtr(pixCopy(nullptr, Mutable(pix))); }
 
-std::vector<uint8_t> OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
-                                int32_t* stride) {
+void OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& out,
+                int32_t* stride) {
     PixPtr region = Region(pix, x, y, width, height);
     if (!region) throw std::bad_alloc();
     PixPtr bits(pixGetDepth(region.get()) == 1 ? pixClone(region.get()) : pixConvertTo1(region.get(), 128));
     if (!bits) throw std::bad_alloc();
     const int64_t rowBytes = (static_cast<int64_t>(width) + 31) / 32 * 4;
-    std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+    uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
     const l_int32 wpl = pixGetWpl(bits.get());
     const l_uint32* data = pixGetData(bits.get());
     const int32_t words = static_cast<int32_t>(rowBytes / 4);
     for (int32_t r = 0; r < height; ++r) {
         const l_uint32* src = data + static_cast<size_t>(r) * wpl;
-        uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+        uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
         for (int32_t i = 0; i < words; ++i) {
             const l_uint32 word = ~src[i];  // set bit white, as in the black-first palette
             dst[4 * i] = static_cast<uint8_t>(word >> 24);
@@ -150,42 +113,36 @@ std::vector<uint8_t> OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t wi
         // Leptonica leaves the pad bits undefined; make them white.
         for (int64_t bit = width; bit < rowBytes * 8; ++bit) dst[bit / 8] |= static_cast<uint8_t>(0x80u >> (bit % 8));
     }
-    return rows;
 }
 
-std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
-                             int32_t* stride) {
+void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& out,
+             int32_t* stride) {
     PixPtr region = Region(pix, x, y, width, height);
     if (!region) throw std::bad_alloc();
     const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
     if (pixGetDepth(region.get()) == 8 && pixGetColormap(region.get()) == nullptr) {
         // Grey pages, the common scanner output, go straight to three equal
         // channels without an RGB copy of the page in between.
-        std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+        uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
         const l_int32 wpl = pixGetWpl(region.get());
         l_uint32* data = pixGetData(region.get());
         for (int32_t r = 0; r < height; ++r) {
             l_uint32* src = data + static_cast<size_t>(r) * wpl;
-            uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+            uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
             for (int32_t c = 0; c < width; ++c) {
                 const uint8_t grey = static_cast<uint8_t>(GET_DATA_BYTE(src, c));
                 dst[3 * c] = dst[3 * c + 1] = dst[3 * c + 2] = grey;
             }
         }
-        return rows;
+        return;
     }
-    PixPtr rgb;
-    if (pixGetDepth(region.get()) == 32 && pixGetSpp(region.get()) == 4)
-        rgb.reset(pixAlphaBlendUniform(region.get(), 0xffffff00));
-    else
-        rgb.reset(pixConvertTo32(region.get()));
-    if (!rgb) throw std::bad_alloc();
-    std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+    PixPtr rgb = Rgb(region.get());
+    uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
     const l_int32 wpl = pixGetWpl(rgb.get());
     const l_uint32* data = pixGetData(rgb.get());
     for (int32_t r = 0; r < height; ++r) {
         const l_uint32* src = data + static_cast<size_t>(r) * wpl;
-        uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+        uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
         for (int32_t c = 0; c < width; ++c) {
             const l_uint32 px = src[c];
             dst[3 * c] = static_cast<uint8_t>(px >> L_BLUE_SHIFT);
@@ -193,22 +150,72 @@ std::vector<uint8_t> BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width
             dst[3 * c + 2] = static_cast<uint8_t>(px >> L_RED_SHIFT);
         }
     }
-    return rows;
 }
 
-std::vector<uint8_t> GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height,
-                              int32_t* stride) {
-    int32_t bgrStride = 0;
-    const std::vector<uint8_t> bgr = BgrRows(pix, x, y, width, height, &bgrStride);
+void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& out,
+              int32_t* stride) {
     const int64_t rowBytes = (static_cast<int64_t>(width) + 3) / 4 * 4;
-    std::vector<uint8_t> rows(LockBufferSize(rowBytes, height, stride));
+    Pix* page = Mutable(pix);
+    const l_int32 depth = pixGetDepth(page);
+    const bool mapped = pixGetColormap(page) != nullptr;
+    const l_int32 wpl = pixGetWpl(page);
+    const l_uint32* data = pixGetData(page);
+    if (depth == 8 && !mapped) {
+        // Leptonica keeps four pixels a word, the leftmost most significant:
+        // a word-aligned row is a byte swap of each word.
+        uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
+        for (int32_t r = 0; r < height; ++r) {
+            const l_uint32* src = data + static_cast<size_t>(y + r) * wpl;
+            uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
+            if (x % 4 == 0) {
+                const l_uint32* words = src + x / 4;
+                for (int64_t w = 0; w < rowBytes / 4; ++w) {
+                    const l_uint32 word = __builtin_bswap32(words[w]);
+                    std::memcpy(dst + 4 * w, &word, 4);
+                }
+            } else {
+                for (int32_t c = 0; c < width; ++c) dst[c] = static_cast<uint8_t>(GET_DATA_BYTE(src, x + c));
+            }
+            std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
+        }
+        return;
+    }
+    if (depth == 1 && !mapped) {
+        uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
+        for (int32_t r = 0; r < height; ++r) {
+            const l_uint32* src = data + static_cast<size_t>(y + r) * wpl;
+            uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
+            for (int32_t c = 0; c < width; ++c) dst[c] = GET_DATA_BIT(src, x + c) ? 0 : 255;
+            std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
+        }
+        return;
+    }
+    if (depth == 32 && pixGetSpp(page) != 4) {
+        uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
+        for (int32_t r = 0; r < height; ++r) {
+            const l_uint32* src = data + static_cast<size_t>(y + r) * wpl + x;
+            uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
+            for (int32_t c = 0; c < width; ++c) {
+                const l_uint32 px = src[c];
+                dst[c] = static_cast<uint8_t>((((px >> L_RED_SHIFT) & 0xff) + ((px >> L_GREEN_SHIFT) & 0xff) +
+                                               ((px >> L_BLUE_SHIFT) & 0xff)) / 3);
+            }
+            std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
+        }
+        return;
+    }
+    // Palettes, alpha, 2, 4 and 16 bits: the mean of the colour rows.
+    ByteBuffer bgr;
+    int32_t bgrStride = 0;
+    BgrRows(pix, x, y, width, height, bgr, &bgrStride);
+    uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
     for (int32_t r = 0; r < height; ++r) {
         const uint8_t* src = bgr.data() + static_cast<size_t>(r) * bgrStride;
-        uint8_t* dst = rows.data() + static_cast<size_t>(r) * rowBytes;
+        uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
         for (int32_t c = 0; c < width; ++c)
             dst[c] = static_cast<uint8_t>((src[3 * c] + src[3 * c + 1] + src[3 * c + 2]) / 3);
+        std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
     }
-    return rows;
 }
 
 }  // namespace detail

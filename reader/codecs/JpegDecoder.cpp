@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 
+#include "PageLimit.h"
 #include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
@@ -42,7 +43,7 @@ void Release(JpegContext* ctx) {
 
 }  // namespace
 
-Pix* DecodeJpegSilently(const uint8_t* data, size_t size) {
+Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, RefusedSize* refused) {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return nullptr;
     if (size > std::numeric_limits<unsigned long>::max()) return nullptr;
     JpegContext* const ctx = static_cast<JpegContext*>(std::calloc(1, sizeof(JpegContext)));
@@ -60,6 +61,10 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size) {
     ctx->created = true;
     jpeg_mem_src(&ctx->info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&ctx->info, TRUE);
+    if (OverPixelLimit(ctx->info.image_width, ctx->info.image_height, maxPixels)) {
+        *refused = RefusedSize{true, ctx->info.image_width, ctx->info.image_height};
+        std::longjmp(ctx->jump, 1);
+    }
     const bool cmyk = ctx->info.jpeg_color_space == JCS_CMYK || ctx->info.jpeg_color_space == JCS_YCCK;
     const bool grey = ctx->info.jpeg_color_space == JCS_GRAYSCALE;
     ctx->info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;

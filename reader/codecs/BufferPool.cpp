@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: Apache-2.0
+// The per-thread pool behind ByteBuffer: a few released blocks, the largest
+// kept, none above a size where keeping them would pin too much memory.
+#include "BufferPool.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+namespace {
+
+// A 1700 x 2200 page needs 3.7 MB a copy, an A3 page at 600 dpi 70 MB at
+// 8 bits; bigger blocks are rare and go straight back to the system.
+constexpr size_t kLargestPooled = size_t{128} << 20;
+constexpr int kPooledBlocks = 4;
+
+struct Block {
+    uint8_t* data = nullptr;
+    size_t capacity = 0;
+};
+
+// Set when the thread's pool is gone (at thread exit), so that buffers
+// released later, by objects of static storage, go back to the system.
+thread_local bool poolGone = false;
+
+struct Pool {
+    Block blocks[kPooledBlocks];
+    ~Pool() {
+        for (Block& b : blocks) std::free(b.data);
+        poolGone = true;
+    }
+    // The smallest block of at least size bytes, taken out of the pool.
+    Block Take(size_t size) {
+        Block* best = nullptr;
+        for (Block& b : blocks)
+            if (b.data != nullptr && b.capacity >= size && (best == nullptr || b.capacity < best->capacity)) best = &b;
+        if (best == nullptr) return Block();
+        return std::exchange(*best, Block());
+    }
+    // Keeps the block in place of an empty slot or of a smaller block.
+    void Give(Block block) {
+        if (block.capacity > kLargestPooled) {
+            std::free(block.data);
+            return;
+        }
+        Block* slot = &blocks[0];
+        for (Block& b : blocks)
+            if (b.capacity < slot->capacity) slot = &b;
+        if (slot->capacity >= block.capacity) {
+            std::free(block.data);
+            return;
+        }
+        std::free(slot->data);
+        *slot = block;
+    }
+};
+
+Pool& ThreadPool() {
+    thread_local Pool pool;
+    return pool;
+}
+
+}  // namespace
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+uint8_t* ByteBuffer::Reserve(size_t size) {
+    if (size == 0) size = 1;
+    if (data_ != nullptr && capacity_ >= size) return data_;
+    Release();
+    Block block = poolGone ? Block() : ThreadPool().Take(size);
+    if (block.data == nullptr) {
+        block.data = static_cast<uint8_t*>(std::malloc(size));
+        if (block.data == nullptr) throw std::bad_alloc();
+        block.capacity = size;
+    }
+    data_ = block.data;
+    capacity_ = block.capacity;
+    return data_;
+}
+
+void ByteBuffer::Release() {
+    if (data_ == nullptr) return;
+    if (poolGone)
+        std::free(data_);
+    else
+        ThreadPool().Give(Block{data_, capacity_});
+    data_ = nullptr;
+    capacity_ = 0;
+}
+
+}  // namespace detail
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: Apache-2.0
+// The format dispatch of file decoding: PDF and TIFF pages through their own
+// page sources; PNG through the libdeflate path, then libpng; JPEG through
+// libjpeg; every other format through Leptonica. The pixel limit is checked
+// from each format's header before any pixel is decoded.
+#include "ImageSource.h"
+
+#include <leptonica/allheaders.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "PageLimit.h"
+#include "PdfPages.h"
+#include "SilentCodecs.h"
+#include "TiffPages.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+namespace {
+
+// Logical screen size of a GIF (Leptonica's header reader decodes the whole
+// image to find it). False when the data is too short.
+bool GifScreenSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height) {
+    if (size < 10) return false;
+    *width = data[6] | (data[7] << 8);
+    *height = data[8] | (data[9] << 8);
+    return true;
+}
+
+}  // namespace
+
+EncodedBytes EncodedBytes::Copy(const void* data, size_t size) {
+    EncodedBytes out;
+    if (data == nullptr || size == 0) return out;
+    if (size > std::numeric_limits<size_t>::max() - kPadding) throw std::bad_alloc();
+    out.bytes.resize(size + kPadding, 0);
+    std::memcpy(out.bytes.data(), data, size);
+    out.size = size;
+    return out;
+}
+
+EncodedBytes EncodedBytes::ReadFile(const std::string& filename) {
+    FILE* file = std::fopen(filename.c_str(), "rb");
+    if (file == nullptr) throw ArgumentException("cannot be opened");
+    EncodedBytes out;
+    // Read straight into the padded buffer; its length is a first guess only
+    // (the file may be a pipe, or change while it is read).
+    struct stat info {};
+    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    size_t capacity = regular ? static_cast<size_t>(info.st_size) + 1 : 65536;
+    out.bytes.resize(capacity + kPadding);
+    for (;;) {
+        if (out.size == capacity) {
+            capacity *= 2;
+            out.bytes.resize(capacity + kPadding);
+        }
+        const size_t got = std::fread(out.bytes.data() + out.size, 1, capacity - out.size, file);
+        out.size += got;
+        if (got == 0) break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw ArgumentException("cannot be read");
+    if (out.size == 0) throw ArgumentException("the file is empty");
+    out.bytes.resize(out.size + kPadding);
+    std::memset(out.bytes.data() + out.size, 0, kPadding);
+    return out;
+}
+
+ImageSource::ImageSource(EncodedBytes bytes, const DecodeOptions& options)
+    : encoded_(std::move(bytes)), options_(options) {}
+
+ImageSource::~ImageSource() = default;
+
+std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const DecodeOptions& options) {
+    if (bytes.size == 0) throw ArgumentException("no image data");
+    std::shared_ptr<ImageSource> source(new ImageSource(std::move(bytes), options));
+    const uint8_t* data = source->encoded_.bytes.data();
+    const size_t size = source->encoded_.size;
+    if (IsPdf(data, size)) {
+        source->pdf_ = PdfDocument::Open(data, size);
+        source->pages_ = source->pdf_->PageCount();
+        if (source->pages_ < 1) throw ArgumentException("the PDF document has no pages");
+        return source;
+    }
+    QuietLeptonica();
+    l_int32 format = IFF_UNKNOWN;
+    findFileFormatBuffer(data, &format);
+    source->format_ = format;
+    if (L_FORMAT_IS_TIFF(format)) {
+        source->tiff_ = std::make_unique<TiffPages>(data, size);
+        source->pages_ = source->tiff_->Count();
+    }
+    return source;
+}
+
+PixPtr ImageSource::DecodePage(int32_t index) const {
+    if (index < 0 || index >= pages_) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
+    if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels);
+    if (tiff_) return WithoutOneBitMap(tiff_->Decode(index, options_.MaxPixels));
+    return DecodeSingle();
+}
+
+PixPtr ImageSource::DecodeSingle() const {
+    const uint8_t* data = encoded_.bytes.data();
+    const size_t size = encoded_.size;
+    const int64_t limit = options_.MaxPixels;
+    QuietLeptonica();
+    PixPtr page;
+    if (format_ == IFF_PNG) {
+        uint32_t width = 0, height = 0;
+        if (PngHeaderSize(data, size, &width, &height)) CheckPixelLimit(width, height, limit);
+#ifdef BARCODE_READER_FAST_PNG
+        page.reset(DecodePngFast(data, size));
+#endif
+#ifdef BARCODE_READER_SILENT_PNG
+        if (!page) page.reset(DecodePngSilently(data, size));
+#else
+        if (!page) page.reset(pixReadMem(data, size));
+#endif
+    } else if (format_ == IFF_JFIF_JPEG) {
+#ifdef BARCODE_READER_SILENT_JPEG
+        RefusedSize refused;
+        page.reset(DecodeJpegSilently(data, size, limit, &refused));
+        if (refused.refused) CheckPixelLimit(refused.width, refused.height, limit);
+#else
+        l_int32 width = 0, height = 0;
+        if (pixReadHeaderMem(data, size, nullptr, &width, &height, nullptr, nullptr, nullptr) == 0)
+            CheckPixelLimit(width, height, limit);
+        page.reset(pixReadMem(data, size));
+#endif
+    } else {
+        int64_t width = 0, height = 0;
+        l_int32 w = 0, h = 0;
+        if (format_ == IFF_GIF) {
+            if (GifScreenSize(data, size, &width, &height)) CheckPixelLimit(width, height, limit);
+        } else if (pixReadHeaderMem(data, size, nullptr, &w, &h, nullptr, nullptr, nullptr) == 0) {
+            CheckPixelLimit(w, h, limit);
+        }
+        page.reset(pixReadMem(data, size));
+    }
+    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1)
+        throw ArgumentException("the data cannot be decoded as an image");
+    PixPtr plain = WithoutOneBitMap(std::move(page));
+    if (!plain) throw std::bad_alloc();
+    return plain;
+}
+
+}  // namespace detail
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib

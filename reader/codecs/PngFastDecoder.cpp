@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: Apache-2.0
+// The common PNGs decoded without libpng: chunks parsed here (lengths and
+// CRCs checked), the image data inflated by libdeflate in one call into a
+// buffer sized from the header, rows unfiltered in place and written
+// straight into a Leptonica page of the depth libpng's path gives. Anything
+// unusual (interlace, 16 bits, transparency, an unknown critical chunk, a
+// bad CRC, short or surplus data) is left to libpng, which then decides.
+#include <leptonica/allheaders.h>
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "BufferPool.h"
+#include "LeptonicaSupport.h"
+#include "SilentCodecs.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+namespace {
+
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// libpng's default limits on either side; larger images it refuses.
+constexpr uint32_t kLargestSide = 1000000;
+
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+bool IsType(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+struct Span {
+    const uint8_t* data;
+    size_t size;
+};
+
+struct Header {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int depth = 0;
+    int colour = 0;
+};
+
+// Colour types and depths this decoder writes (no 16 bits, no interlace).
+bool Handled(const Header& h, int compression, int filter, int interlace) {
+    if (compression != 0 || filter != 0 || interlace != 0) return false;
+    if (h.width == 0 || h.height == 0 || h.width > kLargestSide || h.height > kLargestSide) return false;
+    switch (h.colour) {
+    case 0: return h.depth == 1 || h.depth == 2 || h.depth == 4 || h.depth == 8;
+    case 3: return h.depth == 1 || h.depth == 2 || h.depth == 4 || h.depth == 8;
+    case 2:
+    case 4:
+    case 6: return h.depth == 8;
+    default: return false;
+    }
+}
+
+int Channels(int colour) {
+    switch (colour) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+    }
+}
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+libdeflate_decompressor* ThreadDecompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
+    const int p = int{a} + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Undoes the filter of one row in place; prev is the row above, unfiltered
+// (null for the first row). False for a filter type that does not exist.
+bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t bpp) {
+    switch (type) {
+    case 0: return true;
+    case 1:
+        for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        if (prev != nullptr)
+            for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bytes; ++i) {
+            const int left = i >= bpp ? row[i - bpp] : 0;
+            const int up = prev != nullptr ? prev[i] : 0;
+            row[i] = static_cast<uint8_t>(row[i] + ((left + up) >> 1));
+        }
+        return true;
+    case 4:
+        for (size_t i = 0; i < bytes; ++i) {
+            const uint8_t left = i >= bpp ? row[i - bpp] : 0;
+            const uint8_t up = prev != nullptr ? prev[i] : 0;
+            const uint8_t corner = i >= bpp && prev != nullptr ? prev[i - bpp] : 0;
+            row[i] = static_cast<uint8_t>(row[i] + Paeth(left, up, corner));
+        }
+        return true;
+    default: return false;
+    }
+}
+
+// Bytes of a row into Leptonica's words (leftmost byte most significant),
+// the last byte masked, bytes beyond count zero; all inverted on request.
+void PackBytes(const uint8_t* in, size_t count, l_uint32* line, l_int32 wpl, bool invert, uint8_t lastMask) {
+    const size_t whole = (count - 1) / 4;
+    for (size_t w = 0; w < whole; ++w) {
+        const l_uint32 word = (l_uint32{in[4 * w]} << 24) | (l_uint32{in[4 * w + 1]} << 16) |
+                              (l_uint32{in[4 * w + 2]} << 8) | l_uint32{in[4 * w + 3]};
+        line[w] = invert ? ~word : word;
+    }
+    for (size_t w = whole; w < static_cast<size_t>(wpl); ++w) {
+        l_uint32 word = 0;
+        for (size_t b = 0; b < 4; ++b) {
+            const size_t i = 4 * w + b;
+            if (i + 1 < count)
+                word |= l_uint32{in[i]} << (24 - 8 * b);
+            else if (i + 1 == count)
+                word |= l_uint32{static_cast<uint8_t>(in[i] & lastMask)} << (24 - 8 * b);
+        }
+        line[w] = invert ? ~word : word;
+    }
+}
+
+// Sum of the three components of a palette entry, white where there is none.
+int Brightness(const Span& palette, uint32_t index) {
+    if (index >= palette.size / 3) return 765;
+    const uint8_t* e = palette.data + 3 * index;
+    return e[0] + e[1] + e[2];
+}
+
+}  // namespace
+
+bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
+    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || Be32(data + 8) != 13 || !IsType(data + 12, "IHDR"))
+        return false;
+    *width = Be32(data + 16);
+    *height = Be32(data + 20);
+    return true;
+}
+
+Pix* DecodePngFast(const uint8_t* data, size_t size) {
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return nullptr;
+    Header h;
+    bool header = false;
+    Span palette{nullptr, 0};
+    bool phys = false;
+    l_int32 xDpi = 0, yDpi = 0;
+    std::vector<Span> idat;
+    size_t idatBytes = 0;
+    size_t pos = 8;
+    for (;;) {
+        if (size - pos < 12) {
+            if (idat.empty()) return nullptr;
+            break;  // the file ends after its image data; nothing more is read
+        }
+        const uint32_t length = Be32(data + pos);
+        const uint8_t* type = data + pos + 4;
+        const uint8_t* body = type + 4;
+        if (length > 0x7FFFFFFFu || length > size - pos - 12) return nullptr;
+        if (!IsLetter(type[0]) || !IsLetter(type[1]) || !IsLetter(type[2]) || !IsLetter(type[3])) return nullptr;
+        const bool isIdat = IsType(type, "IDAT");
+        if (!idat.empty() && !isIdat) break;  // later chunks are not read, as libpng's path reads none
+        if (libdeflate_crc32(0, type, size_t{length} + 4) != Be32(body + length)) return nullptr;
+        if (!header) {
+            if (!IsType(type, "IHDR") || length != 13) return nullptr;
+            h.width = Be32(body);
+            h.height = Be32(body + 4);
+            h.depth = body[8];
+            h.colour = body[9];
+            if (!Handled(h, body[10], body[11], body[12])) return nullptr;
+            header = true;
+        } else if (isIdat) {
+            idat.push_back({body, length});
+            idatBytes += length;
+        } else if (IsType(type, "PLTE")) {
+            const uint32_t entries = length / 3;
+            if (palette.data != nullptr || h.colour == 0 || h.colour == 4 || length % 3 != 0 || entries == 0 ||
+                entries > 256 || (h.colour == 3 && entries > (1u << h.depth)))
+                return nullptr;
+            palette = {body, length};
+        } else if (IsType(type, "pHYs")) {
+            if (length == 9 && !phys && body[8] == 1) {
+                xDpi = static_cast<l_int32>(Be32(body) * 0.0254 + 0.5);
+                yDpi = static_cast<l_int32>(Be32(body + 4) * 0.0254 + 0.5);
+            }
+            phys = phys || length == 9;
+        } else if (IsType(type, "IHDR") || IsType(type, "IEND") || IsType(type, "tRNS") || (type[0] & 0x20) == 0) {
+            return nullptr;  // out of place, transparency, or a critical chunk not known here
+        }
+        pos += size_t{length} + 12;
+    }
+    if (h.colour == 3 && palette.data == nullptr) return nullptr;
+
+    // The image data in one piece, inflated into a buffer of exactly its size.
+    const int channels = Channels(h.colour);
+    const size_t rowBytes = (size_t{h.width} * static_cast<size_t>(channels * h.depth) + 7) / 8;
+    const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels * h.depth) / 8);
+    const size_t rawBytes = (rowBytes + 1) * h.height;
+    ByteBuffer joined;
+    const uint8_t* compressed = idat[0].data;
+    if (idat.size() > 1) {
+        uint8_t* out = joined.Reserve(idatBytes);
+        for (const Span& s : idat) {
+            std::memcpy(out, s.data, s.size);
+            out += s.size;
+        }
+        compressed = joined.data();
+    }
+    libdeflate_decompressor* decompressor = ThreadDecompressor();
+    if (decompressor == nullptr) return nullptr;
+    ByteBuffer raw;
+    raw.Reserve(rawBytes);
+    size_t consumed = 0;
+    if (libdeflate_zlib_decompress_ex(decompressor, compressed, idatBytes, raw.data(), rawBytes, &consumed, nullptr) !=
+            LIBDEFLATE_SUCCESS ||
+        consumed != idatBytes)
+        return nullptr;
+    joined.Release();
+
+    const bool oneBit = h.depth == 1 && (h.colour == 0 || h.colour == 3);
+    const l_int32 depth = oneBit ? 1 : h.colour == 0 ? 8 : 32;
+    PixPtr pix(pixCreateNoInit(static_cast<l_int32>(h.width), static_cast<l_int32>(h.height), depth));
+    if (!pix) return nullptr;
+    if (h.colour == 4 || h.colour == 6) pixSetSpp(pix.get(), 4);
+    const l_int32 wpl = pixGetWpl(pix.get());
+    l_uint32* lines = pixGetData(pix.get());
+    // A one-bit page comes out plain, a set bit black: grey PNGs store black
+    // as 0, palettes as the darker of their two entries.
+    const bool invert = h.colour == 0 || Brightness(palette, 0) < Brightness(palette, 1);
+    const uint32_t paletteEntries = static_cast<uint32_t>(palette.size / 3);
+    const uint8_t* prev = nullptr;
+    for (uint32_t y = 0; y < h.height; ++y) {
+        uint8_t* row = raw.data() + (rowBytes + 1) * y;
+        if (!Unfilter(row[0], row + 1, prev, rowBytes, bpp)) return nullptr;
+        const uint8_t* in = row + 1;
+        prev = in;
+        l_uint32* line = lines + static_cast<size_t>(y) * wpl;
+        if (oneBit) {
+            // Bits outside the image in the last byte are cleared, as libpng's path does.
+            const uint8_t lastMask = static_cast<uint8_t>(0xFFu << ((8 - h.width % 8) % 8));
+            PackBytes(in, rowBytes, line, wpl, invert, lastMask);
+        } else if (h.colour == 0 && h.depth == 8) {
+            PackBytes(in, rowBytes, line, wpl, false, 0xFF);
+        } else if (h.colour == 0) {
+            // 2 and 4 bits scaled to 8, as libpng's expansion does.
+            const int perByte = 8 / h.depth;
+            const uint32_t scale = h.depth == 2 ? 0x55 : 0x11;
+            const uint32_t mask = (1u << h.depth) - 1;
+            std::memset(line, 0, static_cast<size_t>(wpl) * 4);
+            for (uint32_t x = 0; x < h.width; ++x) {
+                const uint32_t v = (in[x / perByte] >> (8 - h.depth * (x % perByte + 1))) & mask;
+                SET_DATA_BYTE(line, x, v * scale);
+            }
+        } else if (h.colour == 3) {
+            const int perByte = 8 / h.depth;
+            const uint32_t mask = (1u << h.depth) - 1;
+            for (uint32_t x = 0; x < h.width; ++x) {
+                const uint32_t index = (in[x / perByte] >> (8 - h.depth * (x % perByte + 1))) & mask;
+                if (index >= paletteEntries) return nullptr;  // libpng decides on indices beyond the palette
+                const uint8_t* e = palette.data + 3 * index;
+                composeRGBAPixel(e[0], e[1], e[2], 255, &line[x]);
+            }
+        } else {
+            for (uint32_t x = 0; x < h.width; ++x) {
+                const uint8_t* p = in + static_cast<size_t>(x) * channels;
+                if (h.colour == 2)
+                    composeRGBAPixel(p[0], p[1], p[2], 255, &line[x]);
+                else if (h.colour == 6)
+                    composeRGBAPixel(p[0], p[1], p[2], p[3], &line[x]);
+                else
+                    composeRGBAPixel(p[0], p[0], p[0], p[1], &line[x]);
+            }
+        }
+    }
+    pixSetResolution(pix.get(), xDpi, yDpi);
+    return pix.release();
+}
+
+}  // namespace detail
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib

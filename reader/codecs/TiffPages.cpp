@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: Apache-2.0
+// TIFF pages through libtiff over the bytes in memory: one walk over the
+// directory chain at open, then for each page a look at its own directory
+// before Leptonica decodes the page from that directory's offset.
+#include "TiffPages.h"
+
+#include <leptonica/allheaders.h>
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "Drawing.h"
+#include "PageLimit.h"
+
+namespace VandrelBarcodeLib {
+namespace Drawing {
+namespace detail {
+
+namespace {
+
+struct MemoryFile {
+    const uint8_t* data;
+    uint64_t size;
+    uint64_t position;
+};
+
+MemoryFile* File(thandle_t handle) { return static_cast<MemoryFile*>(handle); }
+
+tmsize_t ReadProc(thandle_t handle, void* out, tmsize_t count) {
+    MemoryFile* f = File(handle);
+    if (count <= 0 || f->position >= f->size) return 0;
+    const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(count), f->size - f->position);
+    std::memcpy(out, f->data + f->position, static_cast<size_t>(n));
+    f->position += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+    MemoryFile* f = File(handle);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR) base = f->position;
+    else if (whence == SEEK_END) base = f->size;
+    if (offset > UINT64_MAX - base) return static_cast<toff_t>(-1);
+    f->position = base + offset;
+    return f->position;
+}
+
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t handle) { return File(handle)->size; }
+
+// Mapping lets libtiff read strips in place instead of copying them.
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+    *base = const_cast<uint8_t*>(File(handle)->data);
+    *size = File(handle)->size;
+    return 1;
+}
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int Silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// An open TIFF over memory whose messages are dropped.
+class OpenTiff {
+public:
+    OpenTiff(const uint8_t* data, size_t size) : file_{data, size, 0} {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (options == nullptr) return;
+        TIFFOpenOptionsSetErrorHandlerExtR(options, Silent, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, Silent, nullptr);
+        tiff_ = TIFFClientOpenExt("memory", "r", &file_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                  MapProc, UnmapProc, options);
+        TIFFOpenOptionsFree(options);
+    }
+    ~OpenTiff() {
+        if (tiff_ != nullptr) TIFFClose(tiff_);
+    }
+    OpenTiff(const OpenTiff&) = delete;
+    OpenTiff& operator=(const OpenTiff&) = delete;
+    TIFF* get() const { return tiff_; }
+
+private:
+    MemoryFile file_;
+    TIFF* tiff_ = nullptr;
+};
+
+[[noreturn]] void PageFault(int32_t index, const std::string& why) {
+    throw ArgumentException("page " + std::to_string(index + 1) + " cannot be decoded" + (why.empty() ? "" : ": " + why));
+}
+
+// Whether every strip (or tile) of the current directory lies inside the file.
+bool SegmentsInside(TIFF* tiff, uint64_t fileSize) {
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    uint64_t* offsets = nullptr;
+    uint64_t* sizes = nullptr;
+    if (!TIFFGetField(tiff, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &sizes) || offsets == nullptr ||
+        sizes == nullptr)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (offsets[i] > fileSize || sizes[i] > fileSize - offsets[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+TiffPages::TiffPages(const uint8_t* data, size_t size) : data_(data), size_(size) {
+    OpenTiff tiff(data, size);
+    if (tiff.get() == nullptr) throw ArgumentException("the TIFF directories cannot be read");
+    // The same walk as Leptonica's page count: every directory that reads.
+    do {
+        offsets_.push_back(TIFFCurrentDirOffset(tiff.get()));
+    } while (TIFFReadDirectory(tiff.get()) != 0);
+}
+
+PixPtr TiffPages::Decode(int32_t index, int64_t maxPixels) const {
+    if (index < 0 || index >= Count()) PageFault(index, "no such page");
+    {
+        OpenTiff tiff(data_, size_);
+        if (tiff.get() == nullptr || (index > 0 && TIFFSetSubDirectory(tiff.get(), offsets_[index]) == 0))
+            PageFault(index, "its directory cannot be read");
+        uint32_t width = 0, height = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+        CheckPixelLimit(width, height, maxPixels);
+        if (!SegmentsInside(tiff.get(), size_))
+            PageFault(index, TIFFIsTiled(tiff.get()) ? "the tiles reach beyond the file" : "the strips reach beyond the file");
+    }
+    QuietLeptonica();
+    size_t offset = index == 0 ? 0 : static_cast<size_t>(offsets_[index]);
+    PixPtr page(pixReadMemFromMultipageTiff(data_, size_, &offset));
+    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) PageFault(index, "");
+    return page;
+}
+
+}  // namespace detail
+}  // namespace Drawing
+}  // namespace VandrelBarcodeLib
