@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // caught, and compared afterwards, since the caller's bytes are const.
     std::vector<uint8_t> bytes(data, data + size);
     const int32_t status = reader.ScanBarCodeFromMemory(bytes.data(), bytes.size());
-    intakechecks::Require(status >= -1 || status == VandrelBarcodeLib::kScanErrorMemory,
+    namespace vbl = VandrelBarcodeLib;
+    intakechecks::Require(intakechecks::Documented(status, {vbl::kScanErrorFile, vbl::kScanErrorMemory,
+                                                            vbl::kScanErrorPageSize, vbl::kScanErrorDepth}),
                           "status outside those documented", status);
     if (status < 0) intakechecks::Require(!reader.LastError().empty(), "failure without a reason", status);
     if (status > 0) intakechecks::CheckResults(reader, status);
