@@ -24,8 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::GlobalUnlock(block);
 
     const int32_t status = reader.ScanBarCodeFromDIB(block);
-    intakechecks::Require(status >= VandrelBarcodeLib::kScanErrorDibHeader && status != -3 && status != -1,
-                          "status outside those documented", status);
+    namespace vbl = VandrelBarcodeLib;
+    intakechecks::Require(
+        intakechecks::Documented(status, {vbl::kScanErrorPlanes, vbl::kScanErrorMemory, vbl::kScanErrorDibCompressed,
+                                          vbl::kScanErrorDibColorMasks, vbl::kScanErrorDibOutOfBlock,
+                                          vbl::kScanErrorDibHeader, vbl::kScanErrorPageSize, vbl::kScanErrorDepth}),
+        "status outside those documented", status);
     if (status < 0) intakechecks::Require(!reader.LastError().empty(), "failure without a reason", status);
     if (status > 0) intakechecks::CheckResults(reader, status);
 

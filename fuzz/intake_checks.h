@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "BarcodeReader.h"
@@ -17,6 +18,14 @@ inline void Require(bool ok, const char* what, int32_t status) {
     if (ok) return;
     std::fprintf(stderr, "intake check failed: %s (status %d)\n", what, static_cast<int>(status));
     std::abort();
+}
+
+// A count, or one of the failures the entry point documents.
+inline bool Documented(int32_t status, std::initializer_list<int32_t> failures) {
+    if (status >= 0) return true;
+    for (int32_t f : failures)
+        if (status == f) return true;
+    return false;
 }
 
 // Options that reach every part of the intake while keeping one input fast:

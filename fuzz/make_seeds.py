@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # Writes seed inputs of the file intake targets: small symbols drawn by zint,
 # saved in the layouts each format allows (depths, palettes, compressions,
-# several pages), one folder per format, and as packed DIBs.
+# several pages), one folder per format (PDF pages through img2pdf), and as
+# packed DIBs.
 #   /usr/bin/python3 fuzz/make_seeds.py OUT_DIR
 import io
 import os
@@ -42,6 +43,16 @@ def magick(image, *args):
             return f.read()
 
 
+def pdf(*images):
+    """A PDF document with one page per image, embedded as img2pdf does it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = []
+        for i, image in enumerate(images):
+            paths.append(os.path.join(tmp, f"{i}.png"))
+            image.save(paths[-1])
+        return subprocess.run(["img2pdf", *paths], check=True, capture_output=True, timeout=60).stdout
+
+
 def file_seeds(grey):
     """{format folder: {name: bytes}} for one symbol."""
     bw = grey.point(lambda v: 255 if v > 127 else 0).convert("1")
@@ -64,6 +75,7 @@ def file_seeds(grey):
         "bmp": {"bw": save(bw, "BMP"), "grey": save(grey, "BMP"), "rgb": save(rgb, "BMP"),
                 "rgba": save(rgb.convert("RGBA"), "BMP"), "rle8": magick(grey.convert("P"), "-compress", "RLE", "BMP")},
         "webp": {"lossy": save(rgb, "WEBP", quality=50), "lossless": save(grey, "WEBP", lossless=True)},
+        "pdf": {"grey": pdf(grey), "pages": pdf(grey, bw, rgb)},
     }
 
 

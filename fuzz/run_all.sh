@@ -35,7 +35,7 @@ run() {
 }
 
 runs="fuzz_read:read: fuzz_dib:dib:$build/seeds/dib"
-for format in png jpeg tiff gif bmp webp; do
+for format in png jpeg tiff gif bmp webp pdf; do
     runs="$runs fuzz_memory:memory-$format:$build/seeds/$format"
 done
 running=0

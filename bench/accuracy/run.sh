@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: Apache-2.0
 # Generates the degraded set and scores barscan (with and without the
-# grey-level path, when it has --no-try-harder) and the installed peers on it
+# grey-level reader, when it has --no-try-harder) and the installed peers on it
 # and, when --corpus is given, on that folder too. Prints markdown tables.
 #   bench/accuracy/run.sh [--barscan PATH] [--corpus DIR] [--out DIR] [--report FILE] [-j N] [--per N]
 set -eu
@@ -29,10 +29,15 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$barscan" ] || { echo "run.sh: no barscan at $barscan (build the project first)" >&2; exit 2; }
 
-set -- --reader "ours=$barscan --multiple-read" --reader "ours-defaults=$barscan"
-if timeout 60 "$barscan" --help | grep -q -- --no-try-harder; then
-    set -- "$@" --reader "engine=$barscan --no-try-harder --multiple-read"
-fi
+# ours: every symbol of a page; engine: the same without the grey-level
+# reader; class-defaults: the reader class's own defaults (the first result).
+help=$(timeout 60 "$barscan" --help)
+set -- --reader "ours=$barscan --multiple-read"
+case $help in *--no-try-harder*) set -- "$@" --reader "engine=$barscan --no-try-harder --multiple-read" ;; esac
+case $help in
+    *--engine-defaults*) set -- "$@" --reader "class-defaults=$barscan --engine-defaults" ;;
+    *) set -- "$@" --reader "defaults=$barscan" ;;
+esac
 
 mkdir -p "$out"
 # A new set whenever the generator or its count changed; else the last one.
