@@ -6,6 +6,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -73,6 +74,9 @@ void QuietLeptonica() {
     std::call_once(once, [] {
         setMsgSeverity(L_SEVERITY_NONE);
         leptSetStderrHandler(DropMessage);
+        // Page memory on huge pages where the system offers them. The blocks
+        // are freed with free(), so pages made before this are freed alike.
+        setPixMemoryManager(AllocateLarge, std::free);
     });
 }
 

@@ -21,7 +21,8 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// Turns Leptonica's messages off for the whole process (once).
+// Turns Leptonica's messages off for the whole process (once), and has its
+// page memory allocated by AllocateLarge.
 void QuietLeptonica();
 
 // A one-bit page with a colour map becomes a plain one, set bit black (the

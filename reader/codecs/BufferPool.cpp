@@ -3,6 +3,8 @@
 // kept, none above a size where keeping them would pin too much memory.
 #include "BufferPool.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -17,6 +19,9 @@ namespace {
 // 8 bits; bigger blocks are rare and go straight back to the system.
 constexpr size_t kLargestPooled = size_t{128} << 20;
 constexpr int kPooledBlocks = 4;
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugeFrom = size_t{1} << 20;
 
 struct Block {
     uint8_t* data = nullptr;
@@ -66,6 +71,14 @@ Pool& ThreadPool() {
 
 }  // namespace
 
+void* AllocateLarge(size_t size) {
+    if (size < kHugeFrom || size > SIZE_MAX - kHugePage) return std::malloc(size);
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);  // a hint only: failure changes nothing
+    return block;
+}
+
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
 
@@ -84,7 +97,7 @@ uint8_t* ByteBuffer::Reserve(size_t size) {
     Release();
     Block block = poolGone ? Block() : ThreadPool().Take(size);
     if (block.data == nullptr) {
-        block.data = static_cast<uint8_t*>(std::malloc(size));
+        block.data = static_cast<uint8_t*>(AllocateLarge(size));
         if (block.data == nullptr) throw std::bad_alloc();
         block.capacity = size;
     }

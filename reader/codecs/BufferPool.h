@@ -12,6 +12,12 @@ namespace VandrelBarcodeLib {
 namespace Drawing {
 namespace detail {
 
+// Memory for a large block (a page, a lock, inflated image data): blocks of
+// a megabyte and more are aligned to 2 MB and marked for transparent huge
+// pages, so that first touching them costs a few faults instead of one per
+// 4 KB page. Released with std::free. Null when memory runs out.
+void* AllocateLarge(size_t size);
+
 class ByteBuffer {
 public:
     ByteBuffer() = default;

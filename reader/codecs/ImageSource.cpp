@@ -81,7 +81,7 @@ ImageSource::~ImageSource() = default;
 std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const DecodeOptions& options) {
     if (bytes.size == 0) throw ArgumentException("no image data");
     std::shared_ptr<ImageSource> source(new ImageSource(std::move(bytes), options));
-    const uint8_t* data = source->encoded_.bytes.data();
+    uint8_t* data = source->encoded_.bytes.data();
     const size_t size = source->encoded_.size;
     if (IsPdf(data, size)) {
         source->pdf_ = PdfDocument::Open(data, size);
