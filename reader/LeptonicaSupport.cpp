@@ -133,7 +133,13 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
         for (int32_t r = 0; r < height; ++r) {
             l_uint32* src = data + static_cast<size_t>(r) * wpl;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-            for (int32_t c = 0; c < width; ++c) {
+            int32_t c = 0;
+            for (; c + 4 <= width; c += 4) {  // a word of four pixels at a time
+                const l_uint32 word = src[c / 4];
+                uint8_t* out = dst + 3 * c;
+                for (int k = 0; k < 4; ++k) out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = static_cast<uint8_t>(word >> (24 - 8 * k));
+            }
+            for (; c < width; ++c) {
                 const uint8_t grey = static_cast<uint8_t>(GET_DATA_BYTE(src, c));
                 dst[3 * c] = dst[3 * c + 1] = dst[3 * c + 2] = grey;
             }

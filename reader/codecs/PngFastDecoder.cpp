@@ -15,6 +15,7 @@
 
 #include "BufferPool.h"
 #include "LeptonicaSupport.h"
+#include "PixRows.h"
 #include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
@@ -116,28 +117,6 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
         }
         return true;
     default: return false;
-    }
-}
-
-// Bytes of a row into Leptonica's words (leftmost byte most significant),
-// the last byte masked, bytes beyond count zero; all inverted on request.
-void PackBytes(const uint8_t* in, size_t count, l_uint32* line, l_int32 wpl, bool invert, uint8_t lastMask) {
-    const size_t whole = (count - 1) / 4;
-    for (size_t w = 0; w < whole; ++w) {
-        const l_uint32 word = (l_uint32{in[4 * w]} << 24) | (l_uint32{in[4 * w + 1]} << 16) |
-                              (l_uint32{in[4 * w + 2]} << 8) | l_uint32{in[4 * w + 3]};
-        line[w] = invert ? ~word : word;
-    }
-    for (size_t w = whole; w < static_cast<size_t>(wpl); ++w) {
-        l_uint32 word = 0;
-        for (size_t b = 0; b < 4; ++b) {
-            const size_t i = 4 * w + b;
-            if (i + 1 < count)
-                word |= l_uint32{in[i]} << (24 - 8 * b);
-            else if (i + 1 == count)
-                word |= l_uint32{static_cast<uint8_t>(in[i] & lastMask)} << (24 - 8 * b);
-        }
-        line[w] = invert ? ~word : word;
     }
 }
 
@@ -258,9 +237,9 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
         if (oneBit) {
             // Bits outside the image in the last byte are cleared, as libpng's path does.
             const uint8_t lastMask = static_cast<uint8_t>(0xFFu << ((8 - h.width % 8) % 8));
-            PackBytes(in, rowBytes, line, wpl, invert, lastMask);
+            PackRowBytes(in, rowBytes, line, static_cast<size_t>(wpl), invert, lastMask);
         } else if (h.colour == 0 && h.depth == 8) {
-            PackBytes(in, rowBytes, line, wpl, false, 0xFF);
+            PackRowBytes(in, rowBytes, line, static_cast<size_t>(wpl), false);
         } else if (h.colour == 0) {
             // 2 and 4 bits scaled to 8, as libpng's expansion does.
             const int perByte = 8 / h.depth;

@@ -165,6 +165,30 @@ TEST(FileDecoding, PngPathsGiveTheSamePixels) {
     }
 }
 
+TEST(FileDecoding, JpegPagesMatchLeptonicasOwnReading) {
+    // Grey and colour, of a width that is no multiple of 4.
+    Pix* colour = pixCreate(203, 61, 32);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 203; ++x) pixSetRGBPixel(colour, x, y, (x * 5) & 255, (y * 9) & 255, (x * y) & 255);
+    Pix* grey = pixConvertRGBToLuminance(colour);
+    for (Pix* pix : {colour, grey}) {
+        l_uint8* data = nullptr;
+        size_t size = 0;
+        ASSERT_EQ(0, pixWriteMemJpeg(&data, &size, pix, 90, 0));
+        detail::RefusedSize refused;
+        detail::PixPtr ours(detail::DecodeJpegSilently(data, size, 0, &refused));
+        detail::PixPtr theirs(pixReadMemJpeg(data, size, 0, 1, nullptr, 0));
+        ASSERT_TRUE(ours);
+        ASSERT_TRUE(theirs);
+        l_int32 same = 0;
+        pixEqual(ours.get(), theirs.get(), &same);
+        EXPECT_TRUE(same) << pixGetDepth(pix) << " bits";
+        lept_free(data);
+    }
+    pixDestroy(&grey);
+    pixDestroy(&colour);
+}
+
 uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 void PutBe32(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v >> 24);
