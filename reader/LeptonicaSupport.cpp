@@ -6,7 +6,6 @@
 
 #include <leptonica/allheaders.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -18,7 +17,30 @@ namespace VandrelBarcodeLib {
 namespace Drawing {
 namespace detail {
 
-void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
+namespace {
+// Below this a page is small enough for malloc to serve well.
+constexpr size_t kPooledPage = size_t{1} << 20;
+}  // namespace
+
+void PixDeleter::operator()(Pix* pix) const {
+    if (pix == nullptr) return;
+    const size_t bytes = static_cast<size_t>(pixGetWpl(pix)) * 4 * static_cast<size_t>(pixGetHeight(pix));
+    if (pixGetRefcount(pix) == 1 && pixGetData(pix) != nullptr && bytes >= kPooledPage)
+        GiveBlock(reinterpret_cast<uint8_t*>(pixExtractData(pix)), bytes);
+    pixDestroy(&pix);
+}
+
+PixPtr NewPage(int32_t width, int32_t height, int32_t depth) {
+    PixPtr pix(pixCreateHeader(width, height, depth));
+    if (!pix) return nullptr;
+    const size_t bytes = static_cast<size_t>(pixGetWpl(pix.get())) * 4 * static_cast<size_t>(height);
+    if (bytes < kPooledPage) return PixPtr(pixCreateNoInit(width, height, depth));
+    size_t capacity = 0;
+    uint8_t* block = TakeBlock(bytes, &capacity);
+    if (block == nullptr) return nullptr;
+    pixSetData(pix.get(), reinterpret_cast<l_uint32*>(block));
+    return pix;
+}
 
 namespace {
 
@@ -74,9 +96,6 @@ void QuietLeptonica() {
     std::call_once(once, [] {
         setMsgSeverity(L_SEVERITY_NONE);
         leptSetStderrHandler(DropMessage);
-        // Page memory on huge pages where the system offers them. The blocks
-        // are freed with free(), so pages made before this are freed alike.
-        setPixMemoryManager(AllocateLarge, std::free);
     });
 }
 

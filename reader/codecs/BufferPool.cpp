@@ -79,6 +79,25 @@ void* AllocateLarge(size_t size) {
     return block;
 }
 
+uint8_t* TakeBlock(size_t size, size_t* capacity) {
+    if (size == 0) size = 1;
+    Block block = poolGone ? Block() : ThreadPool().Take(size);
+    if (block.data == nullptr) {
+        block.data = static_cast<uint8_t*>(AllocateLarge(size));
+        block.capacity = block.data != nullptr ? size : 0;
+    }
+    *capacity = block.capacity;
+    return block.data;
+}
+
+void GiveBlock(uint8_t* block, size_t capacity) {
+    if (block == nullptr) return;
+    if (poolGone)
+        std::free(block);
+    else
+        ThreadPool().Give(Block{block, capacity});
+}
+
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
 
@@ -92,26 +111,15 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 }
 
 uint8_t* ByteBuffer::Reserve(size_t size) {
-    if (size == 0) size = 1;
-    if (data_ != nullptr && capacity_ >= size) return data_;
+    if (data_ != nullptr && capacity_ >= size && size > 0) return data_;
     Release();
-    Block block = poolGone ? Block() : ThreadPool().Take(size);
-    if (block.data == nullptr) {
-        block.data = static_cast<uint8_t*>(AllocateLarge(size));
-        if (block.data == nullptr) throw std::bad_alloc();
-        block.capacity = size;
-    }
-    data_ = block.data;
-    capacity_ = block.capacity;
+    data_ = TakeBlock(size, &capacity_);
+    if (data_ == nullptr) throw std::bad_alloc();
     return data_;
 }
 
 void ByteBuffer::Release() {
-    if (data_ == nullptr) return;
-    if (poolGone)
-        std::free(data_);
-    else
-        ThreadPool().Give(Block{data_, capacity_});
+    GiveBlock(data_, capacity_);
     data_ = nullptr;
     capacity_ = 0;
 }

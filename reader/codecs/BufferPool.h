@@ -18,6 +18,13 @@ namespace detail {
 // 4 KB page. Released with std::free. Null when memory runs out.
 void* AllocateLarge(size_t size);
 
+// A block of at least size bytes from the calling thread's pool, or new
+// from AllocateLarge; its true size in *capacity. Null when memory runs out.
+uint8_t* TakeBlock(size_t size, size_t* capacity);
+// Hands a block (from TakeBlock, malloc or AllocateLarge) of at least
+// capacity bytes to the calling thread's pool, which may free it.
+void GiveBlock(uint8_t* block, size_t capacity);
+
 class ByteBuffer {
 public:
     ByteBuffer() = default;

@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 
+#include "LeptonicaSupport.h"
 #include "PageLimit.h"
 #include "PixRows.h"
 #include "SilentCodecs.h"
@@ -78,7 +79,8 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
         components != (cmyk ? 4 : grey ? 1 : 3))
         std::longjmp(ctx->jump, 1);
     ctx->row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(width) * static_cast<size_t>(components)));
-    ctx->pix = pixCreate(static_cast<l_int32>(width), static_cast<l_int32>(height), grey ? 8 : 32);
+    // Every word of every row is written below.
+    ctx->pix = NewPage(static_cast<int32_t>(width), static_cast<int32_t>(height), grey ? 8 : 32).release();
     if (ctx->row == nullptr || ctx->pix == nullptr) std::longjmp(ctx->jump, 1);
     const l_int32 wpl = pixGetWpl(ctx->pix);
     l_uint32* pixels = pixGetData(ctx->pix);

@@ -218,7 +218,7 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
 
     const bool oneBit = h.depth == 1 && (h.colour == 0 || h.colour == 3);
     const l_int32 depth = oneBit ? 1 : h.colour == 0 ? 8 : 32;
-    PixPtr pix(pixCreateNoInit(static_cast<l_int32>(h.width), static_cast<l_int32>(h.height), depth));
+    PixPtr pix = NewPage(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height), depth);
     if (!pix) return nullptr;
     if (h.colour == 4 || h.colour == 6) pixSetSpp(pix.get(), 4);
     const l_int32 wpl = pixGetWpl(pix.get());
