@@ -153,11 +153,18 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
             l_uint32* src = data + static_cast<size_t>(r) * wpl;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
             int32_t c = 0;
-            for (; c + 4 <= width; c += 4) {  // a word of four pixels at a time
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // A word of four pixels becomes three little-endian words of
+            // twelve channel bytes.
+            for (; c + 4 <= width; c += 4) {
                 const l_uint32 word = src[c / 4];
-                uint8_t* out = dst + 3 * c;
-                for (int k = 0; k < 4; ++k) out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = static_cast<uint8_t>(word >> (24 - 8 * k));
+                const uint32_t p0 = word >> 24, p1 = (word >> 16) & 0xFF, p2 = (word >> 8) & 0xFF, p3 = word & 0xFF;
+                const uint64_t low = (p0 * 0x010101u | p1 << 24) | uint64_t{p1 * 0x0101u | p2 * 0x01010000u} << 32;
+                const uint32_t high = p2 | p3 * 0x01010100u;
+                std::memcpy(dst + 3 * c, &low, 8);
+                std::memcpy(dst + 3 * c + 8, &high, 4);
             }
+#endif
             for (; c < width; ++c) {
                 const uint8_t grey = static_cast<uint8_t>(GET_DATA_BYTE(src, c));
                 dst[3 * c] = dst[3 * c + 1] = dst[3 * c + 2] = grey;
