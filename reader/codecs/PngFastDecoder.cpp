@@ -7,6 +7,7 @@
 // bad CRC, short or surplus data) is left to libpng, which then decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,31 @@ int Brightness(const Span& palette, uint32_t index) {
     return e[0] + e[1] + e[2];
 }
 
+// The memory of the inflated rows already written into the page goes back
+// to the system as the rows are done, for images too large for the buffer
+// pool, so that a huge page is not held twice.
+class ReleasedBehind {
+public:
+    ReleasedBehind(uint8_t* data, size_t size) : data_(data), active_(size > kReleaseFrom) {}
+    // Everything before end may go.
+    void Upto(const uint8_t* end) {
+        if (!active_) return;
+        const uintptr_t page = 4096;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(data_) + done_ + page - 1) / page * page;
+        const uintptr_t to = reinterpret_cast<uintptr_t>(end) / page * page;
+        if (to < from + kReleaseStep) return;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        done_ = to - reinterpret_cast<uintptr_t>(data_);
+    }
+
+private:
+    static constexpr size_t kReleaseFrom = size_t{256} << 20;
+    static constexpr uintptr_t kReleaseStep = uintptr_t{16} << 20;
+    uint8_t* data_;
+    bool active_;
+    size_t done_ = 0;
+};
+
 }  // namespace
 
 bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
@@ -228,8 +254,10 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
     const bool invert = h.colour == 0 || Brightness(palette, 0) < Brightness(palette, 1);
     const uint32_t paletteEntries = static_cast<uint32_t>(palette.size / 3);
     const uint8_t* prev = nullptr;
+    ReleasedBehind released(raw.data(), rawBytes);
     for (uint32_t y = 0; y < h.height; ++y) {
         uint8_t* row = raw.data() + (rowBytes + 1) * y;
+        if (y > 1) released.Upto(row - (rowBytes + 1));  // the row above is still read
         if (!Unfilter(row[0], row + 1, prev, rowBytes, bpp)) return nullptr;
         const uint8_t* in = row + 1;
         prev = in;
