@@ -5,24 +5,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "names.h"
 #include "scan_rect.h"
 
-#ifndef BARSCAN_VERSION
-#define BARSCAN_VERSION "unknown"
-#endif
+#include <barcode/barcode_version.h>
 
 namespace barscan {
 namespace {
 
-// The engine keeps a trace log name of at most this many bytes.
-constexpr size_t kMaxLogName = 259;
 constexpr int32_t kMax16 = 65535;
 
 const char* const kFooter =
@@ -39,12 +37,24 @@ const char* const kFooter =
     "        \"barcodes\": 0}; a file or page that cannot be read gives {\"file\",\n"
     "        [\"page\",] \"error\"}. Later versions only ever add keys.\n"
     "  csv   header file,page,type,text,x,y,width,height,direction, then one row\n"
-    "        per barcode.\n"
+    "        per barcode; control characters in file names are written as \\xHH.\n"
+    "  raw   the texts alone, one per line (--raw), written as in text: a text\n"
+    "        never spans two lines.\n"
     "  Texts are written as UTF-8 (decoded bytes are taken as ISO 8859-1). Results\n"
     "  come in input order, whatever --jobs is. Rectangles are in the pixels of\n"
     "  the page: origin at its top-left corner, x to the right, y downwards; the\n"
     "  same holds for --rect. Directions: left-to-right, right-to-left,\n"
     "  top-to-bottom, bottom-to-top (the way the bars were read).\n"
+    "\n"
+    "Defaults:\n"
+    "  barscan reads every barcode of every page (--multiple-read), with the\n"
+    "  grey-level reader too (--try-harder), keeps the check digits of EAN and UPC\n"
+    "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies) and UPC-E in\n"
+    "  its 8-digit form (--no-upce-expand), as other barcode scanners print them.\n"
+    "  --engine-defaults goes back to the reader class's own values for these\n"
+    "  five; options given after it change them again, options before it are\n"
+    "  overridden. PDF files (when built with poppler) are rendered in grey at\n"
+    "  --pdf-dpi, each page scanned and numbered like a page of a TIFF file.\n"
     "\n"
     "Exit status:\n"
     "  0  every file held at least one barcode\n"
@@ -60,25 +70,12 @@ std::string Footer() {
     return footer;
 }
 
+constexpr int32_t kMinPdfDpi = 20;
+constexpr int32_t kMaxPdfDpi = 2400;
+
 int Refuse(const std::string& message) {
     std::cerr << "barscan: " << message << "\nRun 'barscan --help' for the options.\n";
     return kExitUsage;
-}
-
-// Opens the trace log the way the engine will (appending), to refuse a
-// name the engine could not use; the engine itself would stay silent.
-bool CheckLogFile(const std::string& name, std::string& error) {
-    if (name.size() > kMaxLogName) {
-        error = "the trace log name is longer than 259 bytes";
-        return false;
-    }
-    std::FILE* f = std::fopen(name.c_str(), "a");
-    if (f == nullptr) {
-        error = "cannot open the trace log '" + name + "': " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(f);
-    return true;
 }
 
 CLI::Option* Flag(CLI::App& app, const std::string& names, bool& value, const std::string& what) {
@@ -87,9 +84,19 @@ CLI::Option* Flag(CLI::App& app, const std::string& names, bool& value, const st
 
 }  // namespace
 
+ReaderOptions BarscanDefaults(const ReaderOptions& engine) {
+    ReaderOptions options = engine;
+    options.MultipleRead = 1;
+    options.TryHarder = 1;
+    options.ShowCheckDigit = 1;
+    options.ReadUPCA = 1;
+    options.ConvertUPCEToEAN13 = 0;
+    return options;
+}
+
 int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Settings& settings) {
     ReaderOptions& r = settings.reader;
-    r = defaults;
+    r = BarscanDefaults(defaults);
 
     CLI::App app("Finds and decodes one-dimensional barcodes in image files and prints what it found.",
                  "barscan");
@@ -99,13 +106,13 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     app.get_formatter()->column_width(34);
 
     app.add_option("inputs", settings.inputs,
-                   "Image files (every page of a multi-page TIFF), folders (walked recursively for files "
+                   "Image files (every page of a multi-page TIFF or a PDF), folders (walked recursively for files "
                    "that match --include), or - for one image on standard input");
     app.add_option("--files-from", settings.filesFrom, "Also scan the files and folders named in FILE, one per line "
                                                        "(- = standard input)")
         ->type_name("FILE");
     settings.include = {"*.tif", "*.tiff", "*.png", "*.jpg", "*.jpeg", "*.gif", "*.bmp",
-                        "*.pbm", "*.pgm", "*.ppm", "*.pnm", "*.webp"};
+                        "*.pbm", "*.pgm", "*.ppm", "*.pnm", "*.webp", "*.pdf"};
     app.add_option("--include", settings.include,
                    "Name patterns of the files scanned in folders (comma-separated shell wildcards, any case)")
         ->delimiter(',')
@@ -115,7 +122,7 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
 
     const std::string reading = "Reading";
     std::string symbologies = SymbologyList(r);
-    app.add_option("-s,--symbologies", symbologies,
+    CLI::Option* symbologiesOption = app.add_option("-s,--symbologies", symbologies,
                    "Symbologies to read: a list of names, all, or changes like +upca,-codabar")
         ->type_name("LIST")
         ->capture_default_str()
@@ -177,26 +184,51 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
 
     bool multipleRead = r.MultipleRead != 0, despeckle = r.Despeckle != 0, checkDigit = r.ShowCheckDigit != 0,
          startStop = r.Code39NeedStartStop != 0, overSampling = r.UseOverSampling != 0,
-         upceExpand = r.ConvertUPCEToEAN13 != 0, duplicates = r.AllowDuplicateValues != 0;
-    Flag(app, "--multiple-read,!--no-multiple-read", multipleRead,
-         "Keep reading after the first result on a page (both passes, every barcode)")
-        ->group(reading);
+         upceExpand = r.ConvertUPCEToEAN13 != 0, duplicates = r.AllowDuplicateValues != 0,
+         tryHarder = r.TryHarder != 0;
+    CLI::Option* multipleReadOption =
+        Flag(app, "--multiple-read,!--no-multiple-read", multipleRead,
+             "Read every barcode of every page (else stop at the first page and line with a result)")
+            ->group(reading);
+    CLI::Option* tryHarderOption =
+        Flag(app, "--try-harder,!--no-try-harder", tryHarder,
+             "Also read the page with the grey-level reader and merge its results (its text wins)")
+            ->group(reading);
     Flag(app, "--despeckle,!--no-despeckle", despeckle, "With --noise-reduction, also fill short white gaps")
         ->group(reading);
-    Flag(app, "--check-digit,!--no-check-digit", checkDigit, "Keep the check digit of EAN-13, UPC-A and UPC-E texts")
-        ->group(reading);
+    CLI::Option* checkDigitOption =
+        Flag(app, "--check-digit,!--no-check-digit", checkDigit,
+             "Keep the check digit of EAN-13, UPC-A and UPC-E texts")
+            ->group(reading);
     Flag(app, "--code39-start-stop,!--no-code39-start-stop", startStop,
          "Code 39 must begin and end with its start/stop character")
         ->group(reading);
     Flag(app, "--oversampling,!--no-oversampling", overSampling, "Sample three rows for every horizontal line")
         ->group(reading);
-    Flag(app, "--upce-expand,!--no-upce-expand", upceExpand,
-         "Print UPC-E texts in their expanded UPC-A form (else the 8-digit form)")
-        ->group(reading);
+    CLI::Option* upceExpandOption =
+        Flag(app, "--upce-expand,!--no-upce-expand", upceExpand,
+             "Print UPC-E texts in their expanded UPC-A form (else the 8-digit form)")
+            ->group(reading);
     Flag(app, "--duplicates,!--no-duplicates", duplicates, "Report equal texts at different places separately")
         ->group(reading);
     Flag(app, "--full-ascii,!--no-full-ascii", settings.fullAscii,
          "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII")
+        ->group(reading);
+    CLI::Option* engineDefaultsOption =
+        app.add_flag("--engine-defaults",
+                     "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
+                     "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand; any of these "
+                     "options given after it still applies")
+            ->group(reading);
+    app.add_option("--max-pixels", r.MaxPixels, "Refuse a page of more pixels than N (0 = no limit)")
+        ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))
+        ->type_name("N")
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--pdf-dpi", r.PdfDpi, "Resolution PDF pages are rendered at, in dots per inch")
+        ->check(CLI::Range(kMinPdfDpi, kMaxPdfDpi))
+        ->type_name("N")
+        ->capture_default_str()
         ->group(reading);
     app.add_option("--log", settings.logFile, "Append a trace of every read to FILE (scans one file at a time)")
         ->type_name("FILE")
@@ -204,10 +236,12 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
 
     const std::string output = "Output and batch";
     std::string format = "text";
-    app.add_option("-f,--format", format, "Output format: text, json or csv")
-        ->type_name("FORMAT")
-        ->capture_default_str()
-        ->group(output);
+    CLI::Option* formatOption = app.add_option("-f,--format", format, "Output format: text, json, csv or raw")
+                                    ->type_name("FORMAT")
+                                    ->capture_default_str()
+                                    ->group(output);
+    CLI::Option* rawOption =
+        app.add_flag("--raw", "Same as --format raw: the texts alone, one per line")->group(output);
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = cores == 0 ? 1 : cores;
     app.add_option("-j,--jobs", settings.jobs, "Files scanned in parallel (default: the number of cores)")
@@ -233,20 +267,41 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     }
 
     if (version) {
-        std::cout << "barscan " BARSCAN_VERSION "\n";
+        std::cout << "barscan " BARCODE_VERSION_STRING "\n";
         return kExitFound;
     }
-    r.MultipleRead = multipleRead;
+    // --engine-defaults puts back the engine's value of each option it
+    // covers that was not given after it.
+    const std::vector<CLI::Option*>& order = app.parse_order();
+    size_t engineDefaultsAt = 0;  // one past the last --engine-defaults, 0 = not given
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == engineDefaultsOption) engineDefaultsAt = i + 1;
+    }
+    auto givenAfter = [&](const CLI::Option* option) {
+        return std::find(order.begin() + static_cast<std::ptrdiff_t>(engineDefaultsAt), order.end(), option) !=
+               order.end();
+    };
+    auto pick = [&](const CLI::Option* option, bool value, int32_t engineValue) {
+        return engineDefaultsAt > 0 && !givenAfter(option) ? engineValue : int32_t{value};
+    };
+    r.MultipleRead = pick(multipleReadOption, multipleRead, defaults.MultipleRead);
+    r.TryHarder = pick(tryHarderOption, tryHarder, defaults.TryHarder);
+    r.ShowCheckDigit = pick(checkDigitOption, checkDigit, defaults.ShowCheckDigit);
+    r.ConvertUPCEToEAN13 = pick(upceExpandOption, upceExpand, defaults.ConvertUPCEToEAN13);
     r.Despeckle = despeckle;
-    r.ShowCheckDigit = checkDigit;
     r.Code39NeedStartStop = startStop;
     r.UseOverSampling = overSampling;
-    r.ConvertUPCEToEAN13 = upceExpand;
     r.AllowDuplicateValues = duplicates;
     settings.progress = !noProgress;
 
     std::string error;
+    const bool symbologiesAfter = givenAfter(symbologiesOption);
+    if (engineDefaultsAt > 0 && symbologiesAfter) r.ReadUPCA = defaults.ReadUPCA;
     if (!ApplySymbologies(symbologies, r, error)) return Refuse("--symbologies: " + error);
+    if (engineDefaultsAt > 0 && !symbologiesAfter) {
+        r.ReadUPCA = defaults.ReadUPCA;
+        if (!AnySymbology(r)) return Refuse("--symbologies: no symbology left to read with --engine-defaults");
+    }
     if (!ParseDirections(directions, r.ScanDirection, error)) return Refuse("--directions: " + error);
     if (r.MinLength > r.MaxLength) return Refuse("--min-length is greater than --max-length");
     if (!rect.empty() || app.count("--rect") > 0) {
@@ -259,8 +314,16 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
         settings.format = OutputFormat::Json;
     } else if (format == "csv") {
         settings.format = OutputFormat::Csv;
+    } else if (format == "raw") {
+        settings.format = OutputFormat::Raw;
     } else {
-        return Refuse("--format: unknown format '" + format + "' (known: text, json, csv)");
+        return Refuse("--format: unknown format '" + format + "' (known: text, json, csv, raw)");
+    }
+    if (rawOption->count() > 0) {
+        if (formatOption->count() > 0 && settings.format != OutputFormat::Raw) {
+            return Refuse("--raw and --format " + format + " ask for different formats");
+        }
+        settings.format = OutputFormat::Raw;
     }
 
     size_t fromStdin = 0;
@@ -273,7 +336,6 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     if (app.count("--files-from") > 0 && settings.filesFrom.empty()) return Refuse("--files-from: empty name");
     if (app.count("--log") > 0) {
         if (settings.logFile.empty()) return Refuse("--log: empty name");
-        if (!CheckLogFile(settings.logFile, error)) return Refuse("--log: " + error);
         // One trace log for all workers would mix their lines.
         settings.jobs = 1;
     }

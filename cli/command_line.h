@@ -13,7 +13,14 @@ constexpr int kExitUnreadable = 1;  // some file could not be read
 constexpr int kExitUsage = 2;       // bad arguments; nothing was scanned
 constexpr int kExitNothing = 4;     // some file held no barcode
 
-// Parses the arguments into settings, starting from defaults (the reader's).
+// barscan's own defaults, from the reader's: every barcode of every page,
+// the grey-level reader too, full EAN/UPC texts with their check digits,
+// UPC-A reported as such and UPC-E in its 8-digit form, as other scanners
+// print them. --engine-defaults goes back to the reader's values.
+ReaderOptions BarscanDefaults(const ReaderOptions& engine);
+
+// Parses the arguments into settings, starting from barscan's defaults made
+// from the reader's (defaults).
 // Returns -1 when the scan should run; otherwise the exit code, after
 // printing the help, the version or the reason the arguments were refused.
 int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Settings& settings);

@@ -9,12 +9,14 @@
 #include <new>
 
 #include "scan_rect.h"
+#include "trace_log.h"
 
 namespace barscan {
 
 using VandrelBarcodeLib::BarcodeReader;
 using VandrelBarcodeLib::Drawing::ArgumentException;
 using VandrelBarcodeLib::Drawing::Bitmap;
+using VandrelBarcodeLib::Drawing::DecodeOptions;
 using VandrelBarcodeLib::Drawing::FrameDimension;
 
 // Every option field, under the same name in ReaderOptions and BarcodeReader.
@@ -23,7 +25,8 @@ using VandrelBarcodeLib::Drawing::FrameDimension;
     X(QuietZoneSize) X(SkewTolerance) X(PageNo) X(ReadCode39) X(ReadCode128) X(ReadCode25)        \
     X(ReadCode25ni) X(AllowDuplicateValues) X(ReadEAN8) X(ReadEAN13) X(ReadUPCA) X(ReadUPCE)      \
     X(ReadCodabar) X(ReadPatchCodes) X(ShowCheckDigit) X(Code39NeedStartStop) X(UseOverSampling)  \
-    X(ScanDirection) X(ConvertUPCEToEAN13) X(MinLength) X(MaxLength) X(ColorThreshold)
+    X(ScanDirection) X(ConvertUPCEToEAN13) X(MinLength) X(MaxLength) X(ColorThreshold) X(TryHarder)      \
+    X(MaxPixels) X(PdfDpi)
 
 void ApplyOptions(const ReaderOptions& options, BarcodeReader& reader) {
 #define BARSCAN_SET(field) reader.field = options.field;
@@ -40,12 +43,6 @@ ReaderOptions ReadOptions(const BarcodeReader& reader) {
 }
 
 namespace {
-
-void SetLogFile(BarcodeReader& reader, const std::string& name) {
-    std::vector<char> text(name.begin(), name.end());
-    text.push_back('\0');
-    KZSetParameter(reader.EngineSession(), KZ_LOG_FILE, text.data());
-}
 
 // The image layer's message, without the file name it may start with (the
 // report names the file itself).
@@ -67,16 +64,25 @@ std::string FullAscii(const std::string& text) {
 FileScanner::FileScanner(const Settings& settings) : settings_(settings) {
     ApplyOptions(settings.reader, reader_);
     if (!settings.logFile.empty()) {
-        SetLogFile(reader_, settings.logFile);
+        SetTraceLog(reader_.EngineSession(), settings.logFile);
         tracing_ = true;
     }
 }
 
 FileScanner::~FileScanner() {
-    if (tracing_) SetLogFile(reader_, "");
+    if (tracing_) SetTraceLog(reader_.EngineSession(), "");
 }
 
 ScanResult FileScanner::Scan(const Input& input, const std::vector<unsigned char>& stdinBytes) {
+    ScanResult result = ScanInput(input, stdinBytes);
+    if (tracing_ && !traceFailed_ && TraceWriteFailed(reader_.EngineSession())) {
+        traceFailed_ = true;
+        result.traceFailed = true;
+    }
+    return result;
+}
+
+ScanResult FileScanner::ScanInput(const Input& input, const std::vector<unsigned char>& stdinBytes) {
     ScanResult result;
     result.input = input;
     if (input.kind == Input::Kind::Unreadable) {
@@ -84,9 +90,10 @@ ScanResult FileScanner::Scan(const Input& input, const std::vector<unsigned char
         return result;
     }
     if (input.kind == Input::Kind::EmptyFolder) return result;
+    const DecodeOptions options{settings_.reader.MaxPixels, settings_.reader.PdfDpi};
     try {
         if (input.kind == Input::Kind::Stdin) {
-            Bitmap bitmap = Bitmap::FromMemory(stdinBytes.data(), stdinBytes.size());
+            Bitmap bitmap = Bitmap::FromMemory(stdinBytes.data(), stdinBytes.size(), options);
             ScanPages(bitmap, result);
         } else {
             // The image layer says only that a file cannot be decoded; the
@@ -97,7 +104,7 @@ ScanResult FileScanner::Scan(const Input& input, const std::vector<unsigned char
                 return result;
             }
             std::fclose(f);
-            Bitmap bitmap(input.name);
+            Bitmap bitmap(input.name, options);
             ScanPages(bitmap, result);
         }
     } catch (const ArgumentException& e) {

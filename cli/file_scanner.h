@@ -25,12 +25,14 @@ public:
     ScanResult Scan(const Input& input, const std::vector<unsigned char>& stdinBytes);
 
 private:
+    ScanResult ScanInput(const Input& input, const std::vector<unsigned char>& stdinBytes);
     void ScanPages(VandrelBarcodeLib::Drawing::Bitmap& bitmap, ScanResult& result);
     void CollectResults(int32_t count, int32_t page, ScanResult& result);
 
     const Settings& settings_;
     VandrelBarcodeLib::BarcodeReader reader_;
     bool tracing_ = false;
+    bool traceFailed_ = false;  // reported once
 };
 
 // Puts the option values into a reader's fields.

@@ -23,6 +23,12 @@ bool Matches(const std::string& fileName, const std::vector<std::string>& patter
     return false;
 }
 
+std::string LinkProblem(const std::error_code& error) {
+    if (error.value() == ENOENT) return "dangling symbolic link";
+    if (error.value() == ELOOP) return "symbolic link loop";
+    return "symbolic link: " + error.message();
+}
+
 void Walk(const fs::path& folder, const std::vector<std::string>& patterns, std::vector<Input>& found) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -34,9 +40,14 @@ void Walk(const fs::path& folder, const std::vector<std::string>& patterns, std:
             Walk(path, patterns, found);
             continue;
         }
+        if (!Matches(path.filename().string(), patterns)) continue;
         std::error_code statError;
-        if (fs::is_regular_file(it->status(statError)) && Matches(path.filename().string(), patterns)) {
+        const fs::file_status status = it->status(statError);
+        if (fs::is_regular_file(status)) {
             found.push_back({Input::Kind::File, path.string(), {}});
+        } else if (statError && fs::is_symlink(it->symlink_status(linkError))) {
+            // A link named like an image that leads nowhere is reported, not skipped.
+            found.push_back({Input::Kind::Unreadable, path.string(), LinkProblem(statError)});
         }
     }
     if (ec) found.push_back({Input::Kind::Unreadable, folder.string(), ec.message()});
@@ -72,6 +83,21 @@ std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
         }
     }
     return inputs;
+}
+
+void TakeStandardInputOnce(std::vector<Input>& inputs, bool listFromStdin) {
+    bool seen = false;
+    std::vector<Input> kept;
+    kept.reserve(inputs.size());
+    for (Input& input : inputs) {
+        if (input.kind == Input::Kind::Stdin) {
+            if (seen) continue;
+            seen = true;
+            if (listFromStdin) input = {Input::Kind::Unreadable, "-", "standard input held the list of --files-from"};
+        }
+        kept.push_back(std::move(input));
+    }
+    inputs = std::move(kept);
 }
 
 bool ReadNameList(const std::string& from, std::vector<std::string>& names, std::string& error) {

@@ -23,10 +23,17 @@ struct Input {
 
 // Expands the arguments: "-" is standard input, a folder gives the regular
 // files below it whose names match one of the patterns (shell wildcards,
-// any case), sorted by path; symbolic links to folders are not followed.
+// any case), sorted by path; symbolic links to folders are not followed, and
+// a link with a matching name that is dangling or loops is an unreadable
+// input of its own.
 // Any other argument is a file, scanned whatever its name.
 std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& patterns);
+
+// Keeps standard input once: the first "-" stays and later ones are
+// dropped, since the image can be read only once; when standard input held
+// the list of --files-from (listFromStdin), "-" is unreadable instead.
+void TakeStandardInputOnce(std::vector<Input>& inputs, bool listFromStdin);
 
 // Reads names one per line from the file from ("-" = standard input);
 // empty lines are skipped and a carriage return before the line end is

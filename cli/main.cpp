@@ -20,6 +20,8 @@
 #include "inputs.h"
 #include "output.h"
 #include "progress.h"
+#include "text_escape.h"
+#include "trace_log.h"
 
 namespace {
 
@@ -72,6 +74,14 @@ int Run(int argc, char** argv) {
         }
     }
     std::vector<Input> inputs = ExpandInputs(names, settings.include);
+    TakeStandardInputOnce(inputs, settings.filesFrom == "-");
+    if (!settings.logFile.empty()) {
+        std::string error;
+        if (!PrepareTraceLog(settings.logFile, inputs, settings.filesFrom, error)) {
+            std::cerr << "barscan: --log: " << EscapeControls(error) << '\n';
+            return kExitUsage;
+        }
+    }
 
     std::vector<unsigned char> stdinBytes;
     for (Input& input : inputs) {
@@ -95,6 +105,10 @@ int Run(int argc, char** argv) {
             writer->Write(result);
             std::cout.flush();
             ReportProblems(result, std::cerr);
+            if (result.traceFailed) {
+                std::cerr << "barscan: warning: cannot write the trace log '" << EscapeControls(settings.logFile)
+                          << "'; the trace is incomplete\n";
+            }
             if (result.input.kind != Input::Kind::EmptyFolder) ++totals.files;
             totals.pages += static_cast<size_t>(result.pages);
             totals.barcodes += result.barcodes.size();

@@ -21,7 +21,7 @@ const Symbology kSymbologies[] = {
     {"code25", &ReaderOptions::ReadCode25, "interleaved 2 of 5"},
     {"code25ni", &ReaderOptions::ReadCode25ni, "non-interleaved 2 of 5"},
     {"ean8", &ReaderOptions::ReadEAN8, "EAN-8"},
-    {"ean13", &ReaderOptions::ReadEAN13, "EAN-13 (also UPC-A, reported as EAN-13, unless upca is on)"},
+    {"ean13", &ReaderOptions::ReadEAN13, "EAN-13 (also UPC-A, reported as EAN-13 with a leading 0, when upca is off)"},
     {"upca", &ReaderOptions::ReadUPCA, "UPC-A"},
     {"upce", &ReaderOptions::ReadUPCE, "UPC-E"},
     {"codabar", &ReaderOptions::ReadCodabar, "Codabar"},
@@ -107,14 +107,19 @@ bool ApplySymbologies(const std::string& list, ReaderOptions& options, std::stri
         }
         result.*s->field = on;
     }
-    bool any = false;
-    for (const Symbology& s : kSymbologies) any = any || result.*s.field != 0;
-    if (!any) {
+    if (!AnySymbology(result)) {
         error = "no symbology left to read";
         return false;
     }
     options = result;
     return true;
+}
+
+bool AnySymbology(const ReaderOptions& options) {
+    for (const Symbology& s : kSymbologies) {
+        if (options.*s.field != 0) return true;
+    }
+    return false;
 }
 
 std::string SymbologyList(const ReaderOptions& options) {

@@ -17,6 +17,9 @@ namespace barscan {
 // unknown name, a mixed list, or a choice that leaves nothing to read.
 bool ApplySymbologies(const std::string& list, ReaderOptions& options, std::string& error);
 
+// Whether options reads at least one symbology.
+bool AnySymbology(const ReaderOptions& options);
+
 // The symbologies options reads, as a list ApplySymbologies accepts.
 std::string SymbologyList(const ReaderOptions& options);
 

@@ -1,6 +1,7 @@
 // Output formats. Texts are ISO 8859-1 as decoded and go out as UTF-8; the
-// line-based text format escapes control characters so that one barcode is
-// always one line, and JSON and CSV carry the exact text.
+// line-based text and raw formats escape control characters so that one
+// barcode is always one line, and JSON and CSV carry the exact text (CSV
+// escapes the control characters of file names).
 #include "output.h"
 
 #include <algorithm>
@@ -31,6 +32,19 @@ public:
 private:
     const Settings& settings_;
     bool manyInputs_;
+    std::ostream& out_;
+};
+
+// The texts alone, one per line, for shell pipelines.
+class RawWriter : public OutputWriter {
+public:
+    explicit RawWriter(std::ostream& out) : out_(out) {}
+
+    void Write(const ScanResult& result) override {
+        for (const Barcode& b : result.barcodes) out_ << EscapeControls(Latin1ToUtf8(b.text)) << '\n';
+    }
+
+private:
     std::ostream& out_;
 };
 
@@ -96,7 +110,7 @@ public:
 
     void Write(const ScanResult& result) override {
         for (const Barcode& b : result.barcodes) {
-            out_ << Field(result.input.name) << ',' << b.page << ',' << Field(b.type) << ','
+            out_ << Field(EscapeControls(result.input.name)) << ',' << b.page << ',' << Field(b.type) << ','
                  << Field(Latin1ToUtf8(b.text)) << ',' << b.rect.X << ',' << b.rect.Y << ',' << b.rect.Width
                  << ',' << b.rect.Height << ',' << DirectionName(b.direction) << '\n';
         }
@@ -125,6 +139,8 @@ std::unique_ptr<OutputWriter> OutputWriter::Make(const Settings& settings, bool 
             return std::make_unique<JsonWriter>(out);
         case OutputFormat::Csv:
             return std::make_unique<CsvWriter>(out);
+        case OutputFormat::Raw:
+            return std::make_unique<RawWriter>(out);
         case OutputFormat::Text:
             break;
     }

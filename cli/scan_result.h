@@ -31,6 +31,7 @@ struct ScanResult {
     int32_t pages = 0;        // pages read
     std::vector<Barcode> barcodes;
     std::vector<Problem> problems;
+    bool traceFailed = false;  // the trace log could not be written from this input on
 };
 
 }  // namespace barscan

@@ -42,9 +42,12 @@ struct ReaderOptions {
     int32_t MinLength = 4;
     int32_t MaxLength = 99;
     int32_t ColorThreshold = 128;
+    int32_t TryHarder = 0;
+    int64_t MaxPixels = 300000000;
+    int32_t PdfDpi = 300;
 };
 
-enum class OutputFormat { Text, Json, Csv };
+enum class OutputFormat { Text, Json, Csv, Raw };
 
 struct Settings {
     ReaderOptions reader;

@@ -17,6 +17,16 @@
 extern "C" {
 #endif
 
+/* Marks the public functions: the shared library is built with every other
+ * symbol hidden, so these alone are exported from it. */
+#ifndef KZ_API
+#if defined(__GNUC__) || defined(__clang__)
+#define KZ_API __attribute__((visibility("default")))
+#else
+#define KZ_API
+#endif
+#endif
+
 /* Capacity of the candidate and result tables of a session. */
 #define KZ_MAX_BARCODES 1024
 /* Size of the text fields of a session (log file name, parameter 14 text). */
@@ -170,16 +180,16 @@ typedef struct tagKZ_BARCODE_STATE {
 
 /* Creates a session with every option at its default.
  * Returns the handle, or NULL when memory is exhausted. */
-void* KZCreateBarCodeSession(void);
+KZ_API void* KZCreateBarCodeSession(void);
 
 /* Releases the candidates and results of the last read and resets the scan
  * rectangle to the whole image; the options stay. hBarcode: a session.
  * Returns 0. */
-int KZInitBarCodeDLL(void* hBarcode);
+KZ_API int KZInitBarCodeDLL(void* hBarcode);
 
 /* Releases a session and every candidate it holds. The trace log is not
  * closed: set KZ_LOG_FILE to "" first when tracing. NULL is ignored. */
-void KZFreeBarCodeSession(void* hBarcode);
+KZ_API void KZFreeBarCodeSession(void* hBarcode);
 
 /* ---- Parameters ------------------------------------------------------- */
 
@@ -188,12 +198,12 @@ void KZFreeBarCodeSession(void* hBarcode);
  * value is the NUL-terminated text itself. Values are stored unchecked;
  * unknown numbers are ignored. Texts longer than 259 bytes are refused
  * whole (nothing changes). */
-void KZSetParameter(void* hBarcode, uint16_t param, void* value);
+KZ_API void KZSetParameter(void* hBarcode, uint16_t param, void* value);
 
 /* Writes the current value of parameter param to *value, in the type given
  * above; for KZ_LOG_FILE and KZ_PARAM_14 it writes a char* to the text held
  * in the session. Unknown numbers leave *value unchanged. */
-void KZGetParameter(void* hBarcode, uint16_t param, void* value);
+KZ_API void KZGetParameter(void* hBarcode, uint16_t param, void* value);
 
 /* ---- Reading ---------------------------------------------------------- */
 
@@ -210,20 +220,20 @@ void KZGetParameter(void* hBarcode, uint16_t param, void* value);
  * Returns the number of results (0 to 1024), KZ_ERR_PLANES (-2) when
  * bmPlanes > 1, or KZ_ERR_NO_MEMORY (-4) when colour reduction ran out of memory.
  * A null session or record, null pixels, or sizes that describe no image
- * (width, height or row length below 1, a one-bit row too short for its
- * width) read nothing and return 0. */
-int KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, float resolution,
-                            char*** bar_codes, char*** bar_codes_type, int16_t photometric);
+ * (width, height or row length below 1, a row too short for bmWidth pixels
+ * of its depth) read nothing and return 0. */
+KZ_API int KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, float resolution,
+                                   char*** bar_codes, char*** bar_codes_type, int16_t photometric);
 
 /* File entry point: chooses a reader by type ("jpg", "png", "gif", else TIFF)
  * or, when type is NULL, by the file name's extension. The engine holds no
  * image-file decoder, so this returns KZ_ERR_NO_FILE_READER (-1) and reads
  * nothing; use the reader class for files. */
-int KZReadBarCode(void* hBarcode, char* file, char* type, char*** bar_codes, char*** bar_codes_type);
-int KZReadBarCodeFromTiff(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
-int KZReadBarCodeFromJPEG(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
-int KZReadBarCodeFromPNG(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
-int KZReadBarCodeFromGIF(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
+KZ_API int KZReadBarCode(void* hBarcode, char* file, char* type, char*** bar_codes, char*** bar_codes_type);
+KZ_API int KZReadBarCodeFromTiff(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
+KZ_API int KZReadBarCodeFromJPEG(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
+KZ_API int KZReadBarCodeFromPNG(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
+KZ_API int KZReadBarCodeFromGIF(void* hBarcode, char* file, char*** bar_codes, char*** bar_codes_type);
 
 /* ---- Results ---------------------------------------------------------- */
 
@@ -231,16 +241,16 @@ int KZReadBarCodeFromGIF(void* hBarcode, char* file, char*** bar_codes, char*** 
  * coordinates (x = column, y counted from the last row in memory); each pair
  * is ordered as unsigned values. NULL pointers: nothing is written.
  * Returns 1, or -1 when nBarCode is not a result index. */
-int KZGetBarCodePos(void* hBarcode, int nBarCode, uint32_t* TopLeftX, uint32_t* TopLeftY,
-                    uint32_t* BotRightX, uint32_t* BotRightY);
+KZ_API int KZGetBarCodePos(void* hBarcode, int nBarCode, uint32_t* TopLeftX, uint32_t* TopLeftY,
+                           uint32_t* BotRightX, uint32_t* BotRightY);
 
 /* Direction bit (1, 2, 4 or 8) of the line on which result nBarCode was
  * first read. Returns -1 when nBarCode is not a result index. */
-int KZGetBarCodeDirection(void* hBarcode, int nBarCode);
+KZ_API int KZGetBarCodeDirection(void* hBarcode, int nBarCode);
 
 /* Number of reads merged into result nBarCode. Returns -1 when nBarCode is
  * not a result index. */
-int KZGetBarCodeConfidence(void* hBarcode, int nBarCode);
+KZ_API int KZGetBarCodeConfidence(void* hBarcode, int nBarCode);
 
 /* ---- Text utility ----------------------------------------------------- */
 
@@ -250,7 +260,7 @@ int KZGetBarCodeConfidence(void* hBarcode, int nBarCode);
  *   input: NUL-terminated Code 39 text; output: buffer of len bytes.
  * Returns the number of characters written (terminator not counted), or 0
  * on an invalid character or pair, or when output is too small. */
-int KZConvertCode39Extended(const char* input, char* output, int len);
+KZ_API int KZConvertCode39Extended(const char* input, char* output, int len);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine_internal.h"
+#include "image/image_alloc.h"
 
 namespace {
 
@@ -70,14 +71,25 @@ extern "C" int _KZReadBarCodeFromBitmap(void* hBarcode, tagBITMAP* pBitmap, floa
     // memory that is not the image.
     if (pBitmap->bmWidth <= 0 || pBitmap->bmHeight <= 0 || pBitmap->bmWidthBytes <= 0) return 0;
 
+    // A row must hold bmWidth pixels of the record's depth; a shorter one
+    // would let every line walk bmWidth pixels of which the row holds few
+    // (one bit: read into the next row and past the last one).
+    const int64_t depth = pBitmap->bmBitsPixel > 1 ? pBitmap->bmBitsPixel : 1;
+    const bool short_rows =
+        static_cast<int64_t>(pBitmap->bmWidth) * depth > static_cast<int64_t>(pBitmap->bmWidthBytes) * 8;
+
     tagBITMAP* work = pBitmap;
     if (pBitmap->bmBitsPixel > 1) {
+        // A one-bit image too large to make stays memory exhausted, as the
+        // reduction reports it; short rows are refused before it otherwise.
+        size_t reduced_bytes = 0;
+        const uint64_t reduced_row = (static_cast<uint64_t>(pBitmap->bmWidth) - 1) / 8 + 1;
+        if (short_rows && kz_image_bytes(static_cast<uint64_t>(pBitmap->bmHeight), reduced_row, &reduced_bytes))
+            return 0;
         trace_step(hBarcode, "_KZReadBarCodeFromBitmap: call _KZReduceColors\n");
         work = _KZReduceColors(hBarcode, pBitmap, bOneIsBlack);
         if (work == nullptr) return s->error_code;
-    } else if (static_cast<int64_t>(pBitmap->bmWidth) > static_cast<int64_t>(pBitmap->bmWidthBytes) * 8) {
-        // A one-bit row must hold bmWidth pixels; a narrower stride would let
-        // every line read into the next row and past the last one.
+    } else if (short_rows) {
         return 0;
     }
 

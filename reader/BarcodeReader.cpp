@@ -146,4 +146,36 @@ void BarcodeReader::GetProperties() {
 
 std::string BarcodeReader::LastError() const { return m_LastError; }
 
+void BarcodeReader::SetStatusError(int32_t status, int64_t width, int64_t height, int32_t bitCount) {
+    switch (status) {
+    case kScanErrorPlanes: m_LastError = "bitmap with more than one plane"; break;
+    case kScanErrorMemory: m_LastError = "out of memory"; break;
+    case kScanErrorDibCompressed: m_LastError = "compressed DIB"; break;
+    case kScanErrorDibColorMasks: m_LastError = "DIB with colour masks"; break;
+    case kScanErrorDibOutOfBlock: m_LastError = "DIB reaches beyond its memory block"; break;
+    case kScanErrorDibHeader: m_LastError = "DIB header describes no image"; break;
+    case kScanErrorPageSize:
+        m_LastError = "page of " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels: the engine reads at most " + std::to_string(kEngineMaxSide) +
+                      " pixels a side (TryHarder reads it with the grey-level reader)";
+        break;
+    case kScanErrorDepth:
+        m_LastError = bitCount != 0 ? "DIB of " + std::to_string(bitCount) + " bits per pixel is not supported"
+                                    : "bitmap of an undefined pixel format";
+        break;
+    default: m_LastError = "engine status " + std::to_string(status); break;
+    }
+}
+
+bool BarcodeReader::GreyPassDue(int32_t firstResult) const {
+    return TryHarder != 0 && (MultipleRead != 0 || m_ResultIndex == firstResult);
+}
+
+int32_t BarcodeReader::PageStatus(int32_t engineStatus, int32_t firstResult) const {
+    if (TryHarder == 0) return engineStatus;
+    const int32_t stored = m_ResultIndex - firstResult;
+    if (stored > 0) return stored;
+    return engineStatus == kScanErrorPageSize ? 0 : engineStatus;
+}
+
 }  // namespace VandrelBarcodeLib

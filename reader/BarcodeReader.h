@@ -30,7 +30,7 @@ struct BARCODE_RESULTS {
 };
 
 // Statuses of the scanning methods besides the engine's (-1 file not an
-// image, -2 more than one plane, -4 memory exhausted).
+// image, -2 more than one plane, -4 memory exhausted). LastError says which.
 constexpr int32_t kScanErrorFile = -1;           // file or page cannot be decoded
 constexpr int32_t kScanErrorPlanes = -2;         // bitmap with more than one plane
 constexpr int32_t kScanErrorMemory = -4;         // memory exhausted (also while copying pixels)
@@ -38,6 +38,21 @@ constexpr int32_t kScanErrorDibCompressed = -5;  // DIB compressed (RLE, JPEG, P
 constexpr int32_t kScanErrorDibColorMasks = -6;  // DIB with colour masks (bit fields)
 constexpr int32_t kScanErrorDibOutOfBlock = -7;  // DIB header, colour table or rows beyond its block
 constexpr int32_t kScanErrorDibHeader = -8;      // DIB header describes no image
+// Page wider or taller than kEngineMaxSide pixels: the engine measures runs
+// and positions in 16 bits, so it would report wrapped positions; it is not
+// given such a page. With TryHarder on, the grey-level reader reads it alone.
+constexpr int32_t kScanErrorPageSize = -9;
+// DIB or bitmap of a depth the reader does not read (DIBs: other than 1, 4,
+// 8, 16, 24 and 32 bits; bitmaps: an undefined pixel format).
+constexpr int32_t kScanErrorDepth = -10;
+
+// Largest width and height of a page the engine reads.
+constexpr int32_t kEngineMaxSide = 65535;
+
+class PageLock;  // the pixel lock of the page being read
+namespace Luma {
+struct DibPixels;  // the checked rows and colour table of a packed DIB
+}
 
 // Reads barcodes. Set the option fields, call a Scan method, then query the
 // results by index from 1 to the count the scan returned. One object is used
@@ -78,10 +93,26 @@ public:
     int32_t ColorThreshold;       // black/white threshold of colour images (128)
 
     // ---- Options beyond the engine's. ----
-    int32_t TryHarder;            // 1 = a page on which the engine finds nothing is read again by
-                                  // the grey-level reader; with MultipleRead both always run (0)
+    // TryHarder (0): 1 = a page on which the engine finds nothing is read again
+    // by the grey-level reader, which measures bars on the grey levels rather
+    // than on thresholded pixels (blur, low contrast, uneven light, pages over
+    // kEngineMaxSide pixels); with MultipleRead on, both readers always run.
+    // The results of both are merged: a symbol read by both (same type,
+    // overlapping rectangles) is one result, at the engine's place and
+    // direction, with the grey-level reader's text where the two differ (it
+    // keeps the control characters that the engine writes as spaces). Its
+    // results keep the reader's conventions (GetBarStringRect, direction bits,
+    // bottom-up DIBs). The grey-level reader follows ReadCode39 ... ReadCodabar
+    // (not ReadPatchCodes), ShowCheckDigit, ConvertUPCEToEAN13, ReadUPCA,
+    // Code39NeedStartStop, MinLength, MaxLength, AllowDuplicateValues,
+    // ScanDirection and the scan rectangle; it ignores the engine's tuning
+    // options (LineJump, occurrences, noise reduction, ColorThreshold, ...).
+    // Its non-interleaved 2 of 5 is typed "CODE25", as the engine types it.
+    // When the grey-level reader runs out of memory, the engine's results stay
+    // and LastError says so. With 0, every scan is the engine's alone.
+    int32_t TryHarder;
     int64_t MaxPixels;            // pages of files over this many pixels are refused before
-                                  // decoding, 0 = no limit (300000000)
+                                  // decoding (-1, LastError naming the size), 0 = no limit (300000000)
     int32_t PdfDpi;               // resolution PDF pages are rendered at (300)
 
     // Creates the engine session and the result list; the options read back
@@ -97,9 +128,14 @@ public:
     // Scans an image file: page PageNo only when it is not 0, else every page
     // in order, stopping after the first page that gave a result when
     // MultipleRead is 0. Returns the number of results stored over all pages
-    // scanned, or -1 when the file or one of its pages cannot be decoded (the
-    // results of the pages before stay stored; LastError says why). A page
-    // for which the engine fails (-2, -4) stores nothing and the scan goes on.
+    // scanned, or -1 when the file or one of its pages cannot be decoded, or
+    // PageNo names no page (the results of the pages before stay stored;
+    // LastError says why). A page for which the engine fails (-2, -4), or that
+    // it does not take (-9 over kEngineMaxSide pixels, -10 undefined pixel
+    // format), stores nothing and the scan goes on, LastError naming it; when
+    // no page stored a result, the scan returns the last -9 or -10. With
+    // TryHarder on, a page over kEngineMaxSide is read by the grey-level reader.
+    // MaxPixels and PdfDpi apply to every page of the file.
     int32_t ScanBarCode(const std::string& strFilePath);
 
     // Scans an image file held in memory (size bytes at data), with the page
@@ -108,8 +144,14 @@ public:
     int32_t ScanBarCodeFromMemory(const void* data, size_t size);
 
     // Scans the current page of a bitmap object, stored as page 1. Returns
-    // the engine's count for it, -2 or -4. The bitmap's pixels are not changed.
-    // Exceptions of the image layer (a disposed bitmap) are passed on.
+    // the engine's count for it, -2, -4, -9 (a side over kEngineMaxSide) or
+    // -10 (undefined pixel format); with TryHarder on, the number of merged
+    // results when there are any (a page over kEngineMaxSide is then read by
+    // the grey-level reader alone and is no error). The bitmap's pixels are
+    // not changed. Exceptions of the image layer (a disposed bitmap) are
+    // passed on. Grey pages (8-bit and deeper grey levels without colour, grey
+    // palettes) reach the engine as 8-bit grey, other deep pages as 24-bit
+    // colour, with the same results either way.
     int32_t ScanBarCodeFromBitmap(Drawing::Bitmap& bmp);
 
     // Scans a copy of the bitmap behind a handle, as above; the handle stays
@@ -122,13 +164,19 @@ public:
     // scan and unlocked afterwards; it is neither changed nor freed, and no
     // byte beyond it is read. Resolution: biXPelsPerMeter in whole dpi, 200
     // when that gives 0 (and for a core header). A 1-bit DIB whose colour
-    // entry 0 is white (blue byte 255) reads set bits as black.
-    // Returns the engine's count, 0 for a null handle, -2, -4, or
+    // entry 0 is white (blue byte 255) reads set bits as black. A 4- or 8-bit
+    // DIB whose colour table is not the ascending grey ramp (entry k grey
+    // k x 255 / (2^bits - 1)) has its indexes mapped through the table to
+    // grey levels first; indexes beyond a short table count as the ramp.
+    // Returns the engine's count (with TryHarder, as ScanBarCodeFromBitmap),
+    // 0 for a null handle, -2, -4, or
     //   -5 compressed DIB (biCompression RLE8, RLE4, JPEG, PNG or unknown),
     //   -6 colour masks (BI_BITFIELDS, BI_ALPHABITFIELDS),
     //   -7 header, colour table or pixel rows reach beyond the block,
     //   -8 header that describes no image (unknown header size, width < 1,
-    //      height 0, bit count 0 or above 32, more than 65535 colours).
+    //      height 0, bit count 0 or above 32, more than 65535 colours),
+    //   -9 width or height over kEngineMaxSide (without TryHarder),
+    //   -10 a bit count other than 1, 4, 8, 16, 24 or 32.
     int32_t ScanBarCodeFromDIB(Platform::HGLOBAL hDIB);
 
     // Restricts later scans to rect, in the engine's coordinates: x the
@@ -139,7 +187,9 @@ public:
     int32_t SetScanRect(const Drawing::Rectangle& rect);
 
     // Why the last scan returned a negative status, or found the file
-    // unreadable; empty after a scan without error.
+    // unreadable; also names a page of a file that stored nothing for an
+    // error (-2, -4, -9, -10) while the scan went on, and a grey pass that ran
+    // out of memory (the engine's results stay). Empty after a scan without error.
     std::string LastError() const;
 
     // ---- Results of the last scan, n from 1 to the count. ----
@@ -184,21 +234,48 @@ private:
     // with its status, whichever way the file came.
     template <class Open>
     int32_t ScanImageFile(Open open);
-    int32_t ReadBitmapObject(Drawing::Bitmap& bmp);
-    int32_t GetBitmapBits(Drawing::Bitmap& bmp, tagBITMAP* pBitmap);
+    Drawing::DecodeOptions FileOptions() const;
+    // Reads the current page of bmp (engine, then the grey pass when due) and
+    // stores its results as page `page`; returns the status of the page.
+    int32_t ReadPage(Drawing::Bitmap& bmp, int32_t page);
+    int32_t ReadBitmapObject(Drawing::Bitmap& bmp, PageLock& lock);
+    int32_t GetBitmapBits(Drawing::Bitmap& bmp, PageLock& lock, tagBITMAP* pBitmap, bool* copied);
     static int32_t GetBitmapStruct(const tagBITMAP* pBitmap, tagBITMAP* pCopy, Platform::HGLOBAL* phCopy);
     static const char* kzFindDIBBits(const char* lpbi);
     static uint16_t kzDIBNumColors(const char* lpbi);
     static uint32_t kzPaletteSize(const char* lpbi);
     int32_t ReadDib(const char* lpbi, size_t blockSize);
+    int32_t ReadDibWithEngine(const Luma::DibPixels& pixels, uint16_t planes, float resolution);
     void StoreResults(int32_t Page, int32_t pageHeight, bool bottomUp);
     const BARCODE_RESULTS* Result(int32_t n) const;
+    // Appends one result (positions, page and page fields from fields) when
+    // there is room; texts are copied. Returns false when the list is full.
+    bool StoreResult(const BARCODE_RESULTS& fields, const char* text, const char* type);
+    // Gives stored result index (0-based) a copy of text; when memory runs out
+    // the old text stays. Returns false then.
+    bool SetResultText(int32_t index, const char* text);
+    static Drawing::Rectangle PictureRect(const BARCODE_RESULTS& r);
+    // Sets LastError for a negative status (sizes for kScanErrorPageSize,
+    // the bit count for a DIB's kScanErrorDepth).
+    void SetStatusError(int32_t status, int64_t width = 0, int64_t height = 0, int32_t bitCount = 0);
+
+    // Whether the grey pass runs on a page whose engine read stored results
+    // from index firstResult on.
+    bool GreyPassDue(int32_t firstResult) const;
+    // The grey pass over a luminance plane of the page (rows top first in the
+    // picture): reads it, merges its results into those stored from
+    // firstResult on, and returns 0 or kScanErrorMemory (then LastError says
+    // so; the engine's results stay).
+    int32_t GreyPass(const uint8_t* pixels, int32_t width, int32_t height, ptrdiff_t stride, float dpi,
+                     bool bottomUp, int32_t page, int32_t firstResult);
+    // The status of a page read by both readers: the stored count when there
+    // is one, else the engine's status (0 for a page only the grey pass read).
+    int32_t PageStatus(int32_t engineStatus, int32_t firstResult) const;
 
     void* m_hBarcode;
     int16_t m_nBarCount;
     char** m_pBarCodes;
     char** m_pBarCodesType;
-    Drawing::BitmapData m_bmData;
     BARCODE_RESULTS* m_Results;
     int32_t m_ResultIndex;
     std::string m_LastError;

@@ -1,10 +1,15 @@
 // Packed DIB intake: the header is checked against the memory block that
-// holds it before any field is trusted, then the rows are copied into a
-// block of their own and read by the engine.
+// holds it before any field is trusted, then the rows are read by the engine
+// (one-bit rows from a copy, which the engine changes; 4- and 8-bit rows
+// through their colour table unless it is the grey ramp) and, with
+// TryHarder, by the grey pass from the DIB's luminance plane.
 #include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "BarcodeReader.h"
+#include "LumaPlane.h"
 #include "PackedDib.h"
 
 namespace VandrelBarcodeLib {
@@ -29,6 +34,10 @@ int32_t ReadSigned32(const char* p) {
     int32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+bool SupportedBitCount(uint16_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 uint16_t ColorsForBitCount(uint16_t bits) {
@@ -135,33 +144,93 @@ int32_t BarcodeReader::ReadDib(const char* lpbi, size_t blockSize) {
     if (rows > (blockSize - bitsOffset) / stride) return kScanErrorDibOutOfBlock;
     if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return kScanErrorDibHeader;
 
-    int16_t photometric = 1;
-    if (header.bitCount == 1 && static_cast<unsigned char>(lpbi[header.size]) == 255) photometric = 0;
+    if (!SupportedBitCount(header.bitCount)) {
+        SetStatusError(kScanErrorDepth, 0, 0, header.bitCount);
+        return kScanErrorDepth;
+    }
 
+    Luma::DibPixels pixels;
+    pixels.bits = reinterpret_cast<const unsigned char*>(kzFindDIBBits(lpbi));
+    pixels.width = header.width;
+    pixels.rows = static_cast<int32_t>(rows);
+    pixels.stride = static_cast<size_t>(stride);
+    pixels.bitCount = header.bitCount;
+    pixels.topDown = topDown;
+    pixels.table = reinterpret_cast<const unsigned char*>(lpbi) + header.size;
+    pixels.entries = kzDIBNumColors(lpbi);
+    pixels.entryBytes = header.size >= Platform::kInfoHeaderSize ? 4 : 3;
+
+    const int32_t first = m_ResultIndex;
+    int32_t status = 0;
+    if (header.width > kEngineMaxSide || rows > static_cast<uint64_t>(kEngineMaxSide)) {
+        status = kScanErrorPageSize;
+        if (TryHarder == 0) SetStatusError(status, header.width, static_cast<int64_t>(rows));
+    } else {
+        status = ReadDibWithEngine(pixels, header.planes, DibResolution(header.xPelsPerMeter));
+        StoreResults(1, static_cast<int32_t>(rows), !topDown);
+    }
+    if (GreyPassDue(first)) {
+        try {
+            const std::vector<uint8_t> plane = Luma::DibPlane(pixels);
+            GreyPass(plane.data(), pixels.width, pixels.rows, pixels.width, DibResolution(header.xPelsPerMeter),
+                     !topDown, 1, first);
+        } catch (const std::bad_alloc&) {
+            SetStatusError(kScanErrorMemory);
+            m_LastError = "grey-level pass: " + m_LastError;
+        }
+    }
+    return PageStatus(status, first);
+}
+
+int32_t BarcodeReader::ReadDibWithEngine(const Luma::DibPixels& pixels, uint16_t planes, float resolution) {
     tagBITMAP record{};
     record.bmType = 0;
-    record.bmWidth = header.width;
-    record.bmHeight = static_cast<int32_t>(rows);
-    record.bmPlanes = header.planes;
+    record.bmWidth = pixels.width;
+    record.bmHeight = pixels.rows;
+    record.bmPlanes = planes;
     record.bmWidthBytes =
-        static_cast<int32_t>((static_cast<uint64_t>(header.bitCount) * static_cast<uint64_t>(header.width) + 7) / 8);
-    record.bmBitsPixel = header.bitCount;
-    record.bmBits = const_cast<char*>(kzFindDIBBits(lpbi));
+        static_cast<int32_t>((static_cast<uint64_t>(pixels.bitCount) * static_cast<uint64_t>(pixels.width) + 7) / 8);
+    record.bmBitsPixel = pixels.bitCount;
+    record.bmBits = const_cast<unsigned char*>(pixels.bits);
 
+    int16_t photometric = 1;
+    std::vector<uint8_t> grey;
     tagBITMAP copy{};
     HGLOBAL copyBlock = nullptr;
-    if (GetBitmapStruct(&record, &copy, &copyBlock) != 0) return kScanErrorMemory;
+    try {
+        if (pixels.bitCount == 1) {
+            // The engine changes one-bit rows in place: it reads a copy.
+            if (pixels.entries >= 1 && pixels.table[0] == 255) photometric = 0;
+            if (GetBitmapStruct(&record, &copy, &copyBlock) != 0) throw std::bad_alloc();
+            record = copy;
+        } else if ((pixels.bitCount == 4 || pixels.bitCount == 8) && !Luma::IsGreyRamp(pixels)) {
+            // The engine takes an index for its grey level: give it the levels.
+            size_t greyStride = 0;
+            grey = Luma::IndexRowsToGrey(pixels, &greyStride);
+            record.bmBitsPixel = 8;
+            record.bmWidthBytes = static_cast<int32_t>(greyStride);
+            record.bmBits = grey.data();
+        }
+        // Deeper rows are reduced by the engine into a buffer of its own: it
+        // reads them in the block, which stays unchanged.
+    } catch (const std::bad_alloc&) {
+        SetStatusError(kScanErrorMemory);
+        m_nBarCount = kScanErrorMemory;
+        return kScanErrorMemory;
+    }
+
     char** texts = nullptr;
     char** types = nullptr;
-    int32_t status = KZReadBarCodeFromBitmap(m_hBarcode, &copy, DibResolution(header.xPelsPerMeter), &texts,
-                                             &types, photometric);
-    Platform::GlobalUnlock(copyBlock);
-    Platform::GlobalFree(copyBlock);
+    int32_t status = KZReadBarCodeFromBitmap(m_hBarcode, &record, resolution, &texts, &types, photometric);
+    if (copyBlock != nullptr) {
+        Platform::GlobalUnlock(copyBlock);
+        Platform::GlobalFree(copyBlock);
+    }
     if (status > 0 && (texts == nullptr || types == nullptr)) status = 0;
+    if (status < 0) SetStatusError(status);
     m_pBarCodes = texts;
     m_pBarCodesType = types;
     m_nBarCount = static_cast<int16_t>(status);
-    StoreResults(1, static_cast<int32_t>(rows), !topDown);
     return status;
 }
 
@@ -178,13 +247,7 @@ int32_t BarcodeReader::ScanBarCodeFromDIB(HGLOBAL hDIB) {
     Platform::GlobalUnlock(hDIB);
     if (status < 0) {
         m_nBarCount = static_cast<int16_t>(status);
-        switch (status) {
-        case kScanErrorDibCompressed: m_LastError = "compressed DIB"; break;
-        case kScanErrorDibColorMasks: m_LastError = "DIB with colour masks"; break;
-        case kScanErrorDibOutOfBlock: m_LastError = "DIB reaches beyond its memory block"; break;
-        case kScanErrorDibHeader: m_LastError = "DIB header describes no image"; break;
-        default: m_LastError = "engine status " + std::to_string(status); break;
-        }
+        if (m_LastError.empty()) SetStatusError(status);
     }
     return status;
 }

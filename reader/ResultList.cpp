@@ -10,17 +10,23 @@ namespace VandrelBarcodeLib {
 
 namespace {
 
-// Gives *slot a copy of text. When memory runs out the old buffer stays and
-// is emptied, so every record keeps owning a buffer.
-void ReplaceText(char** slot, const char* text) {
+// A malloc'd copy of text ("" for null), or null when memory runs out.
+char* CopyText(const char* text) {
     if (text == nullptr) text = "";
     const size_t length = std::strlen(text);
     auto* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy != nullptr) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+// Gives *slot a copy of text. When memory runs out the old buffer stays and
+// is emptied, so every record keeps owning a buffer.
+void ReplaceText(char** slot, const char* text) {
+    char* copy = CopyText(text);
     if (copy == nullptr) {
         (*slot)[0] = '\0';
         return;
     }
-    std::memcpy(copy, text, length + 1);
     std::free(*slot);
     *slot = copy;
 }
@@ -31,21 +37,44 @@ int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(
 
 void BarcodeReader::StoreResults(int32_t Page, int32_t pageHeight, bool bottomUp) {
     for (int32_t i = 0; i < m_nBarCount && m_ResultIndex < KZ_MAX_BARCODES; ++i) {
-        BARCODE_RESULTS& r = m_Results[m_ResultIndex];
-        ReplaceText(&r.pBarCode, m_pBarCodes[i]);
-        ReplaceText(&r.pBarCodeType, m_pBarCodesType[i]);
-        r.nPage = Page;
-        r.nDirection = ScanDirectionFix(static_cast<uint16_t>(KZGetBarCodeDirection(m_hBarcode, i)));
+        BARCODE_RESULTS fields{};
+        fields.nPage = Page;
+        fields.nDirection = ScanDirectionFix(static_cast<uint16_t>(KZGetBarCodeDirection(m_hBarcode, i)));
         uint32_t tlx = 0, tly = 0, brx = 0, bry = 0;
         KZGetBarCodePos(m_hBarcode, i, &tlx, &tly, &brx, &bry);
-        r.TopLeftX = static_cast<int32_t>(tlx);
-        r.TopLeftY = static_cast<int32_t>(tly);
-        r.BotRightX = static_cast<int32_t>(brx);
-        r.BotRightY = static_cast<int32_t>(bry);
-        r.nPageHeight = pageHeight;
-        r.bBottomUp = bottomUp ? 1 : 0;
-        ++m_ResultIndex;
+        fields.TopLeftX = static_cast<int32_t>(tlx);
+        fields.TopLeftY = static_cast<int32_t>(tly);
+        fields.BotRightX = static_cast<int32_t>(brx);
+        fields.BotRightY = static_cast<int32_t>(bry);
+        fields.nPageHeight = pageHeight;
+        fields.bBottomUp = bottomUp ? 1 : 0;
+        StoreResult(fields, m_pBarCodes[i], m_pBarCodesType[i]);
     }
+}
+
+bool BarcodeReader::StoreResult(const BARCODE_RESULTS& fields, const char* text, const char* type) {
+    if (m_ResultIndex >= KZ_MAX_BARCODES) return false;
+    BARCODE_RESULTS& r = m_Results[m_ResultIndex];
+    ReplaceText(&r.pBarCode, text);
+    ReplaceText(&r.pBarCodeType, type);
+    r.nPage = fields.nPage;
+    r.nDirection = fields.nDirection;
+    r.TopLeftX = fields.TopLeftX;
+    r.TopLeftY = fields.TopLeftY;
+    r.BotRightX = fields.BotRightX;
+    r.BotRightY = fields.BotRightY;
+    r.nPageHeight = fields.nPageHeight;
+    r.bBottomUp = fields.bBottomUp;
+    ++m_ResultIndex;
+    return true;
+}
+
+bool BarcodeReader::SetResultText(int32_t index, const char* text) {
+    char* copy = CopyText(text);
+    if (copy == nullptr) return false;
+    std::free(m_Results[index].pBarCode);
+    m_Results[index].pBarCode = copy;
+    return true;
 }
 
 const BARCODE_RESULTS* BarcodeReader::Result(int32_t n) const {
@@ -72,20 +101,23 @@ Drawing::Rectangle BarcodeReader::GetBarStringRect(int32_t nBarcode) const {
 
 Drawing::Rectangle BarcodeReader::GetBarStringPictureRect(int32_t nBarcode) const {
     const BARCODE_RESULTS* r = Result(nBarcode);
-    if (r == nullptr) return Drawing::Rectangle();
-    const int64_t height = r->nPageHeight;
+    return r ? PictureRect(*r) : Drawing::Rectangle();
+}
+
+Drawing::Rectangle BarcodeReader::PictureRect(const BARCODE_RESULTS& r) {
+    const int64_t height = r.nPageHeight;
     // Engine y of memory row m: height - m on rows (the line number of the
     // horizontal pass), height - 1 - m along columns (position from the last row).
-    const bool alongRows = r->nDirection == 1 || r->nDirection == 4;
+    const bool alongRows = r.nDirection == 1 || r.nDirection == 4;
     auto pictureRow = [&](int64_t y) {
         const int64_t memoryRow = alongRows ? height - y : height - 1 - y;
-        const int64_t row = r->bBottomUp ? height - 1 - memoryRow : memoryRow;
+        const int64_t row = r.bBottomUp ? height - 1 - memoryRow : memoryRow;
         return std::clamp<int64_t>(row, 0, std::max<int64_t>(height - 1, 0));
     };
-    const int64_t a = pictureRow(r->TopLeftY);
-    const int64_t b = pictureRow(r->BotRightY);
-    const int64_t left = std::min<int64_t>(r->TopLeftX, r->BotRightX);
-    const int64_t right = std::max<int64_t>(r->TopLeftX, r->BotRightX);
+    const int64_t a = pictureRow(r.TopLeftY);
+    const int64_t b = pictureRow(r.BotRightY);
+    const int64_t left = std::min<int64_t>(r.TopLeftX, r.BotRightX);
+    const int64_t right = std::max<int64_t>(r.TopLeftX, r.BotRightX);
     return Drawing::Rectangle(Wrap(left), Wrap(std::min(a, b)), Wrap(right - left), Wrap(std::max(a, b) - std::min(a, b)));
 }
 

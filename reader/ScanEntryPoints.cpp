@@ -1,108 +1,162 @@
 // Scanning of image files (from disk or memory) with their page loop, of
-// bitmap objects and bitmap handles, and the scan rectangle. Every engine
-// read works on a private copy of the pixels, so the caller's image is
-// never changed.
+// bitmap objects and bitmap handles, and the scan rectangle. The engine never
+// writes into the caller's image: one-bit pixels, which it changes in place,
+// are read from a private copy, deeper ones straight from the page's lock.
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "BarcodeReader.h"
+#include "LumaPlane.h"
 
 namespace VandrelBarcodeLib {
 
 using Drawing::ArgumentException;
 using Drawing::Bitmap;
 using Drawing::FrameDimension;
+using Drawing::PixelFormat;
 
-namespace {
-
-// Releases the pixel lock of a bitmap on every path out of an engine read.
-class LockRelease {
+// The pixel lock of the page being read: one lock at a time, in the format
+// last asked for, released on every path out of the read.
+class PageLock {
 public:
-    LockRelease(Bitmap& bmp, Drawing::BitmapData& data) : bmp_(bmp), data_(data) {}
-    // Only a lock this read took is released (Scan0 stays null when LockBits threw).
-    ~LockRelease() {
+    explicit PageLock(Bitmap& bmp) : bmp_(bmp) {}
+    ~PageLock() { Release(); }
+    PageLock(const PageLock&) = delete;
+    PageLock& operator=(const PageLock&) = delete;
+
+    // The whole page locked as format; a lock of another format is released
+    // first. Throws as LockBits does (nothing stays locked then).
+    const Drawing::BitmapData& Lock(PixelFormat format) {
+        if (data_.Scan0 != nullptr && data_.PixelFormat == format) return data_;
+        Release();
+        data_ = bmp_.LockBits(Drawing::Rectangle(0, 0, bmp_.Width(), bmp_.Height()),
+                              Drawing::ImageLockMode::ReadOnly, format);
+        return data_;
+    }
+    // Only a lock this object took is released (Scan0 stays null when LockBits threw).
+    void Release() {
         if (data_.Scan0 != nullptr) bmp_.UnlockBits(data_);
     }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
 
 private:
     Bitmap& bmp_;
-    Drawing::BitmapData& data_;
+    Drawing::BitmapData data_;
 };
 
-}  // namespace
-
-int32_t BarcodeReader::GetBitmapBits(Bitmap& bmp, tagBITMAP* pBitmap) {
-    const Drawing::Rectangle rect(0, 0, bmp.Width(), bmp.Height());
-    const bool oneBit = bmp.PixelFormat() == Drawing::PixelFormat::Format1bppIndexed;
-    pBitmap->bmBitsPixel = oneBit ? 1 : 24;
-    m_bmData = bmp.LockBits(rect, Drawing::ImageLockMode::ReadOnly,
-                            oneBit ? Drawing::PixelFormat::Format1bppIndexed : Drawing::PixelFormat::Format24bppRgb);
+int32_t BarcodeReader::GetBitmapBits(Bitmap& bmp, PageLock& lock, tagBITMAP* pBitmap, bool* copied) {
+    *copied = false;
+    const bool oneBit = bmp.PixelFormat() == PixelFormat::Format1bppIndexed;
+    // The engine thresholds an 8-bit level at T and a 24-bit sum at 3T: on a
+    // grey page, where the three channels are equal, both give the same bits.
+    const bool grey = !oneBit && Luma::IsGreyPage(bmp);
+    pBitmap->bmBitsPixel = oneBit ? 1 : grey ? 8 : 24;
+    const Drawing::BitmapData& data =
+        lock.Lock(oneBit ? PixelFormat::Format1bppIndexed : grey ? PixelFormat::Format8bppGray : PixelFormat::Format24bppRgb);
     pBitmap->bmType = 0;
-    pBitmap->bmHeight = m_bmData.Height;
-    pBitmap->bmWidth = m_bmData.Width;
+    pBitmap->bmHeight = data.Height;
+    pBitmap->bmWidth = data.Width;
     pBitmap->bmPlanes = 1;
-    const int64_t stride = m_bmData.Stride;
+    const int64_t stride = data.Stride;
     const int64_t widthBytes = (stride + 3) / 4 * 4;
     if (widthBytes > std::numeric_limits<int32_t>::max()) return kScanErrorMemory;
     pBitmap->bmWidthBytes = static_cast<int32_t>(widthBytes);
+    if (!oneBit && widthBytes == stride) {
+        // Deeper records are reduced into a new buffer: the lock is read as it is.
+        pBitmap->bmBits = data.Scan0;
+        return 0;
+    }
     const size_t rowBytes = static_cast<size_t>(widthBytes);
-    const size_t rows = static_cast<size_t>(m_bmData.Height);
+    const size_t rows = static_cast<size_t>(data.Height);
     if (rows > std::numeric_limits<size_t>::max() / rowBytes) return kScanErrorMemory;
     auto* copy = static_cast<unsigned char*>(std::calloc(rows * rowBytes, 1));
     if (copy == nullptr) return kScanErrorMemory;
-    const auto* source = static_cast<const unsigned char*>(m_bmData.Scan0);
+    const auto* source = static_cast<const unsigned char*>(data.Scan0);
     for (size_t r = 0; r < rows; ++r)
         std::memcpy(copy + r * rowBytes, source + r * static_cast<size_t>(stride), static_cast<size_t>(stride));
     pBitmap->bmBits = copy;
+    *copied = true;
     return 0;
 }
 
-int32_t BarcodeReader::ReadBitmapObject(Bitmap& bmp) {
+int32_t BarcodeReader::ReadBitmapObject(Bitmap& bmp, PageLock& lock) {
     m_nBarCount = 0;
     tagBITMAP record{};
+    bool copied = false;
     int32_t status = 0;
-    m_bmData = Drawing::BitmapData();
-    {
-        LockRelease release(bmp, m_bmData);
-        try {
-            status = GetBitmapBits(bmp, &record);
-        } catch (const std::bad_alloc&) {
-            status = kScanErrorMemory;
-        }
-        if (status == 0) {
-            char** texts = nullptr;
-            char** types = nullptr;
-            status = KZReadBarCodeFromBitmap(m_hBarcode, &record, bmp.HorizontalResolution(), &texts, &types, 1);
-            std::free(record.bmBits);
-            m_pBarCodes = texts;
-            m_pBarCodesType = types;
-        }
+    try {
+        status = GetBitmapBits(bmp, lock, &record, &copied);
+    } catch (const std::bad_alloc&) {
+        status = kScanErrorMemory;
+    }
+    if (status == 0) {
+        char** texts = nullptr;
+        char** types = nullptr;
+        status = KZReadBarCodeFromBitmap(m_hBarcode, &record, bmp.HorizontalResolution(), &texts, &types, 1);
+        if (copied) std::free(record.bmBits);
+        m_pBarCodes = texts;
+        m_pBarCodesType = types;
     }
     if (status > 0 && (m_pBarCodes == nullptr || m_pBarCodesType == nullptr)) status = 0;
-    if (status < 0) m_LastError = "engine status " + std::to_string(status);
+    if (status < 0) SetStatusError(status);
     m_nBarCount = static_cast<int16_t>(status);
     return status;
 }
 
-int32_t BarcodeReader::ScanPages(Bitmap& bmp) {
-    int32_t first = 0;
-    int32_t last = bmp.GetFrameCount(FrameDimension::Page) - 1;
-    if (PageNo != 0) {
-        first = PageNo - 1;
-        last = first;
+int32_t BarcodeReader::ReadPage(Bitmap& bmp, int32_t page) {
+    const int32_t first = m_ResultIndex;
+    const int32_t width = bmp.Width();
+    const int32_t height = bmp.Height();
+    m_nBarCount = 0;
+    PageLock lock(bmp);
+    int32_t status = 0;
+    if (bmp.PixelFormat() == PixelFormat::Undefined) {
+        status = kScanErrorDepth;
+        SetStatusError(status);
+        return status;
     }
+    if (width > kEngineMaxSide || height > kEngineMaxSide) {
+        status = kScanErrorPageSize;
+        if (TryHarder == 0) SetStatusError(status, width, height);
+    } else {
+        status = ReadBitmapObject(bmp, lock);
+        StoreResults(page, height, false);
+    }
+    if (GreyPassDue(first)) {
+        try {
+            const Drawing::BitmapData& grey = lock.Lock(PixelFormat::Format8bppGray);
+            GreyPass(static_cast<const uint8_t*>(grey.Scan0), width, height, grey.Stride,
+                     bmp.HorizontalResolution(), false, page, first);
+        } catch (const std::bad_alloc&) {
+            SetStatusError(kScanErrorMemory);
+            m_LastError = "grey-level pass: " + m_LastError;
+        }
+    }
+    return PageStatus(status, first);
+}
+
+int32_t BarcodeReader::ScanPages(Bitmap& bmp) {
+    const int32_t count = bmp.GetFrameCount(FrameDimension::Page);
+    int64_t first = 0;
+    int64_t last = static_cast<int64_t>(count) - 1;
+    if (PageNo != 0) {
+        // In 64 bits: PageNo - 1 must not overflow for the smallest PageNo.
+        const int64_t wanted = static_cast<int64_t>(PageNo) - 1;
+        if (wanted < 0 || wanted >= count)
+            throw ArgumentException("page " + std::to_string(PageNo) + " does not exist");
+        first = wanted;
+        last = wanted;
+    }
+    int32_t refused = 0;
     for (int64_t page = first; page <= last; ++page) {
         const auto index = static_cast<int32_t>(page);
         bmp.SelectActiveFrame(FrameDimension::Page, index);
-        ReadBitmapObject(bmp);
-        StoreResults(index + 1, bmp.Height(), false);
+        const int32_t status = ReadPage(bmp, index + 1);
+        if (status == kScanErrorPageSize || status == kScanErrorDepth) refused = status;
         if (MultipleRead == 0 && m_ResultIndex > 0) break;
     }
-    return m_ResultIndex;
+    return m_ResultIndex == 0 && refused != 0 ? refused : m_ResultIndex;
 }
 
 template <class Open>
@@ -111,7 +165,7 @@ int32_t BarcodeReader::ScanImageFile(Open open) {
     m_ResultIndex = 0;
     m_LastError.clear();
     try {
-        Bitmap bmp = open();
+        Bitmap bmp = open(FileOptions());
         return ScanPages(bmp);
     } catch (const ArgumentException& e) {
         m_LastError = e.what();
@@ -122,21 +176,27 @@ int32_t BarcodeReader::ScanImageFile(Open open) {
     }
 }
 
+Drawing::DecodeOptions BarcodeReader::FileOptions() const {
+    Drawing::DecodeOptions options;
+    options.MaxPixels = MaxPixels;
+    options.PdfDpi = PdfDpi;
+    return options;
+}
+
 int32_t BarcodeReader::ScanBarCode(const std::string& strFilePath) {
-    return ScanImageFile([&strFilePath] { return Bitmap(strFilePath); });
+    return ScanImageFile([&strFilePath](const Drawing::DecodeOptions& options) { return Bitmap(strFilePath, options); });
 }
 
 int32_t BarcodeReader::ScanBarCodeFromMemory(const void* data, size_t size) {
-    return ScanImageFile([data, size] { return Bitmap::FromMemory(data, size); });
+    return ScanImageFile(
+        [data, size](const Drawing::DecodeOptions& options) { return Bitmap::FromMemory(data, size, options); });
 }
 
 int32_t BarcodeReader::ScanBarCodeFromBitmap(Bitmap& bmp) {
     SetProperties();
     m_ResultIndex = 0;
     m_LastError.clear();
-    ReadBitmapObject(bmp);
-    StoreResults(1, bmp.Height(), false);
-    return m_nBarCount;
+    return ReadPage(bmp, 1);
 }
 
 int32_t BarcodeReader::ScanBarCodeFromBitmap(Drawing::HBITMAP hBitmap) {

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
           libleptonica-dev libzint-dev zint libcli11-dev nlohmann-json3-dev python3
-          libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libzxing-dev libzbar-dev)
+          libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libzxing-dev libzbar-dev
+          libpoppler-cpp-dev img2pdf qpdf man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -17,3 +17,7 @@ else
 fi
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+# The installed package, used from outside projects (not in the sanitizer build).
+if [ "$dir" = build ]; then
+  ./scripts/test_install.sh "$dir"
+fi

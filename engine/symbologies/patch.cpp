@@ -18,6 +18,21 @@ struct PatchType {
     const char* text;
 };
 
+// The bits of a pattern code in reverse order: the code the same seven runs
+// give when the line is read from its other end.
+int mirrored_code(int code) {
+    int mirrored = 0;
+    for (int j = 0; j < kPatchRuns; j++)
+        if (code & (1 << j)) mirrored |= 1 << (kPatchRuns - 1 - j);
+    return mirrored;
+}
+
+// True on a reversed line whose pass reads the same line forward as well.
+bool forward_also_read(const tagKZ_BARCODE_STATE* s) {
+    const uint16_t reversed_bits = KZ_DIR_ROWS_REVERSED | KZ_DIR_COLUMNS_REVERSED;
+    return (s->line_direction & reversed_bits) != 0 && s->scan_forward != 0;
+}
+
 // The six patch types by their wide bars (W) and narrow bars (N), first bar first.
 const PatchType patch_types[] = {
     {80, "Type I"},    // W W N N
@@ -70,6 +85,11 @@ extern "C" int _patch_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t 
     _kz_trace(hBarcode, "Patch: Found %s\n", type->text);
 
     if (uint64_t{index} + kPatchRuns < length && runs[index + kPatchRuns] < quiet_size) return 0;
+    // Read from its other end, a group of type I, III, VI or T names another
+    // type (VI, T, I, III). The forward read of the line names the type, so the
+    // reversed read of such a group records nothing; it still ends the group.
+    if (mirrored_code(code) != code && forward_also_read(kz_state(hBarcode)))
+        return static_cast<int>(index + kPatchRuns);
     char text[KZ_TEXT_BUFFER];
     std::strcpy(text, type->text);
     char type_name[] = "PATCH";

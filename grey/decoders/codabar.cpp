@@ -1,11 +1,91 @@
 // SPDX-License-Identifier: Apache-2.0
-// Codabar over real element widths.
+// Codabar over real element widths: a start letter A to D, data characters
+// of seven elements each, a stop letter A to D; the letters stay in the text
+// as the engine writes them (start a to d, stop t, n, * or e).
+#include <string>
+
 #include "decoders.h"
+#include "narrow_wide.h"
 
 namespace barcode {
 namespace grey {
 
-bool DecodeCodabar(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*) { return false; }
+namespace {
+
+const char kChars[] = "0123456789-$:/.+ABCD";
+// Narrow/wide patterns of EN 798, bar first, in the order of kChars.
+const uint32_t kMasks[] = {
+    WideMask("nnnnnww"), WideMask("nnnnwwn"), WideMask("nnnwnnw"), WideMask("wwnnnnn"),  // 0-3
+    WideMask("nnwnnwn"), WideMask("wnnnnwn"), WideMask("nwnnnnw"), WideMask("nwnnwnn"),  // 4-7
+    WideMask("nwwnnnn"), WideMask("wnnwnnn"), WideMask("nnnwwnn"), WideMask("nnwwnnn"),  // 8 9 - $
+    WideMask("wnnnwnw"), WideMask("wnwnnnw"), WideMask("wnwnwnn"), WideMask("nnwnwnw"),  // : / . +
+    WideMask("nnwwnwn"), WideMask("nwnwnnw"), WideMask("nnnwnww"), WideMask("nnnwwwn"),  // A-D
+};
+constexpr size_t kCharCount = sizeof kMasks / sizeof kMasks[0];
+static_assert(sizeof kChars - 1 == kCharCount, "one pattern per Codabar character");
+constexpr int32_t kFirstLetter = 16;  // A; the letters are start and stop characters
+const char kStopText[] = "tn*e";      // how the engine writes stop A to D
+
+constexpr size_t kCharElements = 7;
+constexpr size_t kCharStep = 8;  // the character and the gap behind it
+
+bool IsLetter(int32_t value) { return value >= kFirstLetter; }
+
+}  // namespace
+
+bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    if (read == nullptr || line.widths == nullptr || start < 1 || start % 2 != 1) return false;
+    if (start + kCharElements >= line.count) return false;
+
+    // The start letter alone first: most starts fail here, cheaply.
+    const PatternFit first = FitPattern(line, start, kCharElements, 1, &kMasks[kFirstLetter], 4);
+    if (!first.ok()) return false;
+    const PatternFit best = FitPattern(line, start, kCharElements, 1, kMasks, kCharCount);
+    if (!IsLetter(best.pattern)) return false;
+
+    std::vector<CharRead> chars;
+    SymbolRatio ratio;
+    ratio.Add(best);
+    PatternFit previous = best;
+    PatternFit stop;
+    size_t last = start;
+    for (size_t pos = start + kCharStep; pos + kCharElements < line.count; pos += kCharStep) {
+        if (!GapFits(line[pos - 1], previous)) return false;
+        const PatternFit fit = FitPattern(line, pos, kCharElements, 1, kMasks, kCharCount);
+        if (!fit.ok() || !SameScale(fit, previous)) return false;
+        previous = fit;
+        last = pos;
+        ratio.Add(fit);
+        if (IsLetter(fit.pattern)) {
+            stop = fit;
+            break;
+        }
+        chars.push_back({fit.pattern, pos, fit.confidence});
+    }
+    if (!stop.ok() || static_cast<int64_t>(chars.size()) < options.min_codabar_data || chars.empty() ||
+        !ratio.Fits())
+        return false;
+
+    const size_t end = last + kCharElements;
+    // The symbol's length in narrow widths, at the mean scale of its ends.
+    const float symbol_narrow = line.Sum(start, end - start) / ((best.narrow + stop.narrow) / 2.0f);
+    if (!QuietZoneFits(line[start - 1], best, symbol_narrow) || !QuietZoneFits(line[end], stop, symbol_narrow))
+        return false;
+
+    std::string text(1, static_cast<char>('a' + (best.pattern - kFirstLetter)));
+    for (const CharRead& c : chars) text += kChars[c.value];
+    text += kStopText[stop.pattern - kFirstLetter];
+    if (!LengthFits(text, options)) return false;
+
+    read->type = "CODABAR";
+    read->text = text;
+    read->first = start;
+    read->end = end;
+    read->chars = chars;
+    read->checked = false;
+    read->gs1 = false;
+    return true;
+}
 
 }  // namespace grey
 }  // namespace barcode

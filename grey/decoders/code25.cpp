@@ -1,12 +1,143 @@
 // SPDX-License-Identifier: Apache-2.0
-// Interleaved and non-interleaved 2 of 5 over real element widths.
+// 2 of 5 over real element widths: interleaved (a digit in the bars and the
+// next in the spaces of each ten elements) and the engine's plain layout
+// (five elements and a gap per digit), both between the start pattern (bar,
+// space, bar, space, all narrow) and the stop (wide bar, narrow space, bar).
+#include <string>
+
 #include "decoders.h"
+#include "narrow_wide.h"
 
 namespace barcode {
 namespace grey {
 
-bool DecodeCode25Interleaved(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*) { return false; }
-bool DecodeCode25NonInterleaved(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*) { return false; }
+namespace {
+
+// Narrow/wide patterns of the digits 0 to 9 (ISO/IEC 16390), two wide of five.
+const uint32_t kDigitMasks[] = {
+    WideMask("nnwwn"), WideMask("wnnnw"), WideMask("nwnnw"), WideMask("wwnnn"), WideMask("nnwnw"),
+    WideMask("wnwnn"), WideMask("nwwnn"), WideMask("nnnww"), WideMask("wnnwn"), WideMask("nwnwn"),
+};
+constexpr size_t kDigits = sizeof kDigitMasks / sizeof kDigitMasks[0];
+static_assert(kDigits == 10, "one pattern per digit");
+
+// Masks of the ten elements of an interleaved pair, value 10 * first + second:
+// the first digit's elements are the bars, the second's the spaces.
+struct PairMasks {
+    uint32_t masks[kDigits * kDigits];
+    PairMasks() {
+        for (size_t a = 0; a < kDigits; ++a)
+            for (size_t b = 0; b < kDigits; ++b) {
+                uint32_t m = 0;
+                for (uint32_t k = 0; k < 5; ++k) {
+                    if ((kDigitMasks[a] >> k) & 1u) m |= 1u << (2 * k);
+                    if ((kDigitMasks[b] >> k) & 1u) m |= 1u << (2 * k + 1);
+                }
+                masks[a * kDigits + b] = m;
+            }
+    }
+};
+
+constexpr size_t kStartElements = 4;
+constexpr size_t kStopElements = 3;
+constexpr size_t kPairElements = 10;
+constexpr size_t kPlainStep = 6;  // a plain digit's five elements and the narrow gap behind it
+// Fewer digits are too easily found in other print (the engine's rule).
+constexpr size_t kMinDigits = 4;
+
+// The start pattern at the scale of the first character read.
+bool StartFits(const ElementLine& line, size_t start, const PatternFit& fit) {
+    for (size_t i = start; i < start + kStartElements; ++i)
+        if (!IsNarrow(i % 2 == 1 ? fit.Bar(line[i]) : fit.Space(line[i]), fit)) return false;
+    return true;
+}
+
+// The stop pattern at pos, at the scale of the last character read.
+bool StopFits(const ElementLine& line, size_t pos, const PatternFit& fit) {
+    return IsWide(fit.Bar(line[pos]), fit) && IsNarrow(fit.Space(line[pos + 1]), fit) &&
+           IsNarrow(fit.Bar(line[pos + 2]), fit);
+}
+
+// The checks after the digits: stop pattern at pos, quiet zones, length
+// rules; fills *read.
+bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit& first, const PatternFit& last,
+            const SymbolRatio& ratio, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
+            SymbolRead* read) {
+    if (digits.size() < kMinDigits || digits.size() % 2 != 0 || !ratio.Fits()) return false;
+    if (pos + kStopElements >= line.count || !StopFits(line, pos, last)) return false;
+    const size_t end = pos + kStopElements;
+    const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
+    if (!QuietZoneFits(line[start - 1], first, symbol_narrow) || !QuietZoneFits(line[end], last, symbol_narrow))
+        return false;
+    std::string text;
+    for (const CharRead& d : digits) text += static_cast<char>('0' + d.value);
+    if (!LengthFits(text, options)) return false;
+    read->type = type;
+    read->text = text;
+    read->first = start;
+    read->end = end;
+    read->chars = std::move(digits);
+    read->checked = false;
+    read->gs1 = false;
+    return true;
+}
+
+bool StartPossible(const ElementLine& line, size_t start) {
+    return line.widths != nullptr && start >= 1 && start % 2 == 1 && start + kStartElements < line.count;
+}
+
+}  // namespace
+
+bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    if (read == nullptr || !StartPossible(line, start)) return false;
+    static const PairMasks pairs;
+    constexpr size_t kPairs = sizeof pairs.masks / sizeof pairs.masks[0];
+
+    std::vector<CharRead> digits;
+    SymbolRatio ratio;
+    PatternFit first, previous;
+    size_t pos = start + kStartElements;
+    for (; pos + kPairElements < line.count; pos += kPairElements) {
+        const PatternFit fit = FitPattern(line, pos, kPairElements, 1, pairs.masks, kPairs);
+        if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) break;
+        if (!previous.ok()) {
+            if (!StartFits(line, start, fit)) return false;
+            first = fit;
+        }
+        previous = fit;
+        ratio.Add(fit);
+        digits.push_back({fit.pattern / 10, pos, fit.confidence});
+        digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
+    }
+    if (!previous.ok()) return false;
+    return Finish(line, start, pos, first, previous, ratio, std::move(digits), "CODE25", options, read);
+}
+
+bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options,
+                                SymbolRead* read) {
+    if (read == nullptr || !StartPossible(line, start)) return false;
+
+    std::vector<CharRead> digits;
+    SymbolRatio ratio;
+    PatternFit first, previous;
+    size_t pos = start + kStartElements;
+    for (; pos + kPlainStep < line.count; pos += kPlainStep) {
+        // The narrow gap joins the fit: digits whose wide elements are both
+        // spaces have no other narrow space to measure the ink spread by.
+        const PatternFit fit = FitPattern(line, pos, kPlainStep, 1, kDigitMasks, kDigits);
+        if (!fit.ok()) break;
+        if (previous.ok() && !SameScale(fit, previous)) break;
+        if (!previous.ok()) {
+            if (!StartFits(line, start, fit)) return false;
+            first = fit;
+        }
+        previous = fit;
+        ratio.Add(fit);
+        digits.push_back({fit.pattern, pos, fit.confidence});
+    }
+    if (!previous.ok()) return false;
+    return Finish(line, start, pos, first, previous, ratio, std::move(digits), "CODE25NI", options, read);
+}
 
 }  // namespace grey
 }  // namespace barcode

@@ -35,6 +35,7 @@ struct DecodeOptions {
     bool show_check_digit = false;
     bool upce_as_ean13 = true;
     bool upca = false;
+    bool ean13 = true;  // off with upca on: only 13-digit symbols with a leading 0, as UPC-A
     bool code39_need_start_stop = true;
     bool code39_check_character = false;
     bool code39_full_ascii = false;

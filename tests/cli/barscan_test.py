@@ -10,6 +10,7 @@ import os
 import pty
 import select
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,19 @@ def run(args, stdin=None, cwd=None):
 def expected_lines():
     with open(os.path.join(SAMPLES, "expected.txt"), encoding="utf-8") as f:
         return [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+
+
+def samples_kit():
+    """The zint and PNG helpers of scripts/make_samples.py."""
+    sys.path.insert(0, os.path.join(ROOT, "scripts"))
+    import make_samples
+    return make_samples
+
+
+def need(*tools):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise unittest.SkipTest("%s is not installed" % tool)
 
 
 def sample(name):
@@ -132,7 +146,7 @@ class InputsTest(unittest.TestCase):
             self.assertEqual([line.split(":", 2)[2] for line in out.splitlines()],
                              ["CODE39:BARSCAN-39", "EAN8:96385074", "CODE25:1234567890"])
             code, out, _ = run(["--files-from", "-"], stdin=(sample("ean13.png") + "\n").encode())
-            self.assertEqual((code, out), (0, "EAN13:590123412345\n"))
+            self.assertEqual((code, out), (0, "EAN13:5901234123457\n"))
 
     def test_folders_are_walked_recursively_with_the_name_filter(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -175,7 +189,7 @@ class OptionsTest(unittest.TestCase):
             (["-s", "-code39"], "code39.png", 4, ""),
             (["-s", "ean8,code128"], "code39.png", 4, ""),
             (["-s", "code39"], "code39.png", 0, "CODE39:BARSCAN-39\n"),
-            (["-s", "+upca"], "upca.png", 0, "UPCA:01234567890\n"),
+            (["-s", "+upca"], "upca.png", 0, "UPCA:012345678905\n"),
             (["--check-digit"], "ean13.png", 0, "EAN13:5901234123457\n"),
             (["--check-digit", "-s", "+upca"], "upca.png", 0, "UPCA:012345678905\n"),
             (["--no-upce-expand"], "upce.png", 0, "UPCE:01234565\n"),
@@ -210,6 +224,14 @@ class OptionsTest(unittest.TestCase):
         # A text that is not in the full-ASCII form stays as read.
         self.assertEqual(run(["--full-ascii", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
+    def test_pixel_limit_reaches_the_decoder(self):
+        # code39.png is 600 x 360 = 216000 pixels.
+        self.assertEqual(run(["--max-pixels", "216000", sample("code39.png")])[0], 0)
+        self.assertEqual(run(["--max-pixels", "0", sample("code39.png")])[0], 0)
+        code, out, err = run(["--max-pixels", "215999", sample("code39.png"), self.full_ascii])
+        self.assertEqual((code, out.splitlines()), (1, [self.full_ascii + ":1:CODE39:A+B$I+C"]))
+        self.assertIn("600 x 360 pixels is over the limit of 215999 pixels", err)
+
     def test_trace_log_is_appended(self):
         log = os.path.join(self.tmp.name, "trace.log")
         self.assertEqual(run(["--log", log, sample("code39.png")])[0], 0)
@@ -222,10 +244,15 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--help"])
         self.assertEqual(code, 0)
         for text in ("--line-jump", "=9", "--skew-tolerance", "--min-length", "=4", "--max-length", "=99",
-                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upce,codabar",
+                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upca,upce,codabar",
                      "--directions LIST=all", "--rect", "--log", "--full-ascii", "--jobs", "--summary",
-                     "Exit status", "origin at its top-left corner"):
+                     "Exit status", "origin at its top-left corner", "--engine-defaults",
+                     "--max-pixels N:INT in [0 - 9223372036854775807]=300000000", "--pdf-dpi N:INT in [20 - 2400]=300",
+                     "raw   the texts alone"):
             self.assertIn(text, out)
+        for flag, state in (("--multiple-read", "on"), ("--try-harder", "on"), ("--check-digit", "on"),
+                            ("--upce-expand", "off")):
+            self.assertRegex(out, r"\n  %s,[^\n]*\n?[^\n]*\[%s\]\n" % (flag, state))
         code, out, _ = run(["--version"])
         self.assertEqual(code, 0)
         self.assertRegex(out, r"^barscan \d+\.\d+\.\d+\n$")
@@ -260,6 +287,10 @@ class BadArgumentsTest(unittest.TestCase):
             (["-", "--files-from", "-"], "only once"),
             (["--log", "/nonexistent-folder/trace.log", good], "trace log"),
             (["--files-from", "/nonexistent-folder/list.txt"], "list.txt"),
+            (["--pdf-dpi", "10", good], "--pdf-dpi"),
+            (["--pdf-dpi", "2401", good], "--pdf-dpi"),
+            (["--max-pixels", "-1", good], "--max-pixels"),
+            (["--raw", "-f", "csv", good], "different formats"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -367,6 +398,291 @@ class BatchTest(unittest.TestCase):
         self.assertNotIn(b"\r[", run_with_terminal_stderr(["--no-progress"] + self.inputs)[2])
         self.assertNotIn(b"\r[", run_with_terminal_stderr(self.inputs[:3])[2])
 
+
+class DefaultsTest(unittest.TestCase):
+    """barscan's defaults give what other scanners print; --engine-defaults the reader's."""
+
+    def test_every_barcode_of_a_page_with_its_full_height(self):
+        kit = samples_kit()
+        with tempfile.TemporaryDirectory() as tmp:
+            need("zint")
+            symbols = [("CODE128", "CODE128", "Three-128"), ("EANX", "EAN13", "5901234123457"),
+                       ("CODE39", "CODE39", "THREE-39")]
+            bitmaps = [kit.zint_bitmap(tmp, symbology, data[:12] if symbology == "EANX" else data)
+                       for symbology, _, data in symbols]
+            width = max(len(b[0]) for b in bitmaps) + 2 * MARGIN
+            rows, bars = [], []
+            for b in bitmaps:
+                top = len(rows) + MARGIN
+                rows += [[0] * width for _ in range(MARGIN)]
+                rows += [[0] * MARGIN + line + [0] * (width - MARGIN - len(line)) for line in b]
+                first = b[len(b) // 3].index(1)  # the first bar, above any human-readable digit
+                dark = [r for r, line in enumerate(b) if line[first]]
+                bars.append((top + dark[0], top + dark[-1] + 1))
+            rows += [[0] * width for _ in range(MARGIN)]
+            path = os.path.join(tmp, "three.png")
+            with open(path, "wb") as f:
+                f.write(kit.png_bytes(rows, 1))
+
+            code, out, err = run(["--format", "json", path])
+            self.assertEqual(code, 0, err)
+            found = [json.loads(line) for line in out.splitlines()]
+            self.assertEqual([(r["type"], r["text"]) for r in found], [(t, d) for _, t, d in symbols])
+            for r, (top, bottom) in zip(found, bars):
+                with self.subTest(text=r["text"]):
+                    box = r["rectangle"]
+                    # Every ninth line is read: the box reaches within that of both bar ends.
+                    self.assertGreaterEqual(box["y"], top - 1)
+                    self.assertLessEqual(box["y"] + box["height"], bottom + 1)
+                    self.assertGreaterEqual(box["height"], bottom - top - 2 * 9)
+            # The reader's own default stops at the first result.
+            code, out, _ = run(["--engine-defaults", path])
+            self.assertEqual((code, out), (0, "CODE128:Three-128\n"))
+
+    def test_defaults_and_the_options_that_restore_the_readers(self):
+        cases = [
+            # (arguments, sample, output)
+            ([], "ean13.png", "EAN13:5901234123457"),
+            ([], "upca.png", "UPCA:012345678905"),
+            ([], "upce.png", "UPCE:01234565"),
+            (["--engine-defaults"], "ean13.png", "EAN13:590123412345"),
+            (["--engine-defaults"], "upca.png", "EAN13:001234567890"),
+            (["--engine-defaults"], "upce.png", "UPCE:01234500006"),
+            (["--no-check-digit"], "ean13.png", "EAN13:590123412345"),
+            (["-s", "-upca"], "upca.png", "EAN13:0012345678905"),
+            (["--upce-expand"], "upce.png", "UPCE:012345000065"),
+            # Options after --engine-defaults change its values; options before it do not.
+            (["--engine-defaults", "--check-digit"], "ean13.png", "EAN13:5901234123457"),
+            (["--check-digit", "--engine-defaults"], "ean13.png", "EAN13:590123412345"),
+            (["--engine-defaults", "-s", "+upca"], "upca.png", "UPCA:01234567890"),
+            (["-s", "+upca", "--engine-defaults"], "upca.png", "EAN13:001234567890"),
+            (["--engine-defaults", "--no-upce-expand"], "upce.png", "UPCE:01234565"),
+        ]
+        for args, name, out in cases:
+            with self.subTest(args=args, sample=name):
+                self.assertEqual(run(args + [sample(name)]), (0, out + "\n", ""))
+        code, _, err = run(["-s", "upca", "--engine-defaults", sample("upca.png")])
+        self.assertEqual(code, 2)
+        self.assertIn("no symbology left", err)
+
+    def test_code128_texts_are_exact(self):
+        cases = [
+            # (zint symbology, data, zint options, text line, exact text)
+            ("CODE128", r"AAA\tBBB", ["--esc"], "CODE128:AAA\\x09BBB", "AAA\tBBB"),
+            ("GS1_128", "[01]09501101530003[10]ABC", [], "CODE128:010950110153000310ABC",
+             "010950110153000310ABC"),
+            ("GS1_128", "[01]09501101530003[10]ABC[21]XYZ", [], "CODE128:010950110153000310ABC\\x1D21XYZ",
+             "010950110153000310ABC\x1d21XYZ"),
+            ("CODE128", r"Caf\xE9", ["--esc", "--binary"], "CODE128:Caf\u00e9", "Caf\u00e9"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for symbology, data, extra, line, text in cases:
+                with self.subTest(data=data):
+                    path = zint(tmp, "symbol.png", symbology, data, "--quietzones", *extra)
+                    self.assertEqual(run([path]), (0, line + "\n", ""))
+                    code, out, _ = run(["--format", "json", path])
+                    self.assertEqual(json.loads(out)["text"], text)
+
+    def test_raw_format_prints_texts_one_per_line(self):
+        texts = [line.split(":", 3)[3] for line in expected_lines()]
+        for args in (["--raw"], ["-f", "raw"], ["--format", "raw", "--raw"]):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + ["samples/"], cwd=ROOT)[:2], (4, "\n".join(texts) + "\n"))
+        with tempfile.TemporaryDirectory() as tmp:
+            # Control characters are escaped as in the text format: a newline
+            # in a text cannot split it over two lines.
+            lines = zint(tmp, "lines.png", "EXCODE39", r"A\nB\tC", "--esc")
+            self.assertEqual(run(["--raw", "--full-ascii", lines, sample("ean8.png")]),
+                             (0, "A\\x0AB\\x09C\n96385074\n", ""))
+        code, out, err = run(["--raw", "--format", "json", sample("ean8.png")])
+        self.assertEqual((code, out), (2, ""))
+        self.assertIn("--raw", err)
+
+
+class EdgesTest(unittest.TestCase):
+    """Trace logs, standard input, links and file names at the edges."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_trace_log_that_is_not_a_file_or_is_an_input_is_refused(self):
+        fifo = os.path.join(self.dir, "fifo")
+        os.mkfifo(fifo)
+        image = os.path.join(self.dir, "image.png")
+        shutil.copy(sample("code39.png"), image)
+        alias = os.path.join(self.dir, "alias.png")
+        os.link(image, alias)
+        listing = os.path.join(self.dir, "list.txt")
+        with open(listing, "w") as f:
+            f.write(sample("ean8.png") + "\n")
+        cases = [
+            (["--log", fifo, image], "not a regular file"),
+            (["--log", self.dir, image], "not a regular file"),
+            (["--log", image, image], "is the input"),
+            (["--log", alias, self.dir], "is the input"),
+            (["--log", listing, "--files-from", listing], "--files-from"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, out, err = run(args)  # a FIFO without a reader must not hang
+                self.assertEqual((code, out), (2, ""))
+                self.assertIn(message, err)
+        with open(image, "rb") as f, open(sample("code39.png"), "rb") as g:
+            self.assertEqual(f.read(), g.read(), "the input was written to")
+
+    def test_trace_log_write_failure_is_reported(self):
+        if not os.path.exists("/dev/full"):
+            raise unittest.SkipTest("no /dev/full")
+        code, out, err = run(["--log", "/dev/full", sample("code39.png")])
+        self.assertEqual((code, out), (0, "CODE39:BARSCAN-39\n"))
+        self.assertEqual(err.count("cannot write the trace log '/dev/full'"), 1, err)
+        self.assertEqual(run(["--log", "/dev/null", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
+
+    def test_standard_input_is_scanned_once(self):
+        with open(sample("code128.png"), "rb") as f:
+            image = f.read()
+        listing = os.path.join(self.dir, "list.txt")
+        with open(listing, "w") as f:
+            f.write("-\n%s\n-\n" % sample("ean8.png"))
+        code, out, err = run(["-", "--files-from", listing], stdin=image)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out.splitlines(), ["-:1:CODE128:Barscan-128", sample("ean8.png") + ":1:EAN8:96385074"])
+        # Standard input that held the list holds no image.
+        code, out, err = run(["--files-from", "-"], stdin=("-\n%s\n" % sample("ean8.png")).encode())
+        self.assertEqual((code, out), (1, sample("ean8.png") + ":1:EAN8:96385074\n"))
+        self.assertIn("barscan: -: standard input held the list of --files-from", err)
+
+    def test_dangling_and_looping_links_in_a_folder_are_reported(self):
+        shutil.copy(sample("code39.png"), os.path.join(self.dir, "good.png"))
+        os.symlink(os.path.join(self.dir, "missing.png"), os.path.join(self.dir, "dangling.png"))
+        os.symlink("loop.png", os.path.join(self.dir, "loop.png"))
+        os.symlink("nowhere", os.path.join(self.dir, "notes.txt"))  # not named like an image
+        code, out, err = run([self.dir])
+        self.assertEqual(code, 1)
+        self.assertEqual(out, os.path.join(self.dir, "good.png") + ":1:CODE39:BARSCAN-39\n")
+        self.assertEqual(sorted(err.splitlines()),
+                         ["barscan: %s: dangling symbolic link" % os.path.join(self.dir, "dangling.png"),
+                          "barscan: %s: symbolic link loop" % os.path.join(self.dir, "loop.png")])
+
+    def test_csv_escapes_control_characters_of_file_names(self):
+        name = os.path.join(self.dir, "a\tb\nEAN8,x.png")
+        shutil.copy(sample("ean8.png"), name)
+        code, out, _ = run(["--format", "csv", name])
+        self.assertEqual(code, 0)
+        self.assertEqual(len(out.splitlines()), 2)
+        rows = list(csv.reader(io.StringIO(out)))
+        self.assertEqual(rows[1][:4], [name.replace("\t", "\\x09").replace("\n", "\\x0A"), "1", "EAN8", "96385074"])
+
+
+class DocsTest(unittest.TestCase):
+    """The manual page and the bash completion follow --help."""
+
+    @classmethod
+    def setUpClass(cls):
+        help_text = run(["--help"])[1]
+        cls.options = set()
+        for line in help_text.split("\nSymbologies (--symbologies):")[0].splitlines():
+            if line.startswith("  -"):
+                spec = line.split()[0]
+                cls.options.update(o.split("{")[0] for o in spec.split(","))
+        section = help_text.split("Symbologies (--symbologies):\n")[1].split("\n\n")[0]
+        cls.symbologies = {line.split()[0] for line in section.splitlines()} | {"all"}
+        cls.completion = os.path.join(ROOT, "cli", "completion", "barscan.bash")
+
+    def test_manual_page_renders_with_every_option(self):
+        need("man")
+        page = os.path.join(os.path.dirname(BARSCAN), "barscan.1")
+        proc = subprocess.run(["man", "-l", page], capture_output=True, timeout=60,
+                              env=dict(os.environ, MANWIDTH="100", MANPAGER="cat", PAGER="cat"))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual(proc.stderr, b"")
+        text = proc.stdout.decode("utf-8")
+        for heading in ("NAME", "SYNOPSIS", "READING", "OUTPUT AND BATCH", "DEFAULTS", "EXIT STATUS"):
+            self.assertIn("\n" + heading + "\n", text)
+        for option in self.options:
+            self.assertIn(option, text)
+
+    def complete(self, *words):
+        """What the completion offers for the last of words, as bash splits them."""
+        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _barscan; '
+                  'complete -p barscan >&2; printf "%s\\n" "${COMPREPLY[@]}"')
+        proc = subprocess.run(["bash", "-c", script, "bash", self.completion, "barscan"] + list(words),
+                              capture_output=True, timeout=60, cwd=ROOT)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn(b"-F _barscan barscan", proc.stderr)
+        return [w for w in proc.stdout.decode().splitlines() if w]
+
+    def test_completion_of_options_and_names(self):
+        self.assertEqual(set(self.complete("-")), self.options)
+        self.assertEqual(set(self.complete("-s", "")), self.symbologies)
+        self.assertEqual(self.complete("--no-try"), ["--no-try-harder"])
+        self.assertEqual(sorted(self.complete("-s", "ean8,+u")), ["ean8,+upca", "ean8,+upce"])
+        self.assertEqual(self.complete("--symbologies", "-coda"), ["-codabar"])
+        self.assertEqual(sorted(self.complete("--format", "=", "")), ["csv", "json", "raw", "text"])
+        self.assertEqual(self.complete("-f", "j"), ["json"])
+        self.assertEqual(self.complete("--directions", "rows,b"), ["rows,bottom-to-top", "rows,bt"])
+        self.assertEqual(self.complete("samples/code3"), ["samples/code39.png"])
+
+
+class PdfTest(unittest.TestCase):
+    """PDF pages are scanned and numbered like TIFF pages; bad PDFs are errors of their file."""
+
+    @classmethod
+    def setUpClass(cls):
+        need("zint", "img2pdf")
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.symbols = [("CODE128", "CODE128", "Pdf-One"), ("EANX", "EAN13", "5901234123457"),
+                       ("CODE39", "CODE39", "PDF-THREE")]
+        # The middle page is drawn four times larger, for the pixel limit.
+        pngs = [zint(cls.tmp.name, "p%d.png" % i, symbology, data[:12] if symbology == "EANX" else data,
+                     *(["--scale", "4"] if i == 1 else []))
+                for i, (symbology, _, data) in enumerate(cls.symbols)]
+        cls.folder = os.path.join(cls.tmp.name, "pdfs")
+        os.mkdir(cls.folder)
+        cls.pdf = os.path.join(cls.folder, "three.pdf")
+        subprocess.run(["img2pdf"] + pngs + ["-o", cls.pdf], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_every_page_is_read_with_its_number(self):
+        expected = ["%s:%d:%s:%s" % (self.pdf, page, kind, text)
+                    for page, (_, kind, text) in enumerate(self.symbols, 1)]
+        for args in ([], ["--pdf-dpi", "150"], ["-j", "3"]):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [self.pdf]), (0, "\n".join(expected) + "\n", ""))
+        self.assertEqual(run(["--page", "2", self.pdf]), (0, "EAN13:5901234123457\n", ""))
+        # A folder is walked for PDF files too.
+        code, out, _ = run([self.folder])
+        self.assertEqual((code, out.splitlines()), (0, expected))
+
+    def test_page_over_the_pixel_limit_is_an_error_of_that_page(self):
+        # At 300 dpi the small pages hold about 0.3 megapixels, the large one 4 megapixels.
+        code, out, err = run(["--max-pixels", "1000000", self.pdf])
+        self.assertEqual((code, out), (1, "%s:1:CODE128:Pdf-One\n%s:3:CODE39:PDF-THREE\n" % (self.pdf, self.pdf)))
+        self.assertRegex(err, r"^barscan: .*three.pdf: page 2: page of \d+ x \d+ pixels at 300 dpi is over the "
+                              r"limit of 1000000 pixels\n$")
+        # At 72 dpi every page is under the limit.
+        self.assertEqual(run(["--max-pixels", "1000000", "--pdf-dpi", "72", self.pdf])[0], 0)
+
+    def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
+        need("qpdf")
+        locked = os.path.join(self.tmp.name, "locked.pdf")
+        subprocess.run(["qpdf", "--encrypt", "secret", "owner", "256", "--", self.pdf, locked], check=True)
+        cut = os.path.join(self.tmp.name, "cut.pdf")
+        with open(self.pdf, "rb") as f, open(cut, "wb") as g:
+            g.write(f.read()[:-200])
+        code, out, err = run([locked, cut, sample("ean8.png")])
+        self.assertEqual((code, out), (1, sample("ean8.png") + ":1:EAN8:96385074\n"))
+        lines = err.splitlines()
+        self.assertEqual(len(lines), 2, err)
+        self.assertTrue(lines[0].startswith("barscan: %s: " % locked) and "encrypted" in lines[0], err)
+        self.assertTrue(lines[1].startswith("barscan: %s: " % cut) and "truncated" in lines[1], err)
 
 def run_with_terminal_stderr(args):
     """Runs barscan with a pseudo-terminal as standard error; returns (code, stdout text, stderr bytes)."""

@@ -123,10 +123,10 @@ TEST_F(ReaderIntake, BitmapObjectsOfEveryFormatReadAsTheFile) {
     const struct {
         PixelFormat format;
         const char* name;
-        const char* bits;  // as handed to the engine
+        const char* bits;  // as handed to the engine: grey pages as 8-bit grey
     } cases[] = {
-        {PixelFormat::Format1bppIndexed, "1 bpp", "1"},       {PixelFormat::Format4bppIndexed, "4 bpp", "24"},
-        {PixelFormat::Format8bppIndexed, "8 bpp", "24"},      {PixelFormat::Format16bppGrayScale, "16 bpp", "24"},
+        {PixelFormat::Format1bppIndexed, "1 bpp", "1"},       {PixelFormat::Format4bppIndexed, "4 bpp", "8"},
+        {PixelFormat::Format8bppIndexed, "8 bpp", "8"},       {PixelFormat::Format16bppGrayScale, "16 bpp", "8"},
         {PixelFormat::Format24bppRgb, "24 bpp", "24"},        {PixelFormat::Format32bppRgb, "32 bpp", "24"},
         {PixelFormat::Format32bppArgb, "32 bpp ARGB", "24"},
     };

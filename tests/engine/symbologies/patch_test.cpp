@@ -138,3 +138,50 @@ TEST(PatchRead, SixTypesOnlyWhenAsked) {
         }
     }
 }
+
+// The same bars read from their other end name the mirror type. On a page
+// read in both directions of a line the forward read alone names the type;
+// with reversed directions only, the reversed read is the one reported.
+TEST(PatchRead, OneResultPerGroupInEveryDirectionSet) {
+    struct Case {
+        PatchType type;
+        PatchType mirror;
+    };
+    const Case cases[] = {{PatchType::I, PatchType::VI},  {PatchType::II, PatchType::II},
+                          {PatchType::III, PatchType::T}, {PatchType::IV, PatchType::IV},
+                          {PatchType::VI, PatchType::I},  {PatchType::T, PatchType::III}};
+    const uint16_t kForward = KZ_DIR_ROWS_FORWARD | KZ_DIR_COLUMNS_FORWARD;
+    const uint16_t kReversed = KZ_DIR_ROWS_REVERSED | KZ_DIR_COLUMNS_REVERSED;
+    for (const Case& c : cases) {
+        const testsupport::OneBitImage patch = testsupport::DrawPatch(c.type, 8, 20, 120);
+        const testsupport::OneBitImage page = patch.PlacedOn(patch.width() + 400, patch.height() + 300, 150, 100);
+        for (int degrees : {0, 90}) {
+            const testsupport::OneBitImage image = page.Rotated(degrees);
+            // Turned a quarter, the column read forward may meet the bars from
+            // either end: the forward-only read of the page sets the names.
+            auto read = [&](uint16_t directions) {
+                Session session;
+                session.Set16(KZ_READ_PATCH_CODES, 1);
+                session.Set16(KZ_SCAN_DIRECTION, directions);
+                return testsupport::ReadImage(session.handle(), image);
+            };
+            const auto forward = read(kForward);
+            SCOPED_TRACE(testsupport::PatchName(c.type) + " turned " + std::to_string(degrees));
+            ASSERT_EQ(forward.size(), 1u) << testsupport::Describe(forward);
+            const bool same_end = forward[0].text == testsupport::PatchName(c.type);
+            if (degrees == 0) {
+                EXPECT_TRUE(same_end) << forward[0].text;
+            }
+            const std::string other = testsupport::PatchName(same_end ? c.mirror : c.type);
+
+            const auto all = read(kForward | kReversed);
+            ASSERT_EQ(all.size(), 1u) << testsupport::Describe(all);
+            EXPECT_EQ(all[0].type, "PATCH");
+            EXPECT_EQ(all[0].text, forward[0].text);
+
+            const auto reversed = read(kReversed);
+            ASSERT_EQ(reversed.size(), 1u) << testsupport::Describe(reversed);
+            EXPECT_EQ(reversed[0].text, other);
+        }
+    }
+}

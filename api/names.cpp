@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: Apache-2.0
+// Names of symbologies and directions: one table each, used for results,
+// for options given by name (Python) and for printing.
+#include <cctype>
+
+#include "barcode_api.h"
+
+namespace barcode {
+namespace {
+
+struct SymbologyEntry {
+    Symbology symbology;
+    const char* name;  // the type string of the reader's results
+};
+
+const SymbologyEntry kSymbologies[] = {
+    {Symbology::Code39, "CODE39"}, {Symbology::Code128, "CODE128"}, {Symbology::Code25, "CODE25"},
+    {Symbology::Code25NI, "CODE25NI"}, {Symbology::EAN8, "EAN8"}, {Symbology::EAN13, "EAN13"},
+    {Symbology::UPCA, "UPCA"}, {Symbology::UPCE, "UPCE"}, {Symbology::Codabar, "CODABAR"},
+    {Symbology::Patch, "PATCH"},
+};
+static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
+              "one name per symbology");
+
+const char* const kDirections[] = {"left-to-right", "top-to-bottom", "right-to-left", "bottom-to-top"};
+static_assert(sizeof(kDirections) / sizeof(kDirections[0]) == static_cast<size_t>(Direction::Unknown),
+              "one name per direction");
+
+bool SameLetters(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+const char* SymbologyName(Symbology symbology) {
+    for (const SymbologyEntry& s : kSymbologies) {
+        if (s.symbology == symbology) return s.name;
+    }
+    return "UNKNOWN";
+}
+
+std::optional<Symbology> SymbologyFromName(const std::string& name) {
+    for (const SymbologyEntry& s : kSymbologies) {
+        if (SameLetters(name, s.name)) return s.symbology;
+    }
+    return std::nullopt;
+}
+
+const char* DirectionName(Direction direction) {
+    const auto index = static_cast<size_t>(direction);
+    return index < sizeof(kDirections) / sizeof(kDirections[0]) ? kDirections[index] : "unknown";
+}
+
+const std::vector<Symbology>& AllSymbologies() {
+    static const std::vector<Symbology> all = [] {
+        std::vector<Symbology> list;
+        for (const SymbologyEntry& s : kSymbologies) list.push_back(s.symbology);
+        return list;
+    }();
+    return all;
+}
+
+}  // namespace barcode

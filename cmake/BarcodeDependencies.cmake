@@ -1,0 +1,105 @@
+# SPDX-License-Identifier: Apache-2.0
+# What the installed static libraries link, told to their users: lines of the
+# CMake package that find each library again, and the pkg-config modules and
+# flags of the static link. Read from the targets' link lists, so a library
+# added to a target is described without further edits here.
+
+# pkg-config modules of the targets of CMake's find modules.
+set(BARCODE_PC_MODULE_OF_TARGET PNG::PNG=libpng JPEG::JPEG=libjpeg ZLIB::ZLIB=zlib TIFF::TIFF=libtiff-4
+                                GIF::GIF= Threads::Threads=)
+# Link flags of targets that no pkg-config module stands for.
+set(BARCODE_PC_FLAGS_OF_TARGET Threads::Threads=-pthread)
+set(_pkg_config_keywords REQUIRED QUIET IMPORTED_TARGET GLOBAL NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH)
+
+# value of key in a list of key=value entries; found false when absent.
+function(_barcode_lookup table key value found)
+  set(${found} FALSE PARENT_SCOPE)
+  foreach(entry IN LISTS ${table})
+    string(FIND "${entry}" "=" at)
+    string(SUBSTRING "${entry}" 0 ${at} k)
+    if(k STREQUAL key)
+      math(EXPR after "${at} + 1")
+      string(SUBSTRING "${entry}" ${after} -1 v)
+      set(${value} "${v}" PARENT_SCOPE)
+      set(${found} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# -l flag of a library file: /usr/lib/x86_64-linux-gnu/liblept.so -> -llept.
+function(_barcode_flag_of_file path out)
+  get_filename_component(name "${path}" NAME)
+  string(REGEX REPLACE "^lib" "" name "${name}")
+  string(REGEX REPLACE "\\.(so|a)(\\.[0-9.]*)?$" "" name "${name}")
+  set(${out} "-l${name}" PARENT_SCOPE)
+endfunction()
+
+# Describes the libraries of the targets in ARGN that are not the project's
+# own: cmake_out gets lines for the CMake package, requires_out the
+# pkg-config modules, libs_out further link flags.
+function(barcode_describe_dependencies cmake_out requires_out libs_out)
+  set(cmake_lines "")
+  set(requires "")
+  set(libs "")
+  set(seen "")
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(items ${target} LINK_LIBRARIES)
+    if(NOT items)
+      continue()
+    endif()
+    foreach(item IN LISTS items)
+      if(item IN_LIST seen OR item IN_LIST BARCODE_EXPORTED_TARGETS)
+        continue()
+      endif()
+      list(APPEND seen ${item})
+      if(item MATCHES "^\\$<")
+        message(WARNING "${target} links ${item}: not described to users of the installed package")
+      elseif(item MATCHES "^PkgConfig::(.+)$")
+        # Found with pkg_check_modules: the same modules are looked for again.
+        set(prefix ${CMAKE_MATCH_1})
+        set(modules ${__pkg_config_arguments_${prefix}})
+        list(REMOVE_ITEM modules ${_pkg_config_keywords})
+        string(REPLACE ";" " " module_words "${modules}")
+        string(APPEND cmake_lines "if(NOT TARGET ${item})\n  find_dependency(PkgConfig)\n"
+               "  pkg_check_modules(${prefix} REQUIRED QUIET IMPORTED_TARGET ${module_words})\nendif()\n")
+        list(APPEND requires ${modules})
+      elseif(item MATCHES "^([A-Za-z0-9_]+)::")
+        # A find module or a CMake package of that name defines the target.
+        string(APPEND cmake_lines "find_dependency(${CMAKE_MATCH_1})\n")
+        _barcode_lookup(BARCODE_PC_MODULE_OF_TARGET ${item} module has_module)
+        _barcode_lookup(BARCODE_PC_FLAGS_OF_TARGET ${item} flags has_flags)
+        if(has_module AND module)
+          list(APPEND requires ${module})
+        endif()
+        if(has_flags)
+          list(APPEND libs ${flags})
+        endif()
+        if(NOT has_module AND NOT has_flags AND TARGET ${item})
+          get_target_property(location ${item} LOCATION)
+          if(location)
+            _barcode_flag_of_file("${location}" flag)
+            list(APPEND libs ${flag})
+          endif()
+        endif()
+      elseif(item MATCHES "^-")
+        list(APPEND libs ${item})
+      elseif(IS_ABSOLUTE "${item}")
+        _barcode_flag_of_file("${item}" flag)
+        list(APPEND libs ${flag})
+      else()
+        list(APPEND libs -l${item})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES requires)
+  list(REMOVE_DUPLICATES libs)
+  string(REPLACE ";" ", " requires "${requires}")
+  string(REPLACE ";" " " libs "${libs}")
+  set(${cmake_out} "${cmake_lines}" PARENT_SCOPE)
+  set(${requires_out} "${requires}" PARENT_SCOPE)
+  set(${libs_out} "${libs}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: Apache-2.0
+// The two-step decoders' entry points: dispatch by family to the frame and
+// finishing steps of EAN/UPC and Code 128.
+#include "symbol_frames.h"
+
+namespace barcode {
+namespace grey {
+
+bool FindFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
+    if (family == Family::kCode128) return FindCode128Frame(line, start, frame);
+    return FindEanFrame(family, line, start, frame);
+}
+
+bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options,
+                  SymbolRead* read) {
+    if (family == Family::kCode128) return FinishCode128(chars, options, read);
+    return FinishEan(family, chars, options, read);
+}
+
+bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,
+                  SymbolRead* read) {
+    SymbolRead frame;
+    if (!FindFrame(family, line, start, &frame)) return false;
+    for (const CharRead& c : frame.chars)
+        if (c.value < 0) return false;
+    if (!FinishSymbol(family, frame.chars, options, &frame)) return false;
+    *read = frame;
+    return true;
+}
+
+}  // namespace grey
+}  // namespace barcode

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: Apache-2.0
+// Decoders in two steps, for voting across lines: the frame step finds a
+// symbol's start, guards, stop, quiet zones and character count on one line
+// and reads each character it can (value -1 where it cannot); the finishing
+// step turns a complete set of character values into a checked read. Frames
+// of one symbol from several lines can be combined before finishing.
+#ifndef BARCODE_GREY_DECODERS_SYMBOL_FRAMES_H
+#define BARCODE_GREY_DECODERS_SYMBOL_FRAMES_H
+
+#include <vector>
+
+#include "element_line.h"
+
+namespace barcode {
+namespace grey {
+
+enum class Family { kEan13, kEan8, kUpce, kCode128 };
+
+// Finds the frame of a symbol of the family whose first bar is line[start];
+// fills frame->first, end and chars (type is the family's name). For Code 128
+// chars holds the start character first and the check character last.
+bool FindFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame);
+
+// Checks and spells out a complete set of character values (none -1) of the
+// family; fills read->type, text, checked and gs1 (first, end and chars are
+// left to the caller).
+bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options,
+                  SymbolRead* read);
+
+// The families' own steps, behind FindFrame and FinishSymbol.
+bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishEan(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
+bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
+
+// FindFrame, then FinishSymbol when every character was read.
+bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,
+                  SymbolRead* read);
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_DECODERS_SYMBOL_FRAMES_H

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: Apache-2.0
+// EAN-13, UPC-A, EAN-8 and UPC-E over real element widths: guards and quiet
+// zones in modules of the symbol, digits by similar edges, parity, check
+// digits, and the text forms the engine reports under the same options.
+#include <cmath>
+#include <string>
+
+#include "decoders.h"
+#include "similar_edges.h"
+#include "symbol_frames.h"
+
+namespace barcode {
+namespace grey {
+
+namespace {
+
+// Set A digits (space, bar, space, bar) in modules, and set B, their mirror
+// image (ISO/IEC 15420). Set C, of the right half, has set A's widths
+// starting with a bar.
+const uint8_t kLeftPatterns[][4] = {
+    {3, 2, 1, 1}, {2, 2, 2, 1}, {2, 1, 2, 2}, {1, 4, 1, 1}, {1, 1, 3, 2},
+    {1, 2, 3, 1}, {1, 1, 1, 4}, {1, 3, 1, 2}, {1, 2, 1, 3}, {3, 1, 1, 2},
+    {1, 1, 2, 3}, {1, 2, 2, 2}, {2, 2, 1, 2}, {1, 1, 4, 1}, {2, 3, 1, 1},
+    {1, 3, 2, 1}, {4, 1, 1, 1}, {2, 1, 3, 1}, {3, 1, 2, 1}, {2, 1, 1, 3},
+};
+static_assert(sizeof kLeftPatterns / sizeof kLeftPatterns[0] == 20, "ten digits in set A, ten in set B");
+
+const PatternTable kLeftAB = {&kLeftPatterns[0][0], 20, 4, 7, 0xA};
+const PatternTable kLeftA = {&kLeftPatterns[0][0], 10, 4, 7, 0xA};
+const PatternTable kRightC = {&kLeftPatterns[0][0], 10, 4, 7, 0x5};
+
+// EAN-13 leading digit by the parity of left digits 2 to 6 (bit set = set
+// B, digit 2 the highest bit), -1 where none gives that parity.
+const int8_t kLeadingDigit[32] = {
+    0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,  -1, 2,  3,  -1,
+    -1, -1, -1, 4,  -1, 7,  8,  -1, -1, 5,  9,  -1, 6,  -1, -1, -1,
+};
+// UPC-E parity of its six digits (bit set = set A, first digit highest) in
+// number system 0, by check digit; number system 1 has the complement.
+const uint8_t kUpceParity[10] = {7, 11, 13, 14, 19, 25, 28, 21, 22, 26};
+
+const uint8_t kGuard[] = {1, 1, 1};
+const uint8_t kMiddle[] = {1, 1, 1, 1, 1};
+const uint8_t kUpceEnd[] = {1, 1, 1, 1, 1, 1};
+
+// Photos are often cropped close: a quiet zone of three modules is accepted
+// (the symbology asks for seven to eleven); the check digit and the voting
+// across lines keep the false reads out.
+constexpr float kQuietModules = 3.0f;
+// After UPC-E's end guard five: inside an EAN-13, the middle guard and a
+// one-module bar look like that end guard, followed by up to four modules of space.
+constexpr float kUpceTrailingQuiet = 5.0f;
+// Guards may be off by this much in each similar-edge sum (blur spreads the
+// one-module elements of a guard most).
+constexpr float kGuardTolerance = 0.7f;
+// A digit's width may differ from the symbol's mean by this factor
+// (perspective), beyond it the elements are not where a digit should be.
+constexpr float kDigitDrift = 1.35f;
+
+struct Layout {
+    size_t left;       // digits before the middle guard
+    size_t right;      // digits after it (0: UPC-E)
+    const PatternTable* left_table;
+    size_t elements;   // from the first bar of the start guard to the last of the end guard
+    int32_t modules;
+    const char* name;
+};
+
+const Layout kEan13Layout = {6, 6, &kLeftAB, 59, 95, "EAN13"};
+const Layout kEan8Layout = {4, 4, &kLeftA, 43, 67, "EAN8"};
+const Layout kUpceLayout = {6, 0, &kLeftAB, 33, 51, "UPCE"};
+
+const Layout& LayoutOf(Family family) {
+    if (family == Family::kEan8) return kEan8Layout;
+    if (family == Family::kUpce) return kUpceLayout;
+    return kEan13Layout;
+}
+
+bool ReadDigit(const ElementLine& line, size_t at, const PatternTable& table, float module, SymbolRead* frame) {
+    const float width = line.Sum(at, 4);
+    CharRead c;
+    c.element = at;
+    if (width > 7.0f * module * kDigitDrift || width * kDigitDrift < 7.0f * module) return false;
+    const CharMatch m = MatchSimilarEdges(line.widths + at, table);
+    c.value = m.value;
+    c.confidence = m.confidence;
+    frame->chars.push_back(c);
+    return true;
+}
+
+int CheckSum(const std::string& digits, int weight_last) {
+    // Weights 3 and 1 alternating, weight_last on the last digit.
+    int sum = 0;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int w = ((n - 1 - i) % 2 == 0) ? weight_last : 4 - weight_last;
+        sum += (digits[i] - '0') * w;
+    }
+    return sum % 10;
+}
+
+// The UPC-A digits (11, without check) of a UPC-E's number system and six digits.
+std::string ExpandUpce(char system, const std::string& d) {
+    std::string e(1, system);
+    switch (d[5]) {
+        case '0': case '1': case '2': e += d.substr(0, 2) + d[5] + "0000" + d.substr(2, 3); break;
+        case '3': e += d.substr(0, 3) + "00000" + d.substr(3, 2); break;
+        case '4': e += d.substr(0, 4) + "00000" + d[4]; break;
+        default: e += d.substr(0, 5) + "0000" + d[5]; break;
+    }
+    return e;
+}
+
+bool FinishEan13(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read) {
+    if (chars.size() != 12 || chars[0].value >= 10) return false;
+    int word = 0;
+    for (size_t i = 1; i < 6; ++i) word = 2 * word + (chars[i].value >= 10 ? 1 : 0);
+    const int leading = kLeadingDigit[word];
+    if (leading < 0) return false;
+    std::string digits(1, static_cast<char>('0' + leading));
+    for (size_t i = 0; i < 12; ++i) {
+        if (i >= 6 && chars[i].value >= 10) return false;
+        digits += static_cast<char>('0' + chars[i].value % 10);
+    }
+    if (CheckSum(digits, 1) != 0) return false;
+    std::string text = options.show_check_digit ? digits : digits.substr(0, 12);
+    if (digits[0] == '0' && options.upca) {
+        read->type = "UPCA";
+        read->text = text.substr(1);
+    } else if (options.upca && !options.ean13) {
+        return false;
+    } else {
+        read->type = "EAN13";
+        read->text = text;
+    }
+    return true;
+}
+
+bool FinishEan8(const std::vector<CharRead>& chars, SymbolRead* read) {
+    if (chars.size() != 8) return false;
+    std::string digits;
+    for (const CharRead& c : chars) {
+        if (c.value >= 10) return false;
+        digits += static_cast<char>('0' + c.value);
+    }
+    if (CheckSum(digits, 1) != 0) return false;
+    read->type = "EAN8";
+    read->text = digits;
+    return true;
+}
+
+bool FinishUpce(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read) {
+    if (chars.size() != 6) return false;
+    int word = 0;
+    std::string six;
+    for (const CharRead& c : chars) {
+        word = 2 * word + (c.value < 10 ? 1 : 0);
+        six += static_cast<char>('0' + c.value % 10);
+    }
+    for (int check = 0; check < 10; ++check) {
+        char system;
+        if (kUpceParity[check] == word) {
+            system = '0';
+        } else if ((~kUpceParity[check] & 0x3F) == word) {
+            system = '1';
+        } else {
+            continue;
+        }
+        const std::string expanded = ExpandUpce(system, six);
+        if ((10 - CheckSum(expanded, 3)) % 10 != check) return false;
+        const char check_char = static_cast<char>('0' + check);
+        read->type = "UPCE";
+        if (options.upce_as_ean13) {
+            read->text = options.show_check_digit ? expanded + check_char : expanded;
+        } else {
+            read->text = std::string(1, system) + six + check_char;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, SymbolRead* frame) {
+    if (start % 2 == 0 || start + layout.elements >= line.count) return false;
+    const float module = line.Sum(start, layout.elements) / static_cast<float>(layout.modules);
+    if (!(module > 0.0f)) return false;
+    // The space before the line's first bar reaches the line's end: the
+    // picture may be cut there, so it counts as a quiet zone of its own size.
+    const size_t after = start + layout.elements;
+    if (line[start - 1] < kQuietModules * module) return false;
+    if (line[after] < (layout.right == 0 ? kUpceTrailingQuiet : kQuietModules) * module) return false;
+    if (!FitsPattern(line.widths + start, kGuard, 3, module, kGuardTolerance)) return false;
+    const size_t end_guard = after - (layout.right == 0 ? 6 : 3);
+    if (layout.right == 0) {
+        if (!FitsPattern(line.widths + end_guard, kUpceEnd, 6, module, kGuardTolerance)) return false;
+    } else if (!FitsPattern(line.widths + end_guard, kGuard, 3, module, kGuardTolerance)) {
+        return false;
+    }
+    const size_t middle = start + 3 + 4 * layout.left;
+    if (layout.right != 0 && !FitsPattern(line.widths + middle, kMiddle, 5, module, kGuardTolerance)) return false;
+
+    frame->type = layout.name;
+    frame->first = start;
+    frame->end = after;
+    frame->chars.clear();
+    for (size_t i = 0; i < layout.left; ++i)
+        if (!ReadDigit(line, start + 3 + 4 * i, *layout.left_table, module, frame)) return false;
+    for (size_t i = 0; i < layout.right; ++i)
+        if (!ReadDigit(line, middle + 5 + 4 * i, kRightC, module, frame)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
+    return FindEanFrame(LayoutOf(family), line, start, frame);
+}
+
+bool FinishEan(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read) {
+    for (const CharRead& c : chars)
+        if (c.value < 0) return false;
+    read->checked = true;
+    read->gs1 = false;
+    if (family == Family::kEan8) return FinishEan8(chars, read);
+    if (family == Family::kUpce) return FinishUpce(chars, options, read);
+    return FinishEan13(chars, options, read);
+}
+
+bool DecodeEan13(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return DecodeFamily(Family::kEan13, line, start, options, read);
+}
+
+bool DecodeEan8(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return DecodeFamily(Family::kEan8, line, start, options, read);
+}
+
+bool DecodeUpce(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return DecodeFamily(Family::kUpce, line, start, options, read);
+}
+
+}  // namespace grey
+}  // namespace barcode

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: Apache-2.0
+// One scan line through every enabled decoder, both directions, with the
+// early rejections that keep pages without a barcode cheap.
+#include "line_scanner.h"
+
+#include <cmath>
+
+#include "decoders/decoders.h"
+
+namespace barcode {
+namespace grey {
+
+namespace {
+
+// The shortest symbol (Code 128 with one character) has 19 elements; a line
+// with fewer edges holds none.
+constexpr size_t kMinEdges = 18;
+// A start bar needs a space before it at least this many times the mean of
+// the four elements after it (every symbology asks for far more; the
+// decoders test their own quiet zones in modules).
+constexpr float kQuietPrefilter = 1.5f;
+
+int32_t DirectionOf(float dx, float dy) {
+    if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
+    return dy > 0 ? kTopToBottom : kBottomToTop;
+}
+
+}  // namespace
+
+LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), directions_(o.directions) {
+    decode_.show_check_digit = o.show_check_digit;
+    decode_.upce_as_ean13 = o.upce_as_ean13;
+    decode_.upca = o.upca;
+    decode_.ean13 = o.ean13;
+    decode_.code39_need_start_stop = o.code39_need_start_stop;
+    decode_.code39_check_character = o.code39_check_character;
+    decode_.code39_full_ascii = o.code39_full_ascii;
+    decode_.min_length = o.min_length;
+    decode_.max_length = o.max_length;
+    decode_.min_codabar_data = o.min_codabar_data;
+    int32_t kind = 0;
+    auto add = [&](bool on, bool family, Family f,
+                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*)) {
+        if (on) decoders_.push_back(Decoder{kind, family, f, fn});
+        ++kind;
+    };
+    add(o.ean13 || o.upca, true, Family::kEan13, nullptr);
+    add(o.ean8, true, Family::kEan8, nullptr);
+    add(o.upce, true, Family::kUpce, nullptr);
+    add(o.code128, true, Family::kCode128, nullptr);
+    add(o.code39, false, Family::kEan13, DecodeCode39);
+    add(o.code25, false, Family::kEan13, DecodeCode25Interleaved);
+    add(o.code25ni, false, Family::kEan13, DecodeCode25NonInterleaved);
+    add(o.codabar, false, Family::kEan13, DecodeCodabar);
+}
+
+bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
+    if (line.length < 16 || decoders_.empty()) return false;
+    if (samples_.size() < static_cast<size_t>(line.length)) samples_.resize(line.length);
+    SampleLine(plane_, line, samples_.data());
+    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(line.length), &elements_);
+    if (edges < kMinEdges) return false;
+    bool found = false;
+    if (directions_ & DirectionOf(line.dx, line.dy)) found = ScanDirection(elements_.View(), false, line, votes);
+    if (directions_ & DirectionOf(-line.dx, -line.dy)) {
+        reversed_.assign(elements_.widths.rbegin(), elements_.widths.rend());
+        found = ScanDirection(ElementLine{reversed_.data(), reversed_.size()}, true, line, votes) || found;
+    }
+    return found;
+}
+
+bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const ScanLine& geometry, Votes* votes) {
+    bool found = false;
+    const size_t count = el.count;
+    for (size_t i = 1; i + kMinEdges < count; i += 2) {
+        if (el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
+        for (const Decoder& d : decoders_) {
+            bool hit, complete;
+            if (d.has_family) {
+                hit = FindFrame(d.family, el, i, &read_);
+                complete = false;
+                if (hit) {
+                    complete = true;
+                    for (const CharRead& c : read_.chars) complete = complete && c.value >= 0;
+                    complete = complete && FinishSymbol(d.family, read_.chars, decode_, &read_);
+                }
+            } else {
+                hit = complete = d.decode(el, i, decode_, &read_);
+            }
+            if (!hit) continue;
+            found = true;
+            LineRead r;
+            r.kind = d.kind;
+            r.has_family = d.has_family;
+            r.family = d.family;
+            r.complete = complete;
+            r.read = read_;
+            // Element indexes back to positions along the line, in samples.
+            const size_t first = reversed ? count - read_.end : read_.first;
+            const size_t last = reversed ? count - 1 - read_.first : read_.end - 1;
+            const float t0 = elements_.starts[first];
+            const float t1 = elements_.starts[last] + elements_.widths[last];
+            r.x0 = geometry.x0 + t0 * geometry.dx;
+            r.y0 = geometry.y0 + t0 * geometry.dy;
+            r.x1 = geometry.x0 + t1 * geometry.dx;
+            r.y1 = geometry.y0 + t1 * geometry.dy;
+            r.direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
+            votes->Add(r);
+            if (read_.end > i + 1) i = read_.end - 1;  // go on after the symbol
+            break;
+        }
+    }
+    return found;
+}
+
+}  // namespace grey
+}  // namespace barcode

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: Apache-2.0
+// The geometry of scan lines: rows, columns and lines at angles across the
+// plane, at a spacing that adapts to the picture's size; lines beside a
+// given one (to read more lines of a symbol found); sampling along a line.
+#ifndef BARCODE_GREY_SCAN_LINES_H
+#define BARCODE_GREY_SCAN_LINES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "grey_reader.h"
+
+namespace barcode {
+namespace grey {
+
+// A line of samples one pixel apart: sample k is at (x0 + k dx, y0 + k dy)
+// in pixel-index coordinates (pixel (x, y) at integer x, y); (dx, dy) is a
+// unit vector. Every sample lies inside the plane.
+struct ScanLine {
+    float x0 = 0, y0 = 0;
+    float dx = 1, dy = 0;
+    int32_t length = 0;
+    int32_t angle = 0;     // degrees, 0 for rows, 90 for columns
+    float offset = 0.0f;   // signed distance of the line from the plane's centre
+};
+
+// The line at angle degrees (0 = rows left to right, 90 = columns top to
+// bottom) whose signed distance from the centre is offset, clipped to the
+// width x height plane; length 0 when it misses the plane.
+ScanLine LineAt(int32_t width, int32_t height, int32_t angle, float offset);
+
+// The spacing of the first pass's lines for a plane of this size, in pixels.
+float LineSpacing(int32_t width, int32_t height);
+
+// The first pass: rows and columns, and lines at angles when asked for.
+void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines);
+
+// Samples the line into out (line.length values): straight copies for rows
+// and columns, bilinear interpolation at angles.
+void SampleLine(const Plane& plane, const ScanLine& line, float* out);
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_SCAN_LINES_H

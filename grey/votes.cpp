@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: Apache-2.0
+// Voting: position groups, the agreeing count per text, character-level
+// combination of framed reads, duplicates, and the results' rectangles.
+#include "votes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace barcode {
+namespace grey {
+
+namespace {
+
+float Length(const LineRead& r) { return std::hypot(r.x1 - r.x0, r.y1 - r.y0); }
+
+// Two reads are of one place when their midpoints are closer than half the
+// symbol's length and their lengths are alike; groups link such reads.
+bool Near(const LineRead& a, const LineRead& b) {
+    const float la = Length(a), lb = Length(b);
+    if (la > 1.6f * lb || lb > 1.6f * la) return false;
+    const float dx = 0.5f * (a.x0 + a.x1 - b.x0 - b.x1), dy = 0.5f * (a.y0 + a.y1 - b.y0 - b.y1);
+    return std::hypot(dx, dy) < 0.5f * std::max(la, lb);
+}
+
+// Groups of reads linked by Near among those that same() puts together.
+template <class Same>
+std::vector<std::vector<const LineRead*>> Cluster(const std::vector<const LineRead*>& reads, Same same) {
+    std::vector<size_t> parent(reads.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t i = 0; i < reads.size(); ++i)
+        for (size_t j = i + 1; j < reads.size(); ++j)
+            if (root(i) != root(j) && same(*reads[i], *reads[j]) && Near(*reads[i], *reads[j])) parent[root(j)] = root(i);
+    std::map<size_t, std::vector<const LineRead*>> by_root;
+    for (size_t i = 0; i < reads.size(); ++i) by_root[root(i)].push_back(reads[i]);
+    std::vector<std::vector<const LineRead*>> groups;
+    for (auto& entry : by_root) groups.push_back(std::move(entry.second));
+    return groups;
+}
+
+Rect Bounds(const std::vector<const LineRead*>& reads) {
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (const LineRead* r : reads) {
+        left = std::min({left, r->x0, r->x1});
+        right = std::max({right, r->x0, r->x1});
+        top = std::min({top, r->y0, r->y1});
+        bottom = std::max({bottom, r->y0, r->y1});
+    }
+    Rect rect;
+    rect.left = static_cast<int32_t>(std::floor(left));
+    rect.top = static_cast<int32_t>(std::floor(top));
+    rect.right = static_cast<int32_t>(std::floor(right)) + 1;
+    rect.bottom = static_cast<int32_t>(std::floor(bottom)) + 1;
+    return rect;
+}
+
+int32_t MajorityDirection(const std::vector<const LineRead*>& reads) {
+    int32_t counts[4] = {0, 0, 0, 0};
+    for (const LineRead* r : reads)
+        for (int b = 0; b < 4; ++b)
+            if (r->direction == (1 << b)) ++counts[b];
+    int best = 0;
+    for (int b = 1; b < 4; ++b)
+        if (counts[b] > counts[best]) best = b;
+    return 1 << best;
+}
+
+Result MakeResult(const SymbolRead& read, const std::vector<const LineRead*>& agreeing) {
+    Result result;
+    result.text = read.text;
+    result.type = read.type;
+    result.gs1 = read.gs1;
+    result.rect = Bounds(agreeing);
+    result.direction = MajorityDirection(agreeing);
+    result.lines = static_cast<int32_t>(agreeing.size());
+    return result;
+}
+
+// Characters combined across the group's frames of one character count: at
+// each position the value with the most confidence summed over lines; the
+// symbol's check decides.
+bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOptions& decode, Result* out) {
+    if (members.size() < 2 || !members.front()->has_family) return false;
+    std::map<size_t, size_t> counts;
+    for (const LineRead* r : members) ++counts[r->read.chars.size()];
+    size_t size = 0, most = 0;
+    for (const auto& c : counts)
+        if (c.second > most) {
+            most = c.second;
+            size = c.first;
+        }
+    if (most < 2 || size == 0) return false;
+    std::vector<const LineRead*> frames;
+    for (const LineRead* r : members)
+        if (r->read.chars.size() == size) frames.push_back(r);
+    std::vector<CharRead> combined(size);
+    for (size_t i = 0; i < size; ++i) {
+        std::map<int32_t, float> weight;
+        for (const LineRead* r : frames) {
+            const CharRead& c = r->read.chars[i];
+            if (c.value >= 0) weight[c.value] += 0.05f + c.confidence;
+        }
+        float best = 0.0f;
+        for (const auto& w : weight)
+            if (w.second > best) {
+                best = w.second;
+                combined[i].value = w.first;
+            }
+        if (combined[i].value < 0) return false;
+    }
+    SymbolRead read;
+    if (!FinishSymbol(members.front()->family, combined, decode, &read)) return false;
+    // The lines that agree: those that contradict no combined character.
+    std::vector<const LineRead*> agreeing;
+    for (const LineRead* r : frames) {
+        bool agrees = true;
+        for (size_t i = 0; i < size && agrees; ++i)
+            agrees = r->read.chars[i].value < 0 || r->read.chars[i].value == combined[i].value;
+        if (agrees) agreeing.push_back(r);
+    }
+    if (agreeing.size() < 2) return false;
+    *out = MakeResult(read, agreeing);
+    return true;
+}
+
+bool Inside(const Rect& rect, const LineRead& r, float margin) {
+    const float mx = 0.5f * (r.x0 + r.x1), my = 0.5f * (r.y0 + r.y1);
+    return mx >= rect.left - margin && mx <= rect.right + margin && my >= rect.top - margin &&
+           my <= rect.bottom + margin;
+}
+
+struct Candidate {
+    Result result;
+    std::vector<const LineRead*> lines;
+    bool checked = false;
+    bool dropped = false;
+};
+
+}  // namespace
+
+void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const {
+    std::vector<const LineRead*> complete, frames;
+    for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);
+
+    // Complete reads of one text at one place make a candidate.
+    std::vector<Candidate> candidates;
+    for (auto& group : Cluster(complete, [](const LineRead& a, const LineRead& b) {
+             return a.kind == b.kind && a.read.type == b.read.type && a.read.text == b.read.text;
+         })) {
+        Candidate c;
+        c.result = MakeResult(group.front()->read, group);
+        c.checked = group.front()->read.checked;
+        c.lines = std::move(group);
+        candidates.push_back(std::move(c));
+    }
+    // A candidate where a better supported one reads something else is
+    // noise: a text of one line that others read differently, or a short
+    // symbol found inside a longer one.
+    for (Candidate& weak : candidates)
+        for (const Candidate& strong : candidates) {
+            if (&weak == &strong || strong.lines.size() < 2 || strong.lines.size() < 2 * weak.lines.size()) continue;
+            bool overlaps = false;
+            for (const LineRead* r : weak.lines) overlaps = overlaps || Inside(strong.result.rect, *r, 2.0f);
+            if (overlaps) weak.dropped = true;
+        }
+    // Frames where no candidate was read: characters combined across lines.
+    for (auto& group : Cluster(frames, [](const LineRead& a, const LineRead& b) {
+             return a.kind == b.kind && a.read.chars.size() == b.read.chars.size();
+         })) {
+        bool covered = false;
+        for (const Candidate& c : candidates)
+            covered = covered || (!c.dropped && c.lines.front()->kind == group.front()->kind &&
+                                  Inside(c.result.rect, *group.front(), 2.0f));
+        if (covered) continue;
+        Candidate c;
+        if (!CombineFrames(group, decode, &c.result)) continue;
+        c.checked = true;
+        candidates.push_back(std::move(c));
+    }
+
+    std::vector<Result> found;
+    for (const Candidate& c : candidates) {
+        if (c.dropped) continue;
+        if (!c.checked && c.result.lines < options.min_lines) continue;
+        found.push_back(c.result);
+    }
+    // Best supported first, so that duplicates keep their strongest place.
+    std::stable_sort(found.begin(), found.end(), [](const Result& a, const Result& b) { return a.lines > b.lines; });
+    for (const Result& r : found) {
+        if (!options.allow_duplicates) {
+            bool seen = false;
+            for (const Result& kept : *results) seen = seen || (kept.type == r.type && kept.text == r.text);
+            if (seen) continue;
+        }
+        results->push_back(r);
+    }
+}
+
+}  // namespace grey
+}  // namespace barcode

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: Apache-2.0
+// Voting across scan lines: reads of one symbol on different lines are
+// grouped by position; a symbol is reported once, with the number of lines
+// that agree on its text; characters are combined across lines where no
+// line reads them all, and the check decides.
+#ifndef BARCODE_GREY_VOTES_H
+#define BARCODE_GREY_VOTES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "decoders/element_line.h"
+#include "decoders/symbol_frames.h"
+#include "grey_reader.h"
+
+namespace barcode {
+namespace grey {
+
+// One symbol read, or framed, on one line.
+struct LineRead {
+    int32_t kind = 0;         // decoder of the read (reads of different decoders never group)
+    bool has_family = false;  // the decoder has frame and finishing steps
+    Family family = Family::kEan13;
+    bool complete = false;    // read.text holds a checked (or plausible) text
+    SymbolRead read;
+    int32_t direction = 0;    // Direction bit of the line's reading direction
+    float x0 = 0, y0 = 0;     // where the symbol starts on the line, plane coordinates
+    float x1 = 0, y1 = 0;     // where it ends
+};
+
+class Votes {
+public:
+    void Clear() { reads_.clear(); }
+    void Add(const LineRead& read) { reads_.push_back(read); }
+    size_t size() const { return reads_.size(); }
+    // Groups, votes and appends the symbols found to *results.
+    void Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const;
+
+private:
+    std::vector<LineRead> reads_;
+};
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_VOTES_H

@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: Apache-2.0
+"""Reads one-dimensional barcodes (Code 39, Code 128, EAN/UPC, 2 of 5,
+Codabar, patch codes) from images: files, encoded bytes, NumPy arrays and
+PIL images.
+
+    import barscan
+    for barcode in barscan.read_barcodes("scan.png"):
+        print(barcode.type, barcode.text, barcode.rect)
+
+Options are keyword arguments (see ``option_names()``); an unknown keyword
+raises TypeError, a value out of range ValueError.
+"""
+from ._barscan import (Barcode, Direction, PixelFormat, ReadError, Symbology, check_options, option_names, read_memory,
+                       read_pixels)
+from ._image import read_barcodes, read_file
+
+__all__ = ["Barcode", "Direction", "PixelFormat", "ReadError", "Symbology", "check_options", "option_names", "read_barcodes",
+           "read_file", "read_memory", "read_pixels"]

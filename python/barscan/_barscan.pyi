@@ -1,0 +1,87 @@
+# SPDX-License-Identifier: Apache-2.0
+# Types of the compiled part of barscan.
+import enum
+from typing import Any, Iterable, List, Optional, Tuple, Union
+
+import numpy as np
+
+class ReadError(RuntimeError): ...
+
+class Symbology(enum.IntEnum):
+    CODE39: int
+    CODE128: int
+    CODE25: int
+    CODE25NI: int
+    EAN8: int
+    EAN13: int
+    UPCA: int
+    UPCE: int
+    CODABAR: int
+    PATCH: int
+    UNKNOWN: int
+    @property
+    def name(self) -> str: ...
+
+class Direction(enum.IntEnum):
+    LEFT_TO_RIGHT: int
+    TOP_TO_BOTTOM: int
+    RIGHT_TO_LEFT: int
+    BOTTOM_TO_TOP: int
+    UNKNOWN: int
+    @property
+    def name(self) -> str: ...
+
+class PixelFormat(enum.IntEnum):
+    GREY8: int
+    RGB24: int
+    BGR24: int
+    RGBA32: int
+    BGRA32: int
+    BITS1_SET_BLACK: int
+    BITS1_SET_WHITE: int
+
+class Barcode:
+    @property
+    def symbology(self) -> Symbology: ...
+    @property
+    def type(self) -> str: ...
+    @property
+    def text(self) -> str: ...
+    @property
+    def raw(self) -> bytes: ...
+    @property
+    def rect(self) -> Tuple[int, int, int, int]: ...
+    @property
+    def x(self) -> int: ...
+    @property
+    def y(self) -> int: ...
+    @property
+    def width(self) -> int: ...
+    @property
+    def height(self) -> int: ...
+    @property
+    def direction(self) -> Direction: ...
+    @property
+    def direction_name(self) -> str: ...
+    @property
+    def page(self) -> int: ...
+    @property
+    def lines(self) -> int: ...
+
+# The keyword options of every read function (see option_names()).
+_Names = Union[str, Iterable[Union[str, Symbology]]]
+
+def read_pixels(pixels: np.ndarray, format: PixelFormat, width: int = 0, dpi: int = 96, *,
+                symbologies: _Names = ..., try_harder: bool = ..., multiple: bool = ...,
+                show_check_digit: bool = ..., upce_as_ean13: bool = ..., code39_need_start_stop: bool = ...,
+                code39_full_ascii: bool = ..., allow_duplicates: bool = ..., min_length: int = ...,
+                max_length: int = ..., line_jump: int = ..., min_occurrence: int = ..., pref_occurrence: int = ...,
+                skew_tolerance: int = ..., quiet_zone: int = ..., color_threshold: int = ...,
+                noise_reduction: int = ..., despeckle: bool = ..., oversampling: bool = ...,
+                directions: Union[str, Iterable[Union[str, Direction]]] = ...,
+                scan_rect: Optional[Tuple[int, int, int, int]] = ..., max_pixels: int = ...,
+                pdf_dpi: int = ...) -> List[Barcode]: ...
+def read_file(path: str, **options: Any) -> List[Barcode]: ...
+def read_memory(data: bytes, **options: Any) -> List[Barcode]: ...
+def check_options(**options: Any) -> None: ...
+def option_names() -> List[str]: ...

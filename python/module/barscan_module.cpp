@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: Apache-2.0
+// The _barscan extension: the C++ entry point's enums, results and read
+// functions for Python, with the interpreter's lock released while reading
+// so that threads read at the same time.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <sstream>
+
+#include "barcode_api.h"
+#include "keyword_options.h"
+
+namespace py = pybind11;
+using barcode::Direction;
+using barcode::PixelFormat;
+using barcode::Result;
+using barcode::Symbology;
+
+namespace {
+
+py::list ToList(std::vector<Result>&& results) {
+    py::list list;
+    for (Result& r : results) list.append(py::cast(std::move(r)));
+    return list;
+}
+
+std::string Repr(const Result& r) {
+    std::ostringstream out;
+    out << "Barcode(" << r.type << ", " << std::string(py::repr(py::str(r.text))) << ", page=" << r.page << ", rect=("
+        << r.rect.x << ", " << r.rect.y << ", " << r.rect.width << ", " << r.rect.height << "), "
+        << barcode::DirectionName(r.direction) << ", lines=" << r.lines << ")";
+    return out.str();
+}
+
+int ChannelsOf(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Grey8: return 1;
+        case PixelFormat::Rgb24:
+        case PixelFormat::Bgr24: return 3;
+        case PixelFormat::Rgba32:
+        case PixelFormat::Bgra32: return 4;
+        case PixelFormat::Bits1SetBlack:
+        case PixelFormat::Bits1SetWhite: return 0;
+    }
+    return -1;
+}
+
+// A view over a uint8 array of rows: (height, width) for grey, (height,
+// width, channels) for colour, (height, row bytes) of packed bits with the
+// pixel width given. Within a row the bytes must follow each other; rows
+// may be anywhere (padded, reversed).
+barcode::ImageView ViewOf(const py::array& array, PixelFormat format, int64_t bitWidth, int32_t dpi) {
+    if (!py::isinstance<py::array_t<uint8_t>>(array) || array.itemsize() != 1)
+        throw py::type_error("pixels must be a uint8 array, not " + std::string(py::str(array.dtype())));
+    const int channels = ChannelsOf(format);
+    const py::ssize_t ndim = array.ndim();
+    const bool colour = channels > 1;
+    if (ndim != (colour ? 3 : 2) || (colour && array.shape(2) != channels))
+        throw py::value_error("pixels of this format must be an array of shape (height, width" +
+                              std::string(colour ? ", " + std::to_string(channels) : "") + "), got " +
+                              std::to_string(ndim) + " dimensions");
+    if ((colour && (array.strides(1) != channels || array.strides(2) != 1)) || (!colour && array.strides(1) != 1))
+        throw py::value_error("the bytes of a row must follow each other (make the array C-contiguous)");
+    barcode::ImageView view;
+    view.data = array.data();
+    view.height = array.shape(0) > INT32_MAX ? INT32_MAX : static_cast<int32_t>(array.shape(0));
+    const int64_t columns = array.shape(1);
+    int64_t width = columns;
+    if (channels == 0) {
+        if (bitWidth < 1 || (bitWidth + 7) / 8 > columns)
+            throw py::value_error("the width of a one-bit image must be from 1 to 8 times its row bytes (" +
+                                  std::to_string(columns) + ")");
+        width = bitWidth;
+    }
+    view.width = width > INT32_MAX ? INT32_MAX : static_cast<int32_t>(width);
+    view.stride = array.strides(0);
+    view.format = format;
+    view.dpi = dpi;
+    return view;
+}
+
+void TranslateError(const barcode::Error& e, const py::object& readError) {
+    switch (e.kind()) {
+        case barcode::Error::Kind::InvalidOption:
+        case barcode::Error::Kind::InvalidImage: PyErr_SetString(PyExc_ValueError, e.what()); return;
+        case barcode::Error::Kind::FileNotFound: PyErr_SetString(PyExc_FileNotFoundError, e.what()); return;
+        case barcode::Error::Kind::OutOfMemory: PyErr_SetString(PyExc_MemoryError, e.what()); return;
+        case barcode::Error::Kind::Unreadable:
+        case barcode::Error::Kind::ReadFailed: break;
+    }
+    PyErr_SetString(readError.ptr(), e.what());
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_barscan, m) {
+    m.doc() = "Reads one-dimensional barcodes from images (the compiled part of the barscan package).";
+
+    static py::object readError = py::reinterpret_steal<py::object>(
+        PyErr_NewExceptionWithDoc("barscan.ReadError", "A file, page or buffer could not be read as an image.",
+                                  PyExc_RuntimeError, nullptr));
+    m.attr("ReadError") = readError;
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const barcode::Error& e) {
+            TranslateError(e, readError);
+        }
+    });
+
+    py::enum_<Symbology> symbology(m, "Symbology", "Barcode symbologies; the name of a member is the result's type.");
+    for (Symbology s : barcode::AllSymbologies()) symbology.value(barcode::SymbologyName(s), s);
+    symbology.value("UNKNOWN", Symbology::Unknown);
+
+    py::enum_<Direction>(m, "Direction", "The direction in which a symbol was read, in picture terms.")
+        .value("LEFT_TO_RIGHT", Direction::LeftToRight)
+        .value("TOP_TO_BOTTOM", Direction::TopToBottom)
+        .value("RIGHT_TO_LEFT", Direction::RightToLeft)
+        .value("BOTTOM_TO_TOP", Direction::BottomToTop)
+        .value("UNKNOWN", Direction::Unknown);
+
+    py::enum_<PixelFormat>(m, "PixelFormat", "Layouts of raw pixel rows.")
+        .value("GREY8", PixelFormat::Grey8)
+        .value("RGB24", PixelFormat::Rgb24)
+        .value("BGR24", PixelFormat::Bgr24)
+        .value("RGBA32", PixelFormat::Rgba32)
+        .value("BGRA32", PixelFormat::Bgra32)
+        .value("BITS1_SET_BLACK", PixelFormat::Bits1SetBlack)
+        .value("BITS1_SET_WHITE", PixelFormat::Bits1SetWhite);
+
+    py::class_<Result>(m, "Barcode", "One barcode found on a page.")
+        .def_property_readonly("symbology", [](const Result& r) { return r.symbology; })
+        .def_property_readonly("type", [](const Result& r) { return r.type; }, "Type name, e.g. 'EAN13'.")
+        .def_property_readonly("text", [](const Result& r) { return r.text; },
+                               "Decoded text (the bytes read as ISO 8859-1).")
+        .def_property_readonly("raw", [](const Result& r) { return py::bytes(r.raw); }, "Decoded bytes.")
+        .def_property_readonly("rect", [](const Result& r) { return py::make_tuple(r.rect.x, r.rect.y, r.rect.width, r.rect.height); },
+                               "(x, y, width, height), origin top-left, y downwards.")
+        .def_property_readonly("x", [](const Result& r) { return r.rect.x; })
+        .def_property_readonly("y", [](const Result& r) { return r.rect.y; })
+        .def_property_readonly("width", [](const Result& r) { return r.rect.width; })
+        .def_property_readonly("height", [](const Result& r) { return r.rect.height; })
+        .def_property_readonly("direction", [](const Result& r) { return r.direction; })
+        .def_property_readonly("direction_name", [](const Result& r) { return std::string(barcode::DirectionName(r.direction)); },
+                               "'left-to-right', 'top-to-bottom', 'right-to-left' or 'bottom-to-top'.")
+        .def_property_readonly("page", [](const Result& r) { return r.page; }, "Page number from 1.")
+        .def_property_readonly("lines", [](const Result& r) { return r.lines; },
+                               "Agreeing reads merged into the result, 0 when not known.")
+        .def("__repr__", &Repr);
+
+    m.def(
+        "read_pixels",
+        [](const py::array& pixels, PixelFormat format, int64_t width, int32_t dpi, const py::kwargs& keywords) {
+            const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
+            const barcode::ImageView view = ViewOf(pixels, format, width, dpi);
+            std::vector<Result> results;
+            {
+                py::gil_scoped_release release;
+                results = barcode::ReadBarcodes(view, options);
+            }
+            return ToList(std::move(results));
+        },
+        py::arg("pixels"), py::arg("format"), py::arg("width") = 0, py::arg("dpi") = 96,
+        "Reads a uint8 array of pixel rows in the given format (width: pixels of a one-bit row).");
+
+    m.def(
+        "read_file",
+        [](const std::string& path, const py::kwargs& keywords) {
+            const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
+            std::vector<Result> results;
+            {
+                py::gil_scoped_release release;
+                results = barcode::ReadFile(path, options);
+            }
+            return ToList(std::move(results));
+        },
+        py::arg("path"), "Reads every page of an image file.");
+
+    m.def(
+        "read_memory",
+        [](const py::bytes& data, const py::kwargs& keywords) {
+            const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
+            char* bytes = nullptr;
+            py::ssize_t size = 0;
+            if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) throw py::error_already_set();
+            std::vector<Result> results;
+            {
+                // bytes objects cannot change, so the pointer stays good.
+                py::gil_scoped_release release;
+                results = barcode::ReadMemory(bytes, static_cast<size_t>(size), options);
+            }
+            return ToList(std::move(results));
+        },
+        py::arg("data"), "Reads every page of an image file held in bytes.");
+
+    m.def(
+        "check_options", [](const py::kwargs& keywords) { barscan_python::OptionsFromKeywords(keywords); },
+        "Raises TypeError or ValueError as a read would for these keyword options.");
+
+    m.def("option_names", &barscan_python::OptionNames, "The keyword options the read functions take.");
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
+# Builds and installs the barscan package: CMake builds the extension from the
+# repository (the engine, the reader and the entry point linked in statically),
+# setuptools installs it with the package's Python files. Works offline with
+# Debian's setuptools and pybind11:
+#   /usr/bin/python3 -m venv --system-site-packages venv
+#   venv/bin/pip install --no-build-isolation ./python
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+HERE = pathlib.Path(__file__).resolve().parent
+# The repository; BARSCAN_SOURCE_ROOT names it when this folder is a copy.
+ROOT = pathlib.Path(os.environ.get("BARSCAN_SOURCE_ROOT", HERE.parent)).resolve()
+
+
+def version():
+    text = (ROOT / "CMakeLists.txt").read_text()
+    return re.search(r"project\([^)]*VERSION\s+([0-9.]+)", text).group(1)
+
+
+class CMakeExtension(Extension):
+    def __init__(self, name):
+        super().__init__(name, sources=[])
+
+
+class CMakeBuild(build_ext):
+    def build_extension(self, ext):
+        target = pathlib.Path(self.get_ext_fullpath(ext.name)).resolve()
+        build = pathlib.Path(self.build_temp).resolve() / "cmake"
+        jobs = os.environ.get("BARSCAN_BUILD_JOBS", "4")
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
+                        "-DBARCODE_BUILD_TESTS=OFF", "-DBARCODE_BUILD_BENCH=OFF",
+                        "-DBARSCAN_PYTHON=" + sys.executable], check=True)
+        subprocess.run(["cmake", "--build", str(build), "--target", "barscan_python", "-j", jobs], check=True)
+        built = build / "python" / "barscan" / target.name
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(built, target)
+
+
+setup(
+    name="barscan",
+    version=version(),
+    description="Reads one-dimensional barcodes from images, one by one or in batches on a Dask cluster",
+    license="Apache-2.0",
+    python_requires=">=3.9",
+    packages=["barscan", "barscan.dask"],
+    package_dir={"": "."},
+    package_data={"barscan": ["py.typed", "*.pyi"], "barscan.dask": ["*.pyi"]},
+    ext_modules=[CMakeExtension("barscan._barscan")],
+    cmdclass={"build_ext": CMakeBuild},
+    install_requires=["numpy"],
+    extras_require={"dask": ["dask", "distributed", "pandas"], "pil": ["Pillow"]},
+    zip_safe=False,
+)

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: Apache-2.0
+// Whether a bitmap's current page is grey: the page's Leptonica image is
+// asked for its depth and colour map.
+#include <leptonica/allheaders.h>
+
+#include "ImageState.h"
+#include "LumaPlane.h"
+
+namespace VandrelBarcodeLib {
+namespace Luma {
+
+namespace {
+
+// The page of an image, through the member pointer a derived class may form.
+struct PageOf : Drawing::Image {
+    static Pix* Get(const Drawing::Image& image) {
+        const auto& state = image.*(&PageOf::state_);
+        return state ? state->page.get() : nullptr;
+    }
+};
+
+}  // namespace
+
+bool IsGreyPage(const Drawing::Bitmap& bmp) {
+    Pix* pix = PageOf::Get(bmp);
+    if (pix == nullptr) return false;
+    const l_int32 depth = pixGetDepth(pix);
+    PIXCMAP* cmap = pixGetColormap(pix);
+    if (cmap != nullptr) {
+        l_int32 colour = 1;
+        if (depth < 2 || depth > 8 || pixcmapHasColor(cmap, &colour) != 0) return false;
+        return colour == 0;
+    }
+    return depth == 2 || depth == 4 || depth == 8 || depth == 16;
+}
+
+}  // namespace Luma
+}  // namespace VandrelBarcodeLib

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# Installs a build into a temporary prefix, builds two outside projects on it
+# (the CMake package; pkg-config alone), reads samples/ean13.png with each, and
+# checks that the shared libraries export their public interface and nothing else.
+#   scripts/test_install.sh [BUILD_DIR]    default build/ (configured and built when needed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+pcdir=$(dirname "$(find "$prefix" -name barcode-engine.pc)")
+libdir=$(dirname "$pcdir")
+sample=$PWD/samples/ean13.png
+# The reader's defaults drop the check digit; barscan's output is in samples/expected.txt.
+expected="EAN13:590123412345"
+expected_barscan=$(grep '^samples/ean13.png:' samples/expected.txt | cut -d: -f3-)
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs a reader program on the sample; it must print exactly the line in $want
+# (the reader's line unless set).
+expect_sample() {
+  local name=$1
+  shift
+  local expected=${want:-$expected}
+  local out
+  if ! out=$("$@" "$sample" 2>/dev/null); then
+    fail "$name exited with an error"
+  elif [ "$out" != "$expected" ]; then
+    fail "$name printed '$out', expected '$expected'"
+  else
+    echo "ok: $name"
+  fi
+}
+
+version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+out=$("$prefix/bin/barscan" --version)
+[ "$out" = "barscan $version" ] && echo "ok: barscan --version" || fail "barscan --version printed '$out'"
+want=$expected_barscan expect_sample "installed barscan" "$prefix/bin/barscan"
+
+# 1. CMake: find_package(BarcodeEngine CONFIG), shared and static reader.
+cmake -S tests/package/cmake_consumer -B "$tmp/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release >"$tmp/cmake.log" 2>&1 || { cat "$tmp/cmake.log"; fail "CMake consumer configure"; }
+cmake --build "$tmp/cmake" -j "$jobs" >>"$tmp/cmake.log" 2>&1 || { cat "$tmp/cmake.log"; fail "CMake consumer build"; }
+expect_sample "CMake consumer, shared reader" "$tmp/cmake/read_shared"
+expect_sample "CMake consumer, static reader" "$tmp/cmake/read_static"
+expect_sample "CMake consumer, entry point" "$tmp/cmake/read_api"
+readelf -d "$tmp/cmake/read_shared" | grep -q 'NEEDED.*libbarcode_reader\.so' || fail "read_shared does not load libbarcode_reader.so"
+readelf -d "$tmp/cmake/read_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_static loads a shared barcode library"
+
+# 2. pkg-config: a C program on the engine, shared and static.
+if PKG_CONFIG_PATH="$pcdir" make -s -C tests/package/pkgconfig_consumer OUT="$tmp" >"$tmp/make.log" 2>&1; then
+  expect_sample "pkg-config consumer, shared engine" env LD_LIBRARY_PATH="$libdir" "$tmp/read_png_shared"
+  expect_sample "pkg-config consumer, static engine" "$tmp/read_png_static"
+else
+  cat "$tmp/make.log"
+  fail "pkg-config consumer build"
+fi
+
+# 3. Exports: the shared engine exactly the functions its header marks public,
+# the shared reader only names of its own namespace, none of them internal.
+public=$(grep -o '^KZ_API [^(]*' "$prefix/include/barcode/barcode_engine.h" | awk '{print $NF}' | tr -d '*' | sort)
+exported=$(nm -D --defined-only "$libdir/libbarcode_engine.so" | awk '{print $3}' | sort)
+if [ "$public" = "$exported" ]; then
+  echo "ok: libbarcode_engine.so exports its $(echo "$exported" | wc -l) public functions"
+else
+  fail "libbarcode_engine.so exports differ from the header:"
+  diff <(echo "$public") <(echo "$exported") >&2 || true
+fi
+own='^(typeinfo for |typeinfo name for |vtable for )?VandrelBarcodeLib::'
+stray=$(nm -DC --defined-only "$libdir/libbarcode_reader.so" | cut -d' ' -f3- | grep -Ev "$own" || true)
+internal=$(nm -DC --defined-only "$libdir/libbarcode_reader.so" | cut -d' ' -f3- | cut -d'(' -f1 | grep '::detail::' || true)
+if [ -z "$stray$internal" ]; then
+  echo "ok: libbarcode_reader.so exports only the reader's classes"
+else
+  fail "libbarcode_reader.so exports more than its classes:"
+  echo "$stray$internal" | head -20 >&2
+fi
+# One engine in a process: the shared reader loads the shared engine and holds
+# no copy of its functions.
+if nm --defined-only "$libdir/libbarcode_reader.so" | grep -q ' [Tt] KZ'; then
+  fail "libbarcode_reader.so holds a copy of the engine"
+else
+  echo "ok: libbarcode_reader.so uses the shared engine"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures install check(s) failed" >&2; exit 1; }
+echo "install checks passed"

@@ -1,0 +1,424 @@
+// SPDX-License-Identifier: Apache-2.0
+// Tests of the one-call entry point: every pixel format and kind of stride,
+// agreement with files of the same picture, option and image checks, files
+// with pages, the scan rectangle and the peers' defaults.
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "GlobalMemory.h"
+#include "barcode_api.h"
+#include "reader_fixtures.h"
+#include "reader_options.h"
+#include "view_dib.h"
+
+namespace {
+
+using barcode::Direction;
+using barcode::Error;
+using barcode::ImageView;
+using barcode::Options;
+using barcode::PixelFormat;
+using barcode::Result;
+using barcode::Symbology;
+using readertest::OneBitImage;
+
+// Options that read with the engine alone, so that results do not depend on
+// whether the grey-level path is in the build.
+Options EngineOnly() {
+    Options o;
+    o.try_harder = false;
+    return o;
+}
+
+OneBitImage Symbol(int symbology, const std::string& data, int rotate = 0) {
+    testsupport::ZintSymbol s;
+    s.symbology = symbology;
+    s.data = data;
+    s.rotate = rotate;
+    std::string error;
+    OneBitImage image = testsupport::RenderZint(s, &error);
+    if (image.width() == 0) throw std::runtime_error("zint: " + error);
+    return image;
+}
+
+// Pixels of a picture in a format, rows `gap` bytes apart beyond their size,
+// stored bottom row first when reversed; view points at the top row.
+struct Buffer {
+    std::vector<uint8_t> bytes;
+    ImageView view;
+};
+
+Buffer Pixels(const OneBitImage& picture, PixelFormat format, size_t gap, bool reversed) {
+    const size_t w = static_cast<size_t>(picture.width());
+    const size_t h = static_cast<size_t>(picture.height());
+    size_t row = 0;
+    switch (format) {
+        case PixelFormat::Grey8: row = w; break;
+        case PixelFormat::Rgb24:
+        case PixelFormat::Bgr24: row = 3 * w; break;
+        case PixelFormat::Rgba32:
+        case PixelFormat::Bgra32: row = 4 * w; break;
+        case PixelFormat::Bits1SetBlack:
+        case PixelFormat::Bits1SetWhite: row = (w + 7) / 8; break;
+    }
+    const size_t stride = row + gap;
+    Buffer b;
+    b.bytes.assign(stride * h, 0xA5);  // padding that must not be read as pixels
+    for (size_t y = 0; y < h; ++y) {
+        uint8_t* p = b.bytes.data() + (reversed ? h - 1 - y : y) * stride;
+        std::memset(p, 0, row);
+        for (size_t x = 0; x < w; ++x) {
+            const bool black = picture.Get(static_cast<int>(x), static_cast<int>(y));
+            const uint8_t v = black ? 0 : 255;
+            switch (format) {
+                case PixelFormat::Grey8: p[x] = v; break;
+                case PixelFormat::Rgb24:
+                case PixelFormat::Bgr24: std::memset(p + 3 * x, v, 3); break;
+                case PixelFormat::Rgba32:
+                case PixelFormat::Bgra32:
+                    // Transparent black around opaque black bars: white once composed.
+                    std::memset(p + 4 * x, 0, 3);
+                    p[4 * x + 3] = black ? 255 : 0;
+                    break;
+                case PixelFormat::Bits1SetBlack:
+                    if (black) p[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                    break;
+                case PixelFormat::Bits1SetWhite:
+                    if (!black) p[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                    break;
+            }
+        }
+    }
+    b.view.data = b.bytes.data() + (reversed ? (h - 1) * stride : 0);
+    b.view.width = picture.width();
+    b.view.height = picture.height();
+    b.view.stride = reversed ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+    b.view.format = format;
+    return b;
+}
+
+std::string Describe(const std::vector<Result>& results) {
+    std::string text;
+    for (const Result& r : results) {
+        text += r.type + ":" + r.text + " page " + std::to_string(r.page) + " at " + std::to_string(r.rect.x) + "," +
+                std::to_string(r.rect.y) + " " + std::to_string(r.rect.width) + "x" + std::to_string(r.rect.height) +
+                " " + barcode::DirectionName(r.direction) + "\n";
+    }
+    return text.empty() ? "nothing\n" : text;
+}
+
+TEST(ReadBarcodes, EveryPixelFormatAndStride) {
+    const OneBitImage picture = Symbol(BARCODE_CODE128, "View-128");
+    const auto box = readertest::BlackBox(picture);
+    const PixelFormat formats[] = {PixelFormat::Grey8,  PixelFormat::Rgb24,         PixelFormat::Bgr24,
+                                   PixelFormat::Rgba32, PixelFormat::Bgra32,        PixelFormat::Bits1SetBlack,
+                                   PixelFormat::Bits1SetWhite};
+    struct Layout {
+        const char* name;
+        size_t gap;
+        bool reversed;
+    };
+    const Layout layouts[] = {{"tight", 0, false}, {"padded", 13, false}, {"negative", 0, true}, {"negative padded", 7, true}};
+    for (PixelFormat format : formats) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", " + layout.name + " stride");
+            const Buffer b = Pixels(picture, format, layout.gap, layout.reversed);
+            const std::vector<Result> results = barcode::ReadBarcodes(b.view, EngineOnly());
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            const Result& r = results[0];
+            EXPECT_EQ(r.symbology, Symbology::Code128);
+            EXPECT_EQ(r.type, "CODE128");
+            EXPECT_EQ(r.text, "View-128");
+            EXPECT_EQ(r.raw, "View-128");
+            EXPECT_EQ(r.page, 1);
+            EXPECT_GT(r.lines, 0);
+            EXPECT_TRUE(r.direction == Direction::LeftToRight || r.direction == Direction::RightToLeft);
+            EXPECT_TRUE(readertest::LiesOn({r.rect.x, r.rect.y, r.rect.width, r.rect.height},
+                                           barcode::detail::DirectionBit(r.direction), box))
+                << Describe(results);
+        }
+    }
+}
+
+// The bytes of the DIB that the view becomes: blue, green, red, whatever the
+// input order; alpha composed over white; one-bit palettes by polarity.
+TEST(ReadBarcodes, PixelsReachTheReaderConverted) {
+    namespace platform = VandrelBarcodeLib::Platform;
+    struct Case {
+        PixelFormat format;
+        std::vector<uint8_t> pixel;     // one pixel of the view
+        std::vector<uint8_t> expected;  // the DIB's bytes for it, from `at`
+        size_t at = 40;                 // after the header
+    };
+    const Case cases[] = {
+        {PixelFormat::Grey8, {77}, {76, 76, 76, 0, 77, 77, 77, 0}, 40 + 76 * 4},  // the grey ramp
+        {PixelFormat::Grey8, {77}, {77}, 40 + 1024},
+        {PixelFormat::Rgb24, {10, 20, 30}, {30, 20, 10}},
+        {PixelFormat::Bgr24, {10, 20, 30}, {10, 20, 30}},
+        {PixelFormat::Rgba32, {0, 100, 200, 255}, {200, 100, 0}},
+        {PixelFormat::Rgba32, {0, 0, 0, 0}, {255, 255, 255}},
+        {PixelFormat::Bgra32, {0, 0, 0, 128}, {127, 127, 127}},
+        // Palette (white first for set-black, black first for set-white), then the row.
+        {PixelFormat::Bits1SetBlack, {0x80}, {255, 255, 255, 0, 0, 0, 0, 0, 0x80}},
+        {PixelFormat::Bits1SetWhite, {0x80}, {0, 0, 0, 0, 255, 255, 255, 0, 0x80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("format " + std::to_string(static_cast<int>(c.format)));
+        ImageView view;
+        view.data = c.pixel.data();
+        view.width = 1;
+        view.height = 1;
+        view.stride = static_cast<std::ptrdiff_t>(c.pixel.size());
+        view.format = c.format;
+        view.dpi = 300;
+        const barcode::detail::DibBlock dib = barcode::detail::MakeDib(view, 0);
+        const auto* bytes = static_cast<const uint8_t*>(platform::GlobalLock(dib.get()));
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_GE(platform::GlobalSize(dib.get()), c.at + c.expected.size());
+        int32_t height = 0;
+        std::memcpy(&height, bytes + 8, 4);
+        EXPECT_EQ(height, -1);  // rows top first
+        int32_t ppm = 0;
+        std::memcpy(&ppm, bytes + 24, 4);
+        EXPECT_EQ(static_cast<int32_t>(ppm * 0.0254), 300);
+        EXPECT_EQ(std::vector<uint8_t>(bytes + c.at, bytes + c.at + c.expected.size()), c.expected);
+        platform::GlobalUnlock(dib.get());
+    }
+}
+
+// A view and a PNG file of the same picture give the same results, turned
+// every way: rectangles and directions are in picture terms for both.
+TEST(ReadBarcodes, SameResultsAsTheFileOfThePicture) {
+    readertest::TempDir dir;
+    for (int rotate : {0, 90, 180, 270}) {
+        SCOPED_TRACE("rotated " + std::to_string(rotate));
+        const OneBitImage picture = readertest::Code39("TURN-" + std::to_string(rotate), rotate);
+        const std::string path = dir.Path("turn.png");
+        readertest::WriteFile(path, readertest::Encode(picture, readertest::Encoding::PngGrey8, 300));
+        Buffer b = Pixels(picture, PixelFormat::Grey8, 0, false);
+        b.view.dpi = 300;
+        const std::vector<Result> fromView = barcode::ReadBarcodes(b.view, EngineOnly());
+        const std::vector<Result> fromFile = barcode::ReadFile(path, EngineOnly());
+        ASSERT_EQ(fromView.size(), 1u) << Describe(fromView);
+        EXPECT_EQ(Describe(fromView), Describe(fromFile));
+        const Direction along[] = {Direction::LeftToRight, Direction::TopToBottom, Direction::RightToLeft,
+                                   Direction::BottomToTop};
+        EXPECT_EQ(fromView[0].direction, along[rotate / 90]) << Describe(fromView);
+    }
+}
+
+TEST(ReadBarcodes, OptionsOutOfRangeAreErrorsNamingTheOption) {
+    struct Case {
+        const char* name;  // expected in the message
+        std::function<void(Options&)> change;
+    };
+    const Case cases[] = {
+        {"symbologies", [](Options& o) { o.symbologies.clear(); }},
+        {"symbologies", [](Options& o) { o.symbologies.insert(Symbology::Unknown); }},
+        {"min_length", [](Options& o) { o.min_length = -1; }},
+        {"min_length", [](Options& o) { o.min_length = 20, o.max_length = 10; }},
+        {"max_length", [](Options& o) { o.max_length = 70000; }},
+        {"line_jump", [](Options& o) { o.line_jump = 0; }},
+        {"min_occurrence", [](Options& o) { o.min_occurrence = 0; }},
+        {"skew_tolerance", [](Options& o) { o.skew_tolerance = 6; }},
+        {"color_threshold", [](Options& o) { o.color_threshold = 256; }},
+        {"quiet_zone", [](Options& o) { o.quiet_zone = -3; }},
+        {"directions", [](Options& o) { o.directions.clear(); }},
+        {"scan_rect width", [](Options& o) { o.scan_rect = barcode::Rect{0, 0, 0, 10}; }},
+        {"scan_rect x", [](Options& o) { o.scan_rect = barcode::Rect{-1, 0, 10, 10}; }},
+        {"max_pixels", [](Options& o) { o.max_pixels = -1; }},
+        {"pdf_dpi", [](Options& o) { o.pdf_dpi = 10; }},
+    };
+    const OneBitImage picture = Symbol(BARCODE_CODE39, "OPT");
+    const Buffer b = Pixels(picture, PixelFormat::Grey8, 0, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o;
+        c.change(o);
+        try {
+            barcode::ReadBarcodes(b.view, o);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::InvalidOption);
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(barcode::ReadFile("/nonexistent.png", o), Error);
+    }
+    EXPECT_NO_THROW(barcode::Validate(Options()));
+}
+
+TEST(ReadBarcodes, ViewsThatDescribeNoImageAreRefused) {
+    std::vector<uint8_t> pixels(64 * 64 * 4, 255);
+    struct Case {
+        const char* what;  // expected in the message
+        std::function<void(ImageView&, Options&)> change;
+    };
+    const Case cases[] = {
+        {"null data", [](ImageView& v, Options&) { v.data = nullptr; }},
+        {"width and height", [](ImageView& v, Options&) { v.width = 0; }},
+        {"width and height", [](ImageView& v, Options&) { v.height = -5; }},
+        {"width and height", [](ImageView& v, Options&) { v.width = (1 << 24) + 1; }},
+        {"stride", [](ImageView& v, Options&) { v.stride = 63; }},
+        {"stride", [](ImageView& v, Options&) { v.stride = -63; }},
+        {"stride", [](ImageView& v, Options&) { v.format = PixelFormat::Rgb24; }},  // 64 < 3 * 64
+        {"address space",
+         [](ImageView& v, Options&) { v.stride = std::numeric_limits<std::ptrdiff_t>::max() / 2; }},
+        {"dpi", [](ImageView& v, Options&) { v.dpi = 0; }},
+        {"max_pixels", [](ImageView&, Options& o) { o.max_pixels = 64 * 64 - 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageView view;
+        view.data = pixels.data();
+        view.width = 64;
+        view.height = 64;
+        view.stride = 64;
+        Options o;
+        c.change(view, o);
+        try {
+            barcode::ReadBarcodes(view, o);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::InvalidImage);
+            EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ReadFile, EveryPageInOrderFromDiskAndMemory) {
+    readertest::TempDir dir;
+    const std::string path = dir.Path("pages.tif");
+    readertest::WriteMultiPageTiff(path, {readertest::Code39("FIRST"), OneBitImage(300, 200),
+                                          readertest::Code39("THIRD"), readertest::Code39("FOURTH")});
+    const std::vector<uint8_t> bytes = readertest::ReadFile(path);
+    const std::vector<Result> fromDisk = barcode::ReadFile(path, EngineOnly());
+    const std::vector<Result> fromMemory = barcode::ReadMemory(bytes.data(), bytes.size(), EngineOnly());
+    ASSERT_EQ(fromDisk.size(), 3u) << Describe(fromDisk);
+    EXPECT_EQ(fromDisk[0].text, "FIRST");
+    EXPECT_EQ(fromDisk[0].page, 1);
+    EXPECT_EQ(fromDisk[1].text, "THIRD");
+    EXPECT_EQ(fromDisk[1].page, 3);
+    EXPECT_EQ(fromDisk[2].page, 4);
+    EXPECT_EQ(Describe(fromDisk), Describe(fromMemory));
+
+    Options first = EngineOnly();
+    first.multiple = false;
+    const std::vector<Result> one = barcode::ReadFile(path, first);
+    ASSERT_EQ(one.size(), 1u) << Describe(one);
+    EXPECT_EQ(one[0].text, "FIRST");
+}
+
+TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
+    readertest::TempDir dir;
+    const std::string text = dir.Path("notes.png");
+    readertest::WriteFile(text, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    const std::string pages = dir.Path("big.tif");
+    readertest::WriteMultiPageTiff(pages, {readertest::Code39("BIG")});
+    struct Case {
+        std::function<void()> read;
+        Error::Kind kind;
+    };
+    const std::vector<uint8_t> junk(100, 7);
+    const Case cases[] = {
+        {[&] { barcode::ReadFile(dir.Path("missing.png")); }, Error::Kind::FileNotFound},
+        {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable},
+        {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable},
+        {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable},
+        {[&] {
+             Options small;
+             small.max_pixels = 1000;
+             barcode::ReadFile(pages, small);
+         },
+         Error::Kind::Unreadable},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        try {
+            cases[i].read();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), cases[i].kind) << e.what();
+            EXPECT_GT(std::strlen(e.what()), 0u);
+        }
+    }
+}
+
+TEST(ReadBarcodes, ScanRectangleInPictureCoordinates) {
+    const OneBitImage top = readertest::Code39("UPPER");
+    const OneBitImage bottom = readertest::Code39("LOWER");
+    const int width = std::max(top.width(), bottom.width());
+    const OneBitImage page = readertest::Canvas(width, top.height() + bottom.height(),
+                                                {{top, 0, 0}, {bottom, 0, top.height()}});
+    const Buffer b = Pixels(page, PixelFormat::Grey8, 0, false);
+    struct Case {
+        barcode::Rect rect;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {{0, 0, width, top.height()}, {"UPPER"}},
+        {{0, top.height(), width, bottom.height()}, {"LOWER"}},
+        {{0, top.height(), width, 100000}, {"LOWER"}},  // clipped to the page
+        {{0, page.height(), width, 10}, {}},            // below the page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rect.y));
+        Options o = EngineOnly();
+        o.scan_rect = c.rect;
+        std::vector<std::string> texts;
+        for (const Result& r : barcode::ReadBarcodes(b.view, o)) texts.push_back(r.text);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// Defaults like the peers': every symbol, check digits shown, UPC-A as UPCA,
+// UPC-E in 8 digits; each can be changed.
+TEST(ReadBarcodes, DefaultsAndTheirAlternatives) {
+    struct Case {
+        int symbology;
+        std::string data;
+        std::function<void(Options&)> change;
+        std::string type;
+        std::string text;
+    };
+    const Case cases[] = {
+        {BARCODE_UPCA, "01234567890", nullptr, "UPCA", "012345678905"},
+        {BARCODE_UPCA, "01234567890", [](Options& o) { o.symbologies.erase(Symbology::UPCA); }, "EAN13", "0012345678905"},
+        {BARCODE_UPCA, "01234567890", [](Options& o) { o.show_check_digit = false; }, "UPCA", "01234567890"},
+        {BARCODE_UPCE, "0123456", nullptr, "UPCE", "01234565"},
+        {BARCODE_UPCE, "0123456", [](Options& o) { o.upce_as_ean13 = true; }, "UPCE", "012345000065"},
+        {BARCODE_EANX, "590123412345", nullptr, "EAN13", "5901234123457"},
+        {BARCODE_EXCODE39, "ab", [](Options& o) { o.code39_full_ascii = true; }, "CODE39", "ab"},
+        {BARCODE_EXCODE39, "ab", nullptr, "CODE39", "+A+B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.text);
+        const Buffer b = Pixels(Symbol(c.symbology, c.data), PixelFormat::Grey8, 0, false);
+        Options o = EngineOnly();
+        if (c.change) c.change(o);
+        const std::vector<Result> results = barcode::ReadBarcodes(b.view, o);
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        EXPECT_EQ(results[0].type, c.type);
+        EXPECT_EQ(results[0].text, c.text);
+    }
+    // Every symbol of a page, not just the first.
+    const OneBitImage a = readertest::Code39("ONE-1"), z = readertest::Code39("TWO-2");
+    const OneBitImage two = readertest::Canvas(a.width() + z.width(), a.height(), {{a, 0, 0}, {z, a.width(), 0}});
+    EXPECT_EQ(barcode::ReadBarcodes(Pixels(two, PixelFormat::Grey8, 0, false).view, EngineOnly()).size(), 2u);
+}
+
+TEST(Names, SymbologiesAndDirectionsBothWays) {
+    for (Symbology s : barcode::AllSymbologies()) {
+        EXPECT_EQ(barcode::SymbologyFromName(barcode::SymbologyName(s)), s);
+    }
+    EXPECT_EQ(barcode::SymbologyFromName("ean13"), Symbology::EAN13);
+    EXPECT_FALSE(barcode::SymbologyFromName("EAN1"));
+    EXPECT_FALSE(barcode::SymbologyFromName("UNKNOWN"));
+    EXPECT_STREQ(barcode::DirectionName(Direction::BottomToTop), "bottom-to-top");
+    EXPECT_STREQ(barcode::DirectionName(Direction::Unknown), "unknown");
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+# SPDX-License-Identifier: Apache-2.0
+"""Tests of the barscan Python package: every kind of input, bad inputs and
+options, agreement with the barscan command on the samples, and reads from
+two threads at once. Run with PYTHONPATH at the built package and
+BARSCAN_EXE naming the built command."""
+import csv
+import io
+import os
+import pathlib
+import subprocess
+import threading
+
+import numpy as np
+import pytest
+from PIL import Image
+
+import barscan
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SAMPLES = ROOT / "samples"
+CODE128 = SAMPLES / "code128.png"
+
+# barscan's command-line options that match the package's defaults, with the
+# grey-level path off on both sides.
+BARSCAN_DEFAULTS = ["--multiple-read", "--check-digit", "--no-upce-expand"]
+BARSCAN_SYMBOLOGIES = ["-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
+ENGINE_ONLY = {"try_harder": False}
+
+
+def texts(results):
+    return [(r.type, r.text) for r in results]
+
+
+def grey_array():
+    return np.asarray(Image.open(CODE128).convert("L"))
+
+
+# ---- every kind of input ------------------------------------------------
+
+def _rgb():
+    return np.asarray(Image.open(CODE128).convert("RGB"))
+
+
+def _rgba_transparent_background():
+    rgb = _rgb()
+    alpha = np.where(rgb[:, :, 0] < 128, 255, 0).astype(np.uint8)
+    return np.dstack([np.zeros_like(rgb), alpha])  # black bars on transparent black
+
+
+def _padded_rows():
+    grey = grey_array()
+    wide = np.full((grey.shape[0], grey.shape[1] + 13), 7, np.uint8)
+    wide[:, :grey.shape[1]] = grey
+    return wide[:, :grey.shape[1]]
+
+
+def _every_other_column():
+    grey = grey_array()
+    return np.repeat(grey, 2, axis=1)[:, ::2]  # not contiguous within a row
+
+
+INPUTS = {
+    "str path": lambda: str(CODE128),
+    "PathLike": lambda: CODE128,
+    "bytes": lambda: CODE128.read_bytes(),
+    "bytearray": lambda: bytearray(CODE128.read_bytes()),
+    "file object": lambda: open(CODE128, "rb"),
+    "grey array": grey_array,
+    "grey (h, w, 1)": lambda: grey_array()[:, :, None],
+    "RGB array": _rgb,
+    "BGR view of RGB": lambda: _rgb()[:, :, ::-1],
+    "RGBA array": _rgba_transparent_background,
+    "padded rows": _padded_rows,
+    "non-contiguous columns": _every_other_column,
+    "Fortran order": lambda: np.asfortranarray(grey_array()),
+    "bool array": lambda: grey_array() >= 128,
+    "PIL 1": lambda: Image.open(CODE128),
+    "PIL L": lambda: Image.open(CODE128).convert("L"),
+    "PIL RGB": lambda: Image.open(CODE128).convert("RGB"),
+    "PIL RGBA": lambda: Image.open(CODE128).convert("RGBA"),
+    "PIL LA": lambda: Image.open(CODE128).convert("LA"),
+    "PIL P": lambda: Image.open(CODE128).convert("P"),
+    "PIL CMYK": lambda: Image.open(CODE128).convert("CMYK"),
+    "PIL I;16": lambda: Image.fromarray(grey_array().astype(np.uint16) * 257),
+    "PIL I": lambda: Image.open(CODE128).convert("I"),
+}
+
+
+@pytest.mark.parametrize("kind", sorted(INPUTS))
+def test_every_kind_of_input_reads(kind):
+    image = INPUTS[kind]()
+    try:
+        results = barscan.read_barcodes(image)
+    finally:
+        if hasattr(image, "close") and not isinstance(image, Image.Image):
+            image.close()
+    assert texts(results) == [("CODE128", "Barscan-128")]
+    r = results[0]
+    assert r.symbology == barscan.Symbology.CODE128
+    assert r.raw == b"Barscan-128"
+    assert r.page == 1 and r.lines >= 0
+    assert r.rect == (r.x, r.y, r.width, r.height) == (40, 46, 312, 93)
+    assert r.direction == barscan.Direction.LEFT_TO_RIGHT and r.direction_name == "left-to-right"
+    assert "Barscan-128" in repr(r) and "CODE128" in repr(r)
+
+
+def test_a_reversed_array_is_the_picture_upside_down():
+    grey = grey_array()
+    # Every line read, so that the rectangles span the same rows of the bars.
+    upright = barscan.read_barcodes(grey, line_jump=1)
+    flipped = barscan.read_barcodes(grey[::-1], line_jump=1)  # negative row stride
+    assert texts(flipped) == texts(upright) == [("CODE128", "Barscan-128")]
+    u, f = upright[0], flipped[0]
+    # The rectangle's height is the span from its first row to its last.
+    assert (f.x, f.y, f.width, f.height) == (u.x, grey.shape[0] - 1 - (u.y + u.height), u.width, u.height)
+    turned = barscan.read_barcodes(np.ascontiguousarray(grey.T)[:, ::-1])  # turned a quarter clockwise
+    assert [r.direction for r in turned] == [barscan.Direction.TOP_TO_BOTTOM]
+
+
+def test_read_file_gives_every_page_in_order():
+    results = barscan.read_file(SAMPLES / "multipage.tif")
+    assert [(r.page, r.type, r.text) for r in results] == [(1, "CODE39", "PAGE-ONE"), (3, "CODE128", "Page-3")]
+    assert texts(barscan.read_barcodes((SAMPLES / "multipage.tif").read_bytes())) == texts(results)
+    assert texts(barscan.read_file(SAMPLES / "multipage.tif", multiple=False)) == [("CODE39", "PAGE-ONE")]
+
+
+def test_options_change_the_read():
+    upca = SAMPLES / "upca.png"
+    assert texts(barscan.read_barcodes(upca)) == [("UPCA", "012345678905")]
+    assert texts(barscan.read_barcodes(upca, symbologies={"ean13"})) == [("EAN13", "0012345678905")]
+    assert texts(barscan.read_barcodes(upca, symbologies=[barscan.Symbology.EAN13], show_check_digit=False)) == \
+        [("EAN13", "001234567890")]
+    assert texts(barscan.read_barcodes(SAMPLES / "upce.png", upce_as_ean13=True)) == [("UPCE", "012345000065")]
+    assert barscan.read_barcodes(CODE128, symbologies="code39,ean13") == []
+    assert barscan.read_barcodes(CODE128, scan_rect=(0, 200, 600, 160)) == []
+    assert texts(barscan.read_barcodes(CODE128, scan_rect=(0, 0, 600, 200), directions=["left-to-right"])) == \
+        [("CODE128", "Barscan-128")]
+    assert set(barscan.option_names()) >= {"symbologies", "try_harder", "scan_rect", "max_pixels", "pdf_dpi"}
+
+
+# ---- bad inputs and options ---------------------------------------------
+
+class Closed(io.BytesIO):
+    pass
+
+
+def _closed_file():
+    f = open(CODE128, "rb")
+    f.close()
+    return f
+
+
+BAD_INPUTS = [
+    ("1-D array", lambda: np.zeros(100, np.uint8), ValueError, "shape"),
+    ("float array", lambda: grey_array().astype(np.float32), TypeError, "uint8"),
+    ("empty array", lambda: np.zeros((0, 10), np.uint8), ValueError, "empty"),
+    ("five channels", lambda: np.zeros((10, 10, 5), np.uint8), ValueError, "shape"),
+    ("3-D bool", lambda: np.zeros((10, 10, 3), np.bool_), ValueError, "2 dimensions"),
+    ("closed file", _closed_file, ValueError, "closed"),
+    ("missing path", lambda: SAMPLES / "no-such-file.png", FileNotFoundError, "no-such-file.png"),
+    ("not an image", lambda: b"plain text, no picture", barscan.ReadError, ""),
+    ("a number", lambda: 42, TypeError, "int"),
+]
+
+
+@pytest.mark.parametrize("name,make,error,words", BAD_INPUTS, ids=[b[0] for b in BAD_INPUTS])
+def test_bad_inputs_raise_clear_errors(name, make, error, words):
+    with pytest.raises(error) as raised:
+        barscan.read_barcodes(make())
+    assert words in str(raised.value)
+
+
+def test_a_text_file_is_a_read_error(tmp_path):
+    notes = tmp_path / "notes.png"
+    notes.write_text("not an image")
+    with pytest.raises(barscan.ReadError):
+        barscan.read_barcodes(notes)
+
+
+BAD_OPTIONS = [
+    ({"no_such_option": 1}, TypeError, "no_such_option"),
+    ({"min_length": "4"}, TypeError, "min_length"),
+    ({"try_harder": "yes"}, TypeError, "try_harder"),
+    ({"min_length": -1}, ValueError, "min_length"),
+    ({"min_length": 30, "max_length": 20}, ValueError, "min_length"),
+    ({"line_jump": 0}, ValueError, "line_jump"),
+    ({"skew_tolerance": 9}, ValueError, "skew_tolerance"),
+    ({"line_jump": 2 ** 70}, ValueError, "line_jump"),
+    ({"symbologies": []}, ValueError, "symbologies"),
+    ({"symbologies": ["qr"]}, ValueError, "qr"),
+    ({"directions": ["up"]}, ValueError, "up"),
+    ({"scan_rect": (0, 0, 0, 5)}, ValueError, "scan_rect"),
+    ({"scan_rect": (0, 0, 5)}, TypeError, "scan_rect"),
+    ({"max_pixels": -2}, ValueError, "max_pixels"),
+    ({"max_pixels": 1000}, barscan.ReadError, "1000"),
+    ({"pdf_dpi": 5}, ValueError, "pdf_dpi"),
+]
+
+
+@pytest.mark.parametrize("options,error,words", BAD_OPTIONS, ids=[str(o[0]) for o in BAD_OPTIONS])
+def test_bad_options_raise_errors_naming_them(options, error, words):
+    for image in (CODE128, grey_array()):
+        expected = ValueError if error is barscan.ReadError and isinstance(image, np.ndarray) else error
+        with pytest.raises(expected) as raised:
+            barscan.read_barcodes(image, **options)
+        assert words in str(raised.value)
+
+
+# ---- agreement with the command -----------------------------------------
+
+def barscan_csv(paths, extra=BARSCAN_SYMBOLOGIES):
+    exe = os.environ["BARSCAN_EXE"]
+    out = subprocess.run([exe, "--format", "csv", "--no-progress", *BARSCAN_DEFAULTS, *extra, *map(str, paths)],
+                         capture_output=True, text=True, timeout=300, check=False)
+    assert out.returncode in (0, 4), out.stderr
+    return list(csv.DictReader(io.StringIO(out.stdout)))
+
+
+def package_rows(path, results):
+    return [{"file": str(path), "page": str(r.page), "type": r.type, "text": r.text, "x": str(r.x), "y": str(r.y),
+             "width": str(r.width), "height": str(r.height), "direction": r.direction_name} for r in results]
+
+
+def test_same_results_as_the_command_on_the_samples():
+    paths = sorted(p for p in SAMPLES.iterdir() if p.suffix in (".png", ".tif"))
+    expected = barscan_csv(paths)
+    by_path = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **ENGINE_ONLY))]
+    assert by_path == expected
+    # Pixels of the decoded pictures give the same, page 1 of each file.
+    by_pixels = []
+    for p in paths:
+        with Image.open(p) as image:
+            by_pixels += package_rows(p, barscan.read_barcodes(image, **ENGINE_ONLY))
+    assert by_pixels == [row for row in expected if row["page"] == "1"]
+
+
+def test_same_results_as_the_command_with_other_options():
+    paths = [SAMPLES / "upca.png", SAMPLES / "upce.png", SAMPLES / "ean13.png", SAMPLES / "rotated.png"]
+    options = dict(ENGINE_ONLY, show_check_digit=False, upce_as_ean13=True, symbologies={"ean13", "upce", "code128"},
+                   directions={"top-to-bottom", "left-to-right"}, line_jump=3)
+    extra = ["--no-check-digit", "--upce-expand", "-s", "ean13,upce,code128", "--directions", "tb,lr",
+             "--line-jump", "3"]
+    ours = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
+    assert ours == barscan_csv(paths, extra)
+
+
+# ---- threads --------------------------------------------------------------
+
+def test_two_threads_read_at_once_and_agree():
+    inputs = [SAMPLES / "multipage.tif", grey_array(), CODE128.read_bytes(), Image.open(SAMPLES / "rotated.png")]
+    expected = [texts(barscan.read_barcodes(i)) for i in inputs]
+    failures = []
+
+    def work():
+        for _ in range(15):
+            got = [texts(barscan.read_barcodes(i)) for i in inputs]
+            if got != expected:
+                failures.append(got)
+
+    threads = [threading.Thread(target=work) for _ in range(2)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []

@@ -1,0 +1,123 @@
+# SPDX-License-Identifier: Apache-2.0
+"""Tests of barscan.dask: a batch of pages drawn by zint, scanned on a local
+cluster of two worker processes, gives the rows of barscan --format csv on
+the same files, with a row for a file without a barcode and one for a file
+that cannot be read. Run with PYTHONPATH at the built package and
+BARSCAN_EXE naming the built command."""
+import csv
+import io
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import pytest
+from distributed import Client, LocalCluster
+
+import barscan.dask
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "scripts"))
+import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TIFF writers)
+
+# barscan's options for the package's defaults, with the grey-level path off on both sides.
+BARSCAN_OPTIONS = ["--multiple-read", "--check-digit", "--no-upce-expand",
+                   "-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
+OPTIONS = {"try_harder": False}
+
+# (zint symbology, data, rotation, bits per pixel of the PNG)
+KINDS = [
+    ("CODE39", "DASK-39", 0, 1),
+    ("CODE128", "Dask, \"quoted\" 128", 0, 8),
+    ("EANX", "590123412345", 0, 1),
+    ("UPCA", "01234567890", 0, 8),
+    ("UPCE", "0123456", 0, 1),
+    ("C25INTER", "1234567890", 0, 8),
+    ("CODABAR", "A40156B", 0, 1),
+    ("CODE128", "TURNED-90", 90, 8),
+    ("CODE39", "TURNED-270", 270, 1),
+]
+COPIES = 3  # pages per kind
+
+
+@pytest.fixture(scope="module")
+def batch(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("batch")
+    files = []
+    for k, (symbology, data, turn, depth) in enumerate(KINDS):
+        symbol = samples.zint_bitmap(str(folder), symbology, data, rotate=turn)
+        rows = samples.page(max(samples.PAGE_W, len(symbol[0]) + 80), max(samples.PAGE_H, len(symbol) + 80), symbol)
+        first = folder / ("kind%d-0.png" % k)
+        first.write_bytes(samples.png_bytes(rows, depth))
+        files.append(first)
+        for c in range(1, COPIES):
+            files.append(folder / ("kind%d-%d.png" % (k, c)))
+            shutil.copy(first, files[-1])
+    pages = [samples.page(samples.PAGE_W, samples.PAGE_H, samples.zint_bitmap(str(folder), "CODE39", "TIFF-1")),
+             samples.blank_page(),
+             samples.page(samples.PAGE_W, samples.PAGE_H, samples.zint_bitmap(str(folder), "CODE128", "Tiff-3"))]
+    (folder / "pages.tif").write_bytes(samples.tiff_bytes(pages))
+    files.append(folder / "pages.tif")
+    (folder / "blank.png").write_bytes(samples.png_bytes(samples.blank_page(), 1))
+    files.append(folder / "blank.png")
+    (folder / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\nnot really")
+    files.append(folder / "broken.png")
+    (folder / "symbol.bmp").unlink()
+    return folder, [str(f) for f in files]
+
+
+@pytest.fixture(scope="module")
+def client():
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
+            Client(cluster) as c:
+        yield c
+
+
+def barscan_rows(files):
+    out = subprocess.run([os.environ["BARSCAN_EXE"], "--format", "csv", "--no-progress", *BARSCAN_OPTIONS, *files],
+                         capture_output=True, text=True, timeout=300, check=False)
+    assert out.returncode in (0, 1, 4), out.stderr  # 1: a file could not be read
+    return out.stdout
+
+
+def test_rows_match_the_command(batch, client):
+    folder, files = batch
+    frame = barscan.dask.scan_files(files, client=client, chunk_size=4, **OPTIONS).compute()
+    assert list(frame.columns) == barscan.dask.COLUMNS
+    read = frame[frame["type"] != ""]
+    # The same lines as barscan's CSV, through the same field escaping.
+    ours = ",".join(barscan.dask.COLUMNS[:-1]) + "\n" + "".join(
+        barscan._csv.line(row[:-1]) for row in read.itertuples(index=False))
+    assert ours == barscan_rows(files)
+    assert len(read) == len(KINDS) * COPIES + 2
+    # Every file is in the frame, in order; the blank one and the broken one as rows of their own.
+    assert list(dict.fromkeys(frame["file"])) == files
+    blank = frame[frame["file"] == str(folder / "blank.png")]
+    assert blank[["page", "type", "error"]].values.tolist() == [[0, "", ""]]
+    broken = frame[frame["file"] == str(folder / "broken.png")]
+    assert len(broken) == 1 and broken["type"].iloc[0] == "" and broken["error"].iloc[0] != ""
+    assert (frame[frame["file"] != str(folder / "broken.png")]["error"] == "").all()
+
+
+def test_glob_default_client_and_the_command_line(batch, client):
+    folder, files = batch
+    # client=None: the default client, the one made last.
+    frame = barscan.dask.scan_files(str(folder / "kind0-*.png"), **OPTIONS).compute()
+    assert frame["text"].tolist() == ["DASK-39"] * COPIES
+    missing = barscan.dask.scan_files([str(folder / "missing.png")], client=client).compute()
+    assert "No such file" in missing["error"].iloc[0]
+    with pytest.raises(TypeError):
+        barscan.dask.scan_files(files, client=client, colour="blue")
+    with pytest.raises(ValueError):
+        barscan.dask.scan_files(files, client=client, chunk_size=0)
+
+    address = client.scheduler.address
+    out = subprocess.run([sys.executable, "-m", "barscan.dask", "--scheduler", address, "--no-try-harder",
+                          str(folder / "kind1-*.png"), str(folder / "broken.png")],
+                         capture_output=True, text=True, timeout=300, check=False)
+    assert out.returncode == 1, out.stderr  # one file could not be read
+    rows = list(csv.reader(io.StringIO(out.stdout)))
+    assert rows[0] == barscan.dask.COLUMNS
+    assert [r[3] for r in rows[1:-1]] == ['Dask, "quoted" 128'] * COPIES
+    assert rows[-1][0].endswith("broken.png") and rows[-1][-1] != ""

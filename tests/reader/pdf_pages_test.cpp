@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: Apache-2.0
+// PDF documents as pages: zint symbols drawn as vector bars into a PDF
+// written here, rendered at a chosen resolution and read back by the engine;
+// the pixel limit, damaged, truncated and encrypted files.
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+#include <zint.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Drawing.h"
+#include "codecs/PdfPages.h"
+#include "reader_fixtures.h"
+
+using VandrelBarcodeLib::Drawing::ArgumentException;
+using VandrelBarcodeLib::Drawing::detail::IsPdf;
+using VandrelBarcodeLib::Drawing::detail::PdfDocument;
+using VandrelBarcodeLib::Drawing::detail::PdfSupported;
+using VandrelBarcodeLib::Drawing::detail::PixPtr;
+using namespace readertest;
+
+namespace {
+
+struct PdfPage {
+    OneBitImage symbol;  // one point per pixel on the page
+    std::string text;
+};
+
+// The bars of a symbol as filled rectangles: bar columns from its middle
+// row, bar extent from the first bar's column.
+std::string BarsAsVectors(const OneBitImage& symbol) {
+    const int middle = symbol.height() / 2;
+    int first = 0;
+    while (first < symbol.width() && !symbol.Get(first, middle)) ++first;
+    int top = 0, bottom = symbol.height() - 1;
+    while (top < symbol.height() && !symbol.Get(first, top)) ++top;
+    while (bottom > top && !symbol.Get(first, bottom)) --bottom;
+    std::string content = "0 g\n";
+    for (int x = 0; x < symbol.width();) {
+        if (!symbol.Get(x, middle)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < symbol.width() && symbol.Get(end, middle)) ++end;
+        content += std::to_string(x) + " " + std::to_string(symbol.height() - 1 - bottom) + " " +
+                   std::to_string(end - x) + " " + std::to_string(bottom - top + 1) + " re\n";
+        x = end;
+    }
+    return content + "f\n";
+}
+
+// A PDF file of one page per symbol, with a correct cross-reference table.
+std::vector<uint8_t> MakePdf(const std::vector<PdfPage>& pages) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const size_t page = objects.size() + 1;
+        kids += std::to_string(page) + " 0 R ";
+        const std::string content = BarsAsVectors(pages[i].symbol);
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(pages[i].symbol.width()) +
+                          " " + std::to_string(pages[i].symbol.height()) + "] /Contents " +
+                          std::to_string(page + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    std::string file = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        file += line;
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return std::vector<uint8_t>(file.begin(), file.end());
+}
+
+OneBitImage Threshold(Pix* pix) {
+    OneBitImage image(pixGetWidth(pix), pixGetHeight(pix));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            l_uint32 value = 0;
+            pixGetPixel(pix, x, y, &value);
+            image.Set(x, y, value < 128);
+        }
+    }
+    return image;
+}
+
+testsupport::ZintSymbol Symbol(int symbology, const std::string& data) {
+    testsupport::ZintSymbol s;
+    s.symbology = symbology;
+    s.data = data;
+    return s;
+}
+
+class PdfPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDF";
+        for (const auto& s : {Symbol(BARCODE_CODE128, "Pdf-Page-1"), Symbol(BARCODE_CODE39, "PDF-PAGE-2"),
+                              Symbol(BARCODE_CODE128, "Pdf-Page-3")}) {
+            pages_.push_back({testsupport::RenderZint(s), s.data});
+            ASSERT_GT(pages_.back().symbol.width(), 0);
+        }
+        pdf_ = MakePdf(pages_);
+    }
+
+    std::vector<PdfPage> pages_;
+    std::vector<uint8_t> pdf_;
+};
+
+TEST_F(PdfPagesTest, EveryPageRendersInGreyAtTheResolutionAndReads) {
+    ASSERT_TRUE(IsPdf(pdf_.data(), pdf_.size()));
+    const auto document = PdfDocument::Open(pdf_.data(), pdf_.size());
+    ASSERT_EQ(3, document->PageCount());
+    for (int dpi : {150, 300}) {
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1) + " at " + std::to_string(dpi) + " dpi");
+            const PixPtr pix = document->RenderPage(i, dpi, 0);
+            ASSERT_TRUE(pix);
+            EXPECT_EQ(8, pixGetDepth(pix.get()));
+            EXPECT_EQ(dpi, pixGetXRes(pix.get()));
+            EXPECT_NEAR(pages_[i].symbol.width() * dpi / 72.0, pixGetWidth(pix.get()), 1.0);
+            EXPECT_NEAR(pages_[i].symbol.height() * dpi / 72.0, pixGetHeight(pix.get()), 1.0);
+            testsupport::Session session;
+            const auto found = testsupport::ReadImage(session.handle(), Threshold(pix.get()), dpi);
+            ASSERT_FALSE(found.empty()) << "nothing read";
+            EXPECT_EQ(pages_[i].text, found[0].text) << testsupport::Describe(found);
+        }
+    }
+}
+
+TEST_F(PdfPagesTest, PixelLimitIsCheckedBeforeRendering) {
+    const auto document = PdfDocument::Open(pdf_.data(), pdf_.size());
+    const PixPtr pix = document->RenderPage(0, 300, 0);
+    const int64_t pixels = int64_t{pixGetWidth(pix.get())} * pixGetHeight(pix.get());
+    EXPECT_TRUE(document->RenderPage(0, 300, pixels));
+    try {
+        document->RenderPage(0, 300, pixels - 1);
+        FAIL() << "a page over the limit was rendered";
+    } catch (const ArgumentException& e) {
+        const std::string message = e.what();
+        EXPECT_NE(std::string::npos, message.find(std::to_string(pixGetWidth(pix.get())) + " x ")) << message;
+        EXPECT_NE(std::string::npos, message.find(std::to_string(pixels - 1))) << message;
+    }
+    // A resolution that would make an absurd page is refused, not attempted.
+    EXPECT_THROW(document->RenderPage(0, 200000, 0), ArgumentException);
+    EXPECT_THROW(document->RenderPage(3, 300, 0), ArgumentException);
+    EXPECT_THROW(document->RenderPage(-1, 300, 0), ArgumentException);
+}
+
+TEST_F(PdfPagesTest, DamagedAndTruncatedFilesAreRefused) {
+    const std::string garbage = "%PDF-1.4\nnot a PDF body at all\n";
+    std::vector<uint8_t> truncated(pdf_.begin(), pdf_.begin() + static_cast<std::ptrdiff_t>(pdf_.size() * 2 / 3));
+    std::vector<uint8_t> headerOnly(pdf_.begin(), pdf_.begin() + 9);
+    for (const auto& bytes : {std::vector<uint8_t>(garbage.begin(), garbage.end()), truncated, headerOnly}) {
+        SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+        EXPECT_TRUE(IsPdf(bytes.data(), bytes.size()));
+        EXPECT_THROW(PdfDocument::Open(bytes.data(), bytes.size()), ArgumentException);
+    }
+    EXPECT_FALSE(IsPdf(pdf_.data() + 1, pdf_.size() - 1));
+    EXPECT_FALSE(IsPdf(pdf_.data(), 4));
+}
+
+TEST_F(PdfPagesTest, PasswordProtectedFilesAreRefused) {
+    if (std::system("qpdf --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf is not installed";
+    TempDir dir;
+    WriteFile(dir.Path("plain.pdf"), pdf_);
+    const std::string command = "qpdf --encrypt secret owner 256 -- '" + dir.Path("plain.pdf") + "' '" +
+                                dir.Path("locked.pdf") + "'";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const std::vector<uint8_t> locked = ReadFile(dir.Path("locked.pdf"));
+    try {
+        PdfDocument::Open(locked.data(), locked.size());
+        FAIL() << "an encrypted file was opened";
+    } catch (const ArgumentException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("encrypted")) << e.what();
+    }
+}
+
+}  // namespace
