@@ -4,6 +4,7 @@
 # (ZXingReader) and ZBar (zbarimg) on scanner-like pages, and barscan's cost
 # per page in a batch next to the decoding time of the same files.
 #   /usr/bin/python3 bench/decode_bench.py [--build build] [--pages 10] [--rounds 7]
+#                                          [--barscan-args=--no-try-harder]
 # Pages: 1700 x 2200 pixels at 200 dpi with one zint symbol each, as 8-bit
 # grey PNG, grey JPEG and G4 TIFF (Pillow writes them). Each file is run
 # A B C A B C ... so that drift of the machine's speed hits all alike; the
@@ -73,8 +74,10 @@ def main():
     parser.add_argument("--build", default="build", help="the build folder with cli/barscan and bench/decode_time")
     parser.add_argument("--pages", type=int, default=10, help="pages of each kind")
     parser.add_argument("--rounds", type=int, default=7, help="runs of each command on each file")
+    parser.add_argument("--barscan-args", default="", help="options for barscan (default: its own defaults)")
     args = parser.parse_args()
     barscan = os.path.join(args.build, "cli", "barscan")
+    options = args.barscan_args.split()
     decode_time = os.path.join(args.build, "bench", "decode_time")
     for tool in (barscan, decode_time):
         if not os.path.exists(tool):
@@ -84,14 +87,14 @@ def main():
     folder = tempfile.mkdtemp(prefix="decode-bench-")
     try:
         files = render_pages(folder, args.pages)
-        print("%d pages of %d x %d at %d dpi per kind, %d runs each, %d cores" %
-              (args.pages, PAGE_W, PAGE_H, DPI, args.rounds, os.cpu_count() or 0))
+        print("%d pages of %d x %d at %d dpi per kind, %d runs each, %d cores; barscan %s" %
+              (args.pages, PAGE_W, PAGE_H, DPI, args.rounds, os.cpu_count() or 0, " ".join(options) or "defaults"))
         header = ["kind", "barscan ms"] + ["%s ms" % p for p in peers] + ["/%s" % p for p in peers] + \
                  ["batch ms/page", "decode ms", "batch/decode"]
         print("  ".join("%-13s" % h for h in header))
         for name, ext in KINDS:
             paths = files[ext]
-            commands = {"barscan": lambda p: [barscan, p]}
+            commands = {"barscan": lambda p: [barscan] + options + [p]}
             if "ZXing" in peers:
                 commands["ZXing"] = lambda p: [peers["ZXing"], "-noscale", p]
             if "ZBar" in peers:
@@ -109,8 +112,9 @@ def main():
                 for k in ratios:
                     ratios[k].append(statistics.median(a / b for a, b in zip(times["barscan"], times[k])))
             # One worker over the whole batch: the cost of a page beyond the first.
-            single = statistics.median(wall([barscan, "-j", "1", paths[0]]) for _ in range(args.rounds))
-            batch = statistics.median(wall([barscan, "-j", "1"] + paths) for _ in range(max(3, args.rounds // 2)))
+            one_worker = [barscan, "-j", "1"] + options
+            single = statistics.median(wall(one_worker + paths[:1]) for _ in range(args.rounds))
+            batch = statistics.median(wall(one_worker + paths) for _ in range(max(3, args.rounds // 2)))
             per_page = (batch - single) / max(1, len(paths) - 1)
             out = subprocess.run([decode_time, "--runs", str(args.rounds)] + paths, capture_output=True, text=True)
             decodes = [float(line.split("\t")[1]) for line in out.stdout.splitlines() if "\terror" not in line]
