@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Drawing.h"
+#include "ImageSource.h"
 #include "PageLimit.h"
 
 namespace VandrelBarcodeLib {
@@ -113,8 +114,8 @@ private:
     uint8_t saved_[8] = {};
 };
 
-[[noreturn]] void PageFault(int32_t index, const std::string& why) {
-    throw ArgumentException("page " + std::to_string(index + 1) + " cannot be decoded" + (why.empty() ? "" : ": " + why));
+[[noreturn]] void PageFault(const std::string& why) {
+    throw PageDamaged(why.empty() ? "cannot be decoded" : "cannot be decoded: " + why);
 }
 
 // Whether every strip (or tile) of the current directory lies inside the file.
@@ -144,21 +145,21 @@ TiffPages::TiffPages(uint8_t* data, size_t size) : data_(data), size_(size) {
 }
 
 PixPtr TiffPages::Decode(int32_t index, int64_t maxPixels) const {
-    if (index < 0 || index >= Count()) PageFault(index, "no such page");
+    if (index < 0 || index >= Count()) PageFault("no such page");
     FirstDirectory first(data_, size_, offsets_[index]);
     {
         OpenTiff tiff(data_, size_);
-        if (tiff.get() == nullptr) PageFault(index, "its directory cannot be read");
+        if (tiff.get() == nullptr) PageFault("its directory cannot be read");
         uint32_t width = 0, height = 0;
         TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
         CheckPixelLimit(width, height, maxPixels);
         if (!SegmentsInside(tiff.get(), size_))
-            PageFault(index, TIFFIsTiled(tiff.get()) ? "the tiles reach beyond the file" : "the strips reach beyond the file");
+            PageFault(TIFFIsTiled(tiff.get()) ? "the tiles reach beyond the file" : "the strips reach beyond the file");
     }
     QuietLeptonica();
     PixPtr page(pixReadMemTiff(data_, size_, 0));
-    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) PageFault(index, "");
+    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) PageFault("");
     return page;
 }
 

@@ -26,9 +26,9 @@ public:
     TiffPages(uint8_t* data, size_t size);
 
     int32_t Count() const { return static_cast<int32_t>(offsets_.size()); }
-    // Decodes page index (from 0 to Count() - 1). Throws ArgumentException
-    // ("page N cannot be decoded[: why]") for a damaged page, and for a page
-    // of more than maxPixels pixels (0 = no limit) before decoding it.
+    // Decodes page index (from 0 to Count() - 1). Throws PageDamaged
+    // ("cannot be decoded[: why]") for a damaged page, ArgumentException for
+    // a page of more than maxPixels pixels (0 = no limit) before decoding it.
     PixPtr Decode(int32_t index, int64_t maxPixels) const;
 
 private:
