@@ -76,7 +76,9 @@ enum class ImageLockMode { ReadOnly };
 // The pixels of one lock. Rows top first, Stride bytes apart (a multiple of 4).
 // Format1bppIndexed: 8 pixels per byte, leftmost pixel in the most significant
 // bit, palette index 0 black and 1 white (a set bit is white).
-// Format8bppGray: one grey byte per pixel, 0 black, 255 white.
+// Format8bppGray: one grey byte per pixel, 0 black, 255 white; a colour page
+// gives the mean of its three channels (transparent pixels laid over white),
+// a one-bit page 0 and 255.
 // Format24bppRgb: 3 bytes per pixel in the order blue, green, red.
 struct BitmapData {
     int32_t Width = 0;

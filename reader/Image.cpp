@@ -39,7 +39,11 @@ std::unique_ptr<detail::ImageState> Decode(detail::EncodedBytes bytes, const Dec
     auto state = std::make_unique<detail::ImageState>();
     std::shared_ptr<const detail::ImageSource> source = detail::ImageSource::Open(std::move(bytes), options);
     state->frameCount = source->PageCount();
-    state->page = source->DecodePage(0);
+    try {
+        state->page = source->DecodePage(0);
+    } catch (const detail::PageDamaged& e) {
+        throw ArgumentException(std::string("page 1 ") + e.what());
+    }
     state->source = std::move(source);
     return state;
 }
@@ -66,6 +70,9 @@ void Image::SelectActiveFrame(FrameDimension, int32_t frameIndex) {
     try {
         state.page = state.source->DecodePage(frameIndex);
         state.frame = frameIndex;
+    } catch (const detail::PageDamaged& e) {
+        state.page = state.source->DecodePage(state.frame);
+        throw ArgumentException("page " + std::to_string(frameIndex + 1) + " " + e.what());
     } catch (...) {
         state.page = state.source->DecodePage(state.frame);
         throw;

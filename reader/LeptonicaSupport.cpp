@@ -17,7 +17,30 @@ namespace VandrelBarcodeLib {
 namespace Drawing {
 namespace detail {
 
-void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
+namespace {
+// Below this a page is small enough for malloc to serve well.
+constexpr size_t kPooledPage = size_t{1} << 20;
+}  // namespace
+
+void PixDeleter::operator()(Pix* pix) const {
+    if (pix == nullptr) return;
+    const size_t bytes = static_cast<size_t>(pixGetWpl(pix)) * 4 * static_cast<size_t>(pixGetHeight(pix));
+    if (pixGetRefcount(pix) == 1 && pixGetData(pix) != nullptr && bytes >= kPooledPage)
+        GiveBlock(reinterpret_cast<uint8_t*>(pixExtractData(pix)), bytes);
+    pixDestroy(&pix);
+}
+
+PixPtr NewPage(int32_t width, int32_t height, int32_t depth) {
+    PixPtr pix(pixCreateHeader(width, height, depth));
+    if (!pix) return nullptr;
+    const size_t bytes = static_cast<size_t>(pixGetWpl(pix.get())) * 4 * static_cast<size_t>(height);
+    if (bytes < kPooledPage) return PixPtr(pixCreateNoInit(width, height, depth));
+    size_t capacity = 0;
+    uint8_t* block = TakeBlock(bytes, &capacity);
+    if (block == nullptr) return nullptr;
+    pixSetData(pix.get(), reinterpret_cast<l_uint32*>(block));
+    return pix;
+}
 
 namespace {
 
@@ -129,7 +152,20 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
         for (int32_t r = 0; r < height; ++r) {
             l_uint32* src = data + static_cast<size_t>(r) * wpl;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-            for (int32_t c = 0; c < width; ++c) {
+            int32_t c = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // A word of four pixels becomes three little-endian words of
+            // twelve channel bytes.
+            for (; c + 4 <= width; c += 4) {
+                const l_uint32 word = src[c / 4];
+                const uint32_t p0 = word >> 24, p1 = (word >> 16) & 0xFF, p2 = (word >> 8) & 0xFF, p3 = word & 0xFF;
+                const uint64_t low = (p0 * 0x010101u | p1 << 24) | uint64_t{p1 * 0x0101u | p2 * 0x01010000u} << 32;
+                const uint32_t high = p2 | p3 * 0x01010100u;
+                std::memcpy(dst + 3 * c, &low, 8);
+                std::memcpy(dst + 3 * c + 8, &high, 4);
+            }
+#endif
+            for (; c < width; ++c) {
                 const uint8_t grey = static_cast<uint8_t>(GET_DATA_BYTE(src, c));
                 dst[3 * c] = dst[3 * c + 1] = dst[3 * c + 2] = grey;
             }

@@ -16,10 +16,16 @@ namespace VandrelBarcodeLib {
 namespace Drawing {
 namespace detail {
 
+// Destroys a page; the pixels of a large page no one else holds go to the
+// thread's buffer pool, for the next page.
 struct PixDeleter {
     void operator()(Pix* pix) const;
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// A page of undefined pixels, its memory from the thread's buffer pool when
+// large. Null when memory runs out or the size is not one Leptonica takes.
+PixPtr NewPage(int32_t width, int32_t height, int32_t depth);
 
 // Turns Leptonica's messages off for the whole process (once).
 void QuietLeptonica();

@@ -3,6 +3,8 @@
 // kept, none above a size where keeping them would pin too much memory.
 #include "BufferPool.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -17,6 +19,9 @@ namespace {
 // 8 bits; bigger blocks are rare and go straight back to the system.
 constexpr size_t kLargestPooled = size_t{128} << 20;
 constexpr int kPooledBlocks = 4;
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugeFrom = size_t{1} << 20;
 
 struct Block {
     uint8_t* data = nullptr;
@@ -66,6 +71,33 @@ Pool& ThreadPool() {
 
 }  // namespace
 
+void* AllocateLarge(size_t size) {
+    if (size < kHugeFrom || size > SIZE_MAX - kHugePage) return std::malloc(size);
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);  // a hint only: failure changes nothing
+    return block;
+}
+
+uint8_t* TakeBlock(size_t size, size_t* capacity) {
+    if (size == 0) size = 1;
+    Block block = poolGone ? Block() : ThreadPool().Take(size);
+    if (block.data == nullptr) {
+        block.data = static_cast<uint8_t*>(AllocateLarge(size));
+        block.capacity = block.data != nullptr ? size : 0;
+    }
+    *capacity = block.capacity;
+    return block.data;
+}
+
+void GiveBlock(uint8_t* block, size_t capacity) {
+    if (block == nullptr) return;
+    if (poolGone)
+        std::free(block);
+    else
+        ThreadPool().Give(Block{block, capacity});
+}
+
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
 
@@ -79,26 +111,15 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 }
 
 uint8_t* ByteBuffer::Reserve(size_t size) {
-    if (size == 0) size = 1;
-    if (data_ != nullptr && capacity_ >= size) return data_;
+    if (data_ != nullptr && capacity_ >= size && size > 0) return data_;
     Release();
-    Block block = poolGone ? Block() : ThreadPool().Take(size);
-    if (block.data == nullptr) {
-        block.data = static_cast<uint8_t*>(std::malloc(size));
-        if (block.data == nullptr) throw std::bad_alloc();
-        block.capacity = size;
-    }
-    data_ = block.data;
-    capacity_ = block.capacity;
+    data_ = TakeBlock(size, &capacity_);
+    if (data_ == nullptr) throw std::bad_alloc();
     return data_;
 }
 
 void ByteBuffer::Release() {
-    if (data_ == nullptr) return;
-    if (poolGone)
-        std::free(data_);
-    else
-        ThreadPool().Give(Block{data_, capacity_});
+    GiveBlock(data_, capacity_);
     data_ = nullptr;
     capacity_ = 0;
 }

@@ -12,6 +12,19 @@ namespace VandrelBarcodeLib {
 namespace Drawing {
 namespace detail {
 
+// Memory for a large block (a page, a lock, inflated image data): blocks of
+// a megabyte and more are aligned to 2 MB and marked for transparent huge
+// pages, so that first touching them costs a few faults instead of one per
+// 4 KB page. Released with std::free. Null when memory runs out.
+void* AllocateLarge(size_t size);
+
+// A block of at least size bytes from the calling thread's pool, or new
+// from AllocateLarge; its true size in *capacity. Null when memory runs out.
+uint8_t* TakeBlock(size_t size, size_t* capacity);
+// Hands a block (from TakeBlock, malloc or AllocateLarge) of at least
+// capacity bytes to the calling thread's pool, which may free it.
+void GiveBlock(uint8_t* block, size_t capacity);
+
 class ByteBuffer {
 public:
     ByteBuffer() = default;

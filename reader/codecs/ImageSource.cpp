@@ -81,7 +81,7 @@ ImageSource::~ImageSource() = default;
 std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const DecodeOptions& options) {
     if (bytes.size == 0) throw ArgumentException("no image data");
     std::shared_ptr<ImageSource> source(new ImageSource(std::move(bytes), options));
-    const uint8_t* data = source->encoded_.bytes.data();
+    uint8_t* data = source->encoded_.bytes.data();
     const size_t size = source->encoded_.size;
     if (IsPdf(data, size)) {
         source->pdf_ = PdfDocument::Open(data, size);
@@ -103,7 +103,11 @@ std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const D
 PixPtr ImageSource::DecodePage(int32_t index) const {
     if (index < 0 || index >= pages_) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
     if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels);
-    if (tiff_) return WithoutOneBitMap(tiff_->Decode(index, options_.MaxPixels));
+    if (tiff_) {
+        PixPtr page = WithoutOneBitMap(tiff_->Decode(index, options_.MaxPixels));
+        if (!page) throw std::bad_alloc();
+        return page;
+    }
     return DecodeSingle();
 }
 

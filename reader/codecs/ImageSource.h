@@ -21,6 +21,13 @@ namespace detail {
 class PdfDocument;
 class TiffPages;
 
+// A page of a multi-page file that cannot be decoded. The message ("cannot
+// be decoded[: why]") leaves out the page's number, which the bitmap adds.
+class PageDamaged : public ArgumentException {
+public:
+    using ArgumentException::ArgumentException;
+};
+
 // Encoded bytes followed by kPadding zero bytes, so that format sniffing of
 // a short buffer never reads past it.
 struct EncodedBytes {
@@ -30,8 +37,8 @@ struct EncodedBytes {
 
     // Copies size bytes (none when data is null or size is 0).
     static EncodedBytes Copy(const void* data, size_t size);
-    // Reads a whole file. Throws ArgumentException ("cannot open",
-    // "cannot read", "the file is empty"), without the file's name.
+    // Reads a whole file. Throws ArgumentException ("cannot be opened",
+    // "cannot be read", "the file is empty"), without the file's name.
     static EncodedBytes ReadFile(const std::string& filename);
 };
 
@@ -49,7 +56,8 @@ public:
     // Decodes page index (from 0): a one-bit page without colour map, a set
     // bit black. Throws ArgumentException for a page over the pixel limit
     // (from its header, before decoding) and for a page that cannot be
-    // decoded; std::bad_alloc when memory runs out.
+    // decoded (PageDamaged for a page of a TIFF file); std::bad_alloc when
+    // memory runs out.
     PixPtr DecodePage(int32_t index) const;
 
 private:

@@ -11,7 +11,9 @@
 
 #include <jpeglib.h>
 
+#include "LeptonicaSupport.h"
 #include "PageLimit.h"
+#include "PixRows.h"
 #include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
@@ -77,7 +79,8 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
         components != (cmyk ? 4 : grey ? 1 : 3))
         std::longjmp(ctx->jump, 1);
     ctx->row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(width) * static_cast<size_t>(components)));
-    ctx->pix = pixCreate(static_cast<l_int32>(width), static_cast<l_int32>(height), grey ? 8 : 32);
+    // Every word of every row is written below.
+    ctx->pix = NewPage(static_cast<int32_t>(width), static_cast<int32_t>(height), grey ? 8 : 32).release();
     if (ctx->row == nullptr || ctx->pix == nullptr) std::longjmp(ctx->jump, 1);
     const l_int32 wpl = pixGetWpl(ctx->pix);
     l_uint32* pixels = pixGetData(ctx->pix);
@@ -86,15 +89,18 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
         JSAMPROW rows[1] = {ctx->row};
         if (jpeg_read_scanlines(&ctx->info, rows, 1) != 1) std::longjmp(ctx->jump, 1);
         l_uint32* line = pixels + static_cast<size_t>(y) * wpl;
-        for (JDIMENSION x = 0; x < width; ++x) {
-            const JSAMPLE* p = ctx->row + static_cast<size_t>(x) * components;
-            if (grey) {
-                SET_DATA_BYTE(line, x, p[0]);
-            } else if (cmyk) {
+        if (grey) {
+            PackRowBytes(ctx->row, width, line, static_cast<size_t>(wpl), false);
+        } else if (cmyk) {
+            for (JDIMENSION x = 0; x < width; ++x) {
+                const JSAMPLE* p = ctx->row + static_cast<size_t>(x) * 4;
                 // Adobe writes CMYK inverted: each component already is "amount of white".
                 composeRGBPixel(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255, &line[x]);
-            } else {
-                composeRGBPixel(p[0], p[1], p[2], &line[x]);
+            }
+        } else {
+            for (JDIMENSION x = 0; x < width; ++x) {
+                const JSAMPLE* p = ctx->row + static_cast<size_t>(x) * 3;
+                line[x] = (l_uint32{p[0]} << L_RED_SHIFT) | (l_uint32{p[1]} << L_GREEN_SHIFT) | (l_uint32{p[2]} << L_BLUE_SHIFT);
             }
         }
     }

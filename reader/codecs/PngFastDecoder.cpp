@@ -7,6 +7,7 @@
 // bad CRC, short or surplus data) is left to libpng, which then decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "BufferPool.h"
 #include "LeptonicaSupport.h"
+#include "PixRows.h"
 #include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
@@ -119,34 +121,37 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
     }
 }
 
-// Bytes of a row into Leptonica's words (leftmost byte most significant),
-// the last byte masked, bytes beyond count zero; all inverted on request.
-void PackBytes(const uint8_t* in, size_t count, l_uint32* line, l_int32 wpl, bool invert, uint8_t lastMask) {
-    const size_t whole = (count - 1) / 4;
-    for (size_t w = 0; w < whole; ++w) {
-        const l_uint32 word = (l_uint32{in[4 * w]} << 24) | (l_uint32{in[4 * w + 1]} << 16) |
-                              (l_uint32{in[4 * w + 2]} << 8) | l_uint32{in[4 * w + 3]};
-        line[w] = invert ? ~word : word;
-    }
-    for (size_t w = whole; w < static_cast<size_t>(wpl); ++w) {
-        l_uint32 word = 0;
-        for (size_t b = 0; b < 4; ++b) {
-            const size_t i = 4 * w + b;
-            if (i + 1 < count)
-                word |= l_uint32{in[i]} << (24 - 8 * b);
-            else if (i + 1 == count)
-                word |= l_uint32{static_cast<uint8_t>(in[i] & lastMask)} << (24 - 8 * b);
-        }
-        line[w] = invert ? ~word : word;
-    }
-}
-
 // Sum of the three components of a palette entry, white where there is none.
 int Brightness(const Span& palette, uint32_t index) {
     if (index >= palette.size / 3) return 765;
     const uint8_t* e = palette.data + 3 * index;
     return e[0] + e[1] + e[2];
 }
+
+// The memory of the inflated rows already written into the page goes back
+// to the system as the rows are done, for images too large for the buffer
+// pool, so that a huge page is not held twice.
+class ReleasedBehind {
+public:
+    ReleasedBehind(uint8_t* data, size_t size) : data_(data), active_(size > kReleaseFrom) {}
+    // Everything before end may go.
+    void Upto(const uint8_t* end) {
+        if (!active_) return;
+        const uintptr_t page = 4096;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(data_) + done_ + page - 1) / page * page;
+        const uintptr_t to = reinterpret_cast<uintptr_t>(end) / page * page;
+        if (to < from + kReleaseStep) return;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        done_ = to - reinterpret_cast<uintptr_t>(data_);
+    }
+
+private:
+    static constexpr size_t kReleaseFrom = size_t{256} << 20;
+    static constexpr uintptr_t kReleaseStep = uintptr_t{16} << 20;
+    uint8_t* data_;
+    bool active_;
+    size_t done_ = 0;
+};
 
 }  // namespace
 
@@ -239,7 +244,7 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
 
     const bool oneBit = h.depth == 1 && (h.colour == 0 || h.colour == 3);
     const l_int32 depth = oneBit ? 1 : h.colour == 0 ? 8 : 32;
-    PixPtr pix(pixCreateNoInit(static_cast<l_int32>(h.width), static_cast<l_int32>(h.height), depth));
+    PixPtr pix = NewPage(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height), depth);
     if (!pix) return nullptr;
     if (h.colour == 4 || h.colour == 6) pixSetSpp(pix.get(), 4);
     const l_int32 wpl = pixGetWpl(pix.get());
@@ -249,8 +254,10 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
     const bool invert = h.colour == 0 || Brightness(palette, 0) < Brightness(palette, 1);
     const uint32_t paletteEntries = static_cast<uint32_t>(palette.size / 3);
     const uint8_t* prev = nullptr;
+    ReleasedBehind released(raw.data(), rawBytes);
     for (uint32_t y = 0; y < h.height; ++y) {
         uint8_t* row = raw.data() + (rowBytes + 1) * y;
+        if (y > 1) released.Upto(row - (rowBytes + 1));  // the row above is still read
         if (!Unfilter(row[0], row + 1, prev, rowBytes, bpp)) return nullptr;
         const uint8_t* in = row + 1;
         prev = in;
@@ -258,9 +265,9 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
         if (oneBit) {
             // Bits outside the image in the last byte are cleared, as libpng's path does.
             const uint8_t lastMask = static_cast<uint8_t>(0xFFu << ((8 - h.width % 8) % 8));
-            PackBytes(in, rowBytes, line, wpl, invert, lastMask);
+            PackRowBytes(in, rowBytes, line, static_cast<size_t>(wpl), invert, lastMask);
         } else if (h.colour == 0 && h.depth == 8) {
-            PackBytes(in, rowBytes, line, wpl, false, 0xFF);
+            PackRowBytes(in, rowBytes, line, static_cast<size_t>(wpl), false);
         } else if (h.colour == 0) {
             // 2 and 4 bits scaled to 8, as libpng's expansion does.
             const int perByte = 8 / h.depth;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // TIFF pages through libtiff over the bytes in memory: one walk over the
-// directory chain at open, then for each page a look at its own directory
-// before Leptonica decodes the page from that directory's offset.
+// directory chain at open; then each page is read as the first page of the
+// file, its header pointed at the page's directory for the while, since
+// libtiff finds a directory by its offset only by counting the whole chain
+// (which makes reading every page of a long file take the square of its
+// length).
 #include "TiffPages.h"
 
 #include <leptonica/allheaders.h>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "Drawing.h"
+#include "ImageSource.h"
 #include "PageLimit.h"
 
 namespace VandrelBarcodeLib {
@@ -86,8 +90,32 @@ private:
     TIFF* tiff_ = nullptr;
 };
 
-[[noreturn]] void PageFault(int32_t index, const std::string& why) {
-    throw ArgumentException("page " + std::to_string(index + 1) + " cannot be decoded" + (why.empty() ? "" : ": " + why));
+// Points the header of a TIFF at another first directory, and back again.
+class FirstDirectory {
+public:
+    FirstDirectory(uint8_t* data, size_t size, uint64_t offset) : data_(data) {
+        const bool little = data[0] == 'I';
+        const bool big = (little ? data[2] : data[3]) == 43;
+        at_ = big ? 8 : 4;
+        width_ = big ? 8 : 4;
+        if (size < at_ + width_) width_ = 0;
+        std::memcpy(saved_, data + at_, width_);
+        for (size_t i = 0; i < width_; ++i)
+            data[at_ + (little ? i : width_ - 1 - i)] = static_cast<uint8_t>(offset >> (8 * i));
+    }
+    ~FirstDirectory() { std::memcpy(data_ + at_, saved_, width_); }
+    FirstDirectory(const FirstDirectory&) = delete;
+    FirstDirectory& operator=(const FirstDirectory&) = delete;
+
+private:
+    uint8_t* data_;
+    size_t at_ = 4;
+    size_t width_ = 4;
+    uint8_t saved_[8] = {};
+};
+
+[[noreturn]] void PageFault(const std::string& why) {
+    throw PageDamaged(why.empty() ? "cannot be decoded" : "cannot be decoded: " + why);
 }
 
 // Whether every strip (or tile) of the current directory lies inside the file.
@@ -107,7 +135,7 @@ bool SegmentsInside(TIFF* tiff, uint64_t fileSize) {
 
 }  // namespace
 
-TiffPages::TiffPages(const uint8_t* data, size_t size) : data_(data), size_(size) {
+TiffPages::TiffPages(uint8_t* data, size_t size) : data_(data), size_(size) {
     OpenTiff tiff(data, size);
     if (tiff.get() == nullptr) throw ArgumentException("the TIFF directories cannot be read");
     // The same walk as Leptonica's page count: every directory that reads.
@@ -117,22 +145,21 @@ TiffPages::TiffPages(const uint8_t* data, size_t size) : data_(data), size_(size
 }
 
 PixPtr TiffPages::Decode(int32_t index, int64_t maxPixels) const {
-    if (index < 0 || index >= Count()) PageFault(index, "no such page");
+    if (index < 0 || index >= Count()) PageFault("no such page");
+    FirstDirectory first(data_, size_, offsets_[index]);
     {
         OpenTiff tiff(data_, size_);
-        if (tiff.get() == nullptr || (index > 0 && TIFFSetSubDirectory(tiff.get(), offsets_[index]) == 0))
-            PageFault(index, "its directory cannot be read");
+        if (tiff.get() == nullptr) PageFault("its directory cannot be read");
         uint32_t width = 0, height = 0;
         TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
         CheckPixelLimit(width, height, maxPixels);
         if (!SegmentsInside(tiff.get(), size_))
-            PageFault(index, TIFFIsTiled(tiff.get()) ? "the tiles reach beyond the file" : "the strips reach beyond the file");
+            PageFault(TIFFIsTiled(tiff.get()) ? "the tiles reach beyond the file" : "the strips reach beyond the file");
     }
     QuietLeptonica();
-    size_t offset = index == 0 ? 0 : static_cast<size_t>(offsets_[index]);
-    PixPtr page(pixReadMemFromMultipageTiff(data_, size_, &offset));
-    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) PageFault(index, "");
+    PixPtr page(pixReadMemTiff(data_, size_, 0));
+    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) PageFault("");
     return page;
 }
 

@@ -18,18 +18,21 @@ namespace detail {
 
 class TiffPages {
 public:
-    // Walks the directories of size bytes that the caller keeps alive.
-    // Throws ArgumentException when not even the first can be read.
-    TiffPages(const uint8_t* data, size_t size);
+    // Walks the directories of size bytes that the caller keeps alive and
+    // lends out: Decode points the file's header at the page's directory for
+    // the time it decodes it, so the bytes must not be read meanwhile by
+    // anyone else. Throws ArgumentException when not even the first
+    // directory can be read.
+    TiffPages(uint8_t* data, size_t size);
 
     int32_t Count() const { return static_cast<int32_t>(offsets_.size()); }
-    // Decodes page index (from 0 to Count() - 1). Throws ArgumentException
-    // ("page N cannot be decoded[: why]") for a damaged page, and for a page
-    // of more than maxPixels pixels (0 = no limit) before decoding it.
+    // Decodes page index (from 0 to Count() - 1). Throws PageDamaged
+    // ("cannot be decoded[: why]") for a damaged page, ArgumentException for
+    // a page of more than maxPixels pixels (0 = no limit) before decoding it.
     PixPtr Decode(int32_t index, int64_t maxPixels) const;
 
 private:
-    const uint8_t* data_;
+    uint8_t* data_;
     size_t size_;
     std::vector<uint64_t> offsets_;  // of each page's directory
 };

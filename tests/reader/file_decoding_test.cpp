@@ -1,0 +1,584 @@
+// SPDX-License-Identifier: Apache-2.0
+// File decoding under the bitmap objects: the libdeflate PNG path against
+// libpng on PNGs of every kind, damaged files refused, pixel limits from the
+// headers of each format, multi-page and truncated TIFFs, and the 8-bit grey
+// pixel lock.
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <tiffio.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "Drawing.h"
+#include "LeptonicaSupport.h"
+#include "PdfPages.h"
+#include "SilentCodecs.h"
+#include "reader_fixtures.h"
+
+using namespace VandrelBarcodeLib::Drawing;
+namespace detail = VandrelBarcodeLib::Drawing::detail;
+using readertest::Encode;
+using readertest::Encoding;
+using readertest::OneBitImage;
+
+namespace {
+
+// ---------------------------------------------------------------- PNG files
+
+struct PngKind {
+    const char* name;
+    int colour;
+    int depth;
+    bool interlace;
+    bool transparency;
+    int paletteEntries;  // 0: none
+    bool darkFirst;      // a two-entry palette with the dark entry first
+    bool fast;           // read by the libdeflate path (else left to libpng)
+};
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+void NoFlush(png_structp) {}
+
+// A PNG of kind written by libpng: pseudo-random samples (palette indices
+// inside the palette), rows filtered with the given filters, image data
+// split into many chunks, 300 dpi.
+std::vector<uint8_t> WritePng(const PngKind& kind, uint32_t width, uint32_t height, int filters = PNG_ALL_FILTERS) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng cannot write " << kind.name;
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_filter(png, 0, filters);
+    png_set_compression_buffer_size(png, 512);
+    png_set_IHDR(png, info, width, height, kind.depth, kind.colour,
+                 kind.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (int i = 0; i < kind.paletteEntries; ++i)
+        palette.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
+    if (kind.paletteEntries == 2) {
+        palette[kind.darkFirst ? 0 : 1] = {10, 20, 30};
+        palette[kind.darkFirst ? 1 : 0] = {250, 240, 230};
+    }
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (kind.transparency) {
+        png_byte alpha[2] = {0, 128};
+        png_color_16 grey{};
+        grey.gray = 3;
+        png_set_tRNS(png, info, alpha, kind.colour == PNG_COLOR_TYPE_PALETTE ? 2 : 0, &grey);
+    }
+    png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);  // 300 dpi
+    png_write_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(rowBytes));
+    // Rows of noise, of gradients (where the Paeth predictor often ties)
+    // and of near copies of the row above.
+    const size_t bpp = std::max<size_t>(1, png_get_channels(png, info) * kind.depth / 8);
+    uint32_t seed = 12345;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t i = 0; i < rowBytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t noise = seed >> 16;
+            const size_t style = r / 4 % 3;
+            uint32_t v = noise;
+            if (style == 1) v = static_cast<uint32_t>(i + 100000 - r * bpp) + (noise % 5 == 0);
+            if (style == 2 && r > 0) v = rows[r - 1][i] + (noise & 1);
+            if (kind.colour == PNG_COLOR_TYPE_PALETTE && kind.depth == 8) v %= static_cast<uint32_t>(kind.paletteEntries);
+            rows[r][i] = static_cast<png_byte>(v);
+        }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+const PngKind kPngKinds[] = {
+    {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false, 0, false, true},
+    {"grey 2 bits", PNG_COLOR_TYPE_GRAY, 2, false, false, 0, false, true},
+    {"grey 4 bits", PNG_COLOR_TYPE_GRAY, 4, false, false, 0, false, true},
+    {"grey 8 bits", PNG_COLOR_TYPE_GRAY, 8, false, false, 0, false, true},
+    {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, 0, false, true},
+    {"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, 0, false, true},
+    {"RGBA", PNG_COLOR_TYPE_RGBA, 8, false, false, 0, false, true},
+    {"palette 1 bit, light first", PNG_COLOR_TYPE_PALETTE, 1, false, false, 2, false, true},
+    {"palette 1 bit, dark first", PNG_COLOR_TYPE_PALETTE, 1, false, false, 2, true, true},
+    {"palette 2 bits", PNG_COLOR_TYPE_PALETTE, 2, false, false, 4, false, true},
+    {"palette 4 bits", PNG_COLOR_TYPE_PALETTE, 4, false, false, 16, false, true},
+    {"palette 8 bits, 200 entries", PNG_COLOR_TYPE_PALETTE, 8, false, false, 200, false, true},
+    // Left to libpng:
+    {"grey 16 bits", PNG_COLOR_TYPE_GRAY, 16, false, false, 0, false, false},
+    {"RGB 16 bits", PNG_COLOR_TYPE_RGB, 16, false, false, 0, false, false},
+    {"interlaced grey", PNG_COLOR_TYPE_GRAY, 8, true, false, 0, false, false},
+    {"interlaced palette 1 bit", PNG_COLOR_TYPE_PALETTE, 1, true, false, 2, false, false},
+    {"grey with transparency", PNG_COLOR_TYPE_GRAY, 8, false, true, 0, false, false},
+    {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, true, 200, false, false},
+};
+
+detail::PixPtr ThroughLibpng(const std::vector<uint8_t>& png) {
+    return detail::WithoutOneBitMap(detail::PixPtr(detail::DecodePngSilently(png.data(), png.size())));
+}
+
+TEST(FileDecoding, PngPathsGiveTheSamePixels) {
+    const struct {
+        uint32_t width, height;
+    } sizes[] = {{1, 1}, {37, 19}, {64, 5}, {333, 41}};
+    const int filters[] = {PNG_ALL_FILTERS, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+    for (const PngKind& kind : kPngKinds) {
+        for (const auto& size : sizes) for (int filter : filters) {
+            const std::string what = std::string(kind.name) + " " + std::to_string(size.width) + "x" +
+                                     std::to_string(size.height) + " filters " + std::to_string(filter);
+            const std::vector<uint8_t> png = WritePng(kind, size.width, size.height, filter);
+            ASSERT_FALSE(png.empty()) << what;
+            detail::PixPtr slow = ThroughLibpng(png);
+            ASSERT_TRUE(slow) << what;
+            detail::PixPtr fast(detail::DecodePngFast(png.data(), png.size()));
+            if (!kind.fast) {
+                EXPECT_FALSE(fast) << what << " should be left to libpng";
+                continue;
+            }
+            ASSERT_TRUE(fast) << what;
+            l_int32 same = 0;
+            pixEqual(fast.get(), slow.get(), &same);
+            EXPECT_TRUE(same) << what;
+            EXPECT_EQ(pixGetDepth(slow.get()), pixGetDepth(fast.get())) << what;
+            EXPECT_EQ(pixGetSpp(slow.get()), pixGetSpp(fast.get())) << what;
+            EXPECT_EQ(nullptr, pixGetColormap(fast.get())) << what;
+            EXPECT_EQ(300, pixGetXRes(fast.get())) << what;
+            EXPECT_EQ(300, pixGetYRes(fast.get())) << what;
+        }
+    }
+}
+
+TEST(FileDecoding, JpegPagesMatchLeptonicasOwnReading) {
+    // Grey and colour, of a width that is no multiple of 4.
+    Pix* colour = pixCreate(203, 61, 32);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 203; ++x) pixSetRGBPixel(colour, x, y, (x * 5) & 255, (y * 9) & 255, (x * y) & 255);
+    Pix* grey = pixConvertRGBToLuminance(colour);
+    for (Pix* pix : {colour, grey}) {
+        l_uint8* data = nullptr;
+        size_t size = 0;
+        ASSERT_EQ(0, pixWriteMemJpeg(&data, &size, pix, 90, 0));
+        detail::RefusedSize refused;
+        detail::PixPtr ours(detail::DecodeJpegSilently(data, size, 0, &refused));
+        detail::PixPtr theirs(pixReadMemJpeg(data, size, 0, 1, nullptr, 0));
+        ASSERT_TRUE(ours);
+        ASSERT_TRUE(theirs);
+        l_int32 same = 0;
+        pixEqual(ours.get(), theirs.get(), &same);
+        EXPECT_TRUE(same) << pixGetDepth(pix) << " bits";
+        lept_free(data);
+    }
+    pixDestroy(&grey);
+    pixDestroy(&colour);
+}
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+void PutBe32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+// Offset of the first chunk of a type (at its length field).
+size_t FindChunk(const std::vector<uint8_t>& png, const char* type) {
+    for (size_t pos = 8; pos + 12 <= png.size(); pos += Be32(&png[pos]) + 12)
+        if (std::memcmp(&png[pos + 4], type, 4) == 0) return pos;
+    return 0;
+}
+
+void FixCrc(std::vector<uint8_t>& png, size_t chunk) {
+    const uint32_t length = Be32(&png[chunk]);
+    PutBe32(&png[chunk + 8 + length], static_cast<uint32_t>(crc32(0, &png[chunk + 4], length + 4)));
+}
+
+TEST(FileDecoding, DamagedPngsAreRefusedAsLibpngRefusesThem) {
+    const std::vector<uint8_t> good = WritePng(kPngKinds[3], 200, 100);
+    const size_t idat = FindChunk(good, "IDAT");
+    const size_t phys = FindChunk(good, "pHYs");
+    ASSERT_NE(0u, idat);
+    ASSERT_NE(0u, phys);
+    std::vector<uint8_t> badCrc = good;
+    badCrc[idat + 8 + 3] ^= 0x40;
+    const std::vector<uint8_t> cutIdat(good.begin(), good.begin() + static_cast<long>(idat + 8 + Be32(&good[idat]) / 2));
+    std::vector<uint8_t> huge = good;  // 2,000,000 x 2,000,000, well formed apart from its data
+    PutBe32(&huge[16], 2000000);
+    PutBe32(&huge[20], 2000000);
+    FixCrc(huge, 8);
+    std::vector<uint8_t> tooWide = good;  // within the pixel limit, beyond libpng's width limit
+    PutBe32(&tooWide[16], 1500000);
+    PutBe32(&tooWide[20], 2);
+    FixCrc(tooWide, 8);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+    } refused[] = {{"bad IDAT CRC", badCrc}, {"cut IDAT", cutIdat}, {"huge", huge}, {"too wide", tooWide}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(nullptr, detail::DecodePngFast(c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_THROW(Bitmap::FromMemory(c.bytes.data(), c.bytes.size()), ArgumentException) << c.name;
+    }
+    // A damaged ancillary chunk is dropped by libpng, and the image reads.
+    std::vector<uint8_t> badPhys = good;
+    badPhys[phys + 8] ^= 1;
+    Bitmap bmp = Bitmap::FromMemory(badPhys.data(), badPhys.size());
+    EXPECT_EQ(200, bmp.Width());
+    EXPECT_EQ(96.0f, bmp.HorizontalResolution());
+}
+
+// A valid 8-bit grey PNG of width x height white pixels, made without
+// compressing all of it: the same full-flushed deflate piece of 100 rows
+// repeats, as it may, since a full flush ends each piece on a byte boundary
+// with no reference into the piece before.
+std::vector<uint8_t> WhitePng(uint32_t width, uint32_t height) {
+    const uint32_t rowsPerPiece = 100;
+    std::vector<uint8_t> rows(static_cast<size_t>(width + 1) * rowsPerPiece, 0xFF);
+    for (uint32_t r = 0; r < rowsPerPiece; ++r) rows[static_cast<size_t>(r) * (width + 1)] = 0;  // filter: none
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> piece(deflateBound(&z, rows.size()) + 64);
+    z.next_in = rows.data();
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = piece.data();
+    z.avail_out = static_cast<uInt>(piece.size());
+    deflate(&z, Z_FULL_FLUSH);
+    piece.resize(piece.size() - z.avail_out);
+    deflateEnd(&z);
+    const uLong pieceAdler = adler32(adler32(0, nullptr, 0), rows.data(), static_cast<uInt>(rows.size()));
+    std::vector<uint8_t> zlibData = {0x78, 0xDA};
+    uLong adler = adler32(0, nullptr, 0);
+    for (uint32_t done = 0; done < height; done += rowsPerPiece) {
+        zlibData.insert(zlibData.end(), piece.begin(), piece.end());
+        adler = adler32_combine(adler, pieceAdler, static_cast<z_off_t>(rows.size()));
+    }
+    zlibData.push_back(0x03);  // an empty final block
+    zlibData.push_back(0x00);
+    for (int shift = 24; shift >= 0; shift -= 8) zlibData.push_back(static_cast<uint8_t>(adler >> shift));
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
+        const size_t at = png.size();
+        png.resize(at + 12 + body.size());
+        PutBe32(&png[at], static_cast<uint32_t>(body.size()));
+        std::memcpy(&png[at + 4], type, 4);
+        if (!body.empty()) std::memcpy(&png[at + 8], body.data(), body.size());
+        FixCrc(png, at);
+    };
+    std::vector<uint8_t> ihdr(13, 0);
+    PutBe32(&ihdr[0], width);
+    PutBe32(&ihdr[4], height);
+    ihdr[8] = 8;  // grey, 8 bits
+    chunk("IHDR", ihdr);
+    chunk("IDAT", zlibData);
+    chunk("IEND", {});
+    return png;
+}
+
+long PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+TEST(FileDecoding, HugePngIsRefusedFromItsHeader) {
+    const std::vector<uint8_t> small = WhitePng(300, 200);
+    Bitmap white = Bitmap::FromMemory(small.data(), small.size());  // the construction itself is sound
+    EXPECT_EQ(Color::White(), white.GetPixel(299, 199));
+    EXPECT_EQ(PixelFormat::Format8bppIndexed, white.PixelFormat());
+
+    const std::vector<uint8_t> png = WhitePng(40000, 40000);
+    EXPECT_LT(png.size(), size_t{3} << 20);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        Bitmap::FromMemory(png.data(), png.size());
+        ADD_FAILURE() << "a page of 1.6 gigapixels was decoded";
+    } catch (const ArgumentException& e) {
+        EXPECT_STREQ("page of 40000 x 40000 pixels is over the limit of 300000000 pixels", e.what());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(PeakMegabytes(), 200);
+}
+
+// ------------------------------------------------------------ pixel limits
+
+TEST(FileDecoding, EveryFormatIsRefusedOverThePixelLimit) {
+    OneBitImage picture(30, 20);
+    picture.FillRect(2, 2, 5, 5, true);
+    const Encoding kinds[] = {Encoding::Png1,  Encoding::PngGrey8, Encoding::PngPalette, Encoding::Jpeg,
+                              Encoding::TiffG4, Encoding::TiffLzw, Encoding::Bmp1,      Encoding::Pnm,
+                              Encoding::Gif,    Encoding::WebP};
+    for (Encoding kind : kinds) {
+        const std::string name = readertest::EncodingName(kind);
+        const std::vector<uint8_t> bytes = Encode(picture, kind);
+        if (bytes.empty()) continue;  // a format this Leptonica does not write
+        DecodeOptions tight;
+        tight.MaxPixels = 599;
+        try {
+            Bitmap::FromMemory(bytes.data(), bytes.size(), tight);
+            ADD_FAILURE() << name << " read over the limit";
+        } catch (const ArgumentException& e) {
+            EXPECT_STREQ("page of 30 x 20 pixels is over the limit of 599 pixels", e.what()) << name;
+        }
+        for (int64_t limit : {int64_t{600}, int64_t{0}}) {
+            DecodeOptions options;
+            options.MaxPixels = limit;
+            EXPECT_EQ(30, Bitmap::FromMemory(bytes.data(), bytes.size(), options).Width()) << name << " " << limit;
+        }
+    }
+}
+
+// --------------------------------------------------------------- TIFF pages
+
+// An uncompressed TIFF written by hand with its directory before its strip
+// (little-endian; one strip; grey or RGB, 8 bits a sample).
+std::vector<uint8_t> HandTiff(uint16_t width, uint16_t height, uint16_t samples, const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put16 = [&t](uint16_t v) {
+        t.push_back(static_cast<uint8_t>(v));
+        t.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto put32 = [&t](uint32_t v) {
+        for (int s = 0; s < 32; s += 8) t.push_back(static_cast<uint8_t>(v >> s));
+    };
+    const uint16_t entries = 10;
+    const uint32_t bitsAt = 8 + 2 + entries * 12 + 4;
+    const uint32_t stripAt = bitsAt + 8;
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        if (type == 3 && count == 1) {
+            put16(static_cast<uint16_t>(value));
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    put16(entries);
+    entry(256, 3, 1, width);
+    entry(257, 3, 1, height);
+    entry(258, 3, samples, samples == 1 ? 8 : bitsAt);
+    entry(259, 3, 1, 1);                   // no compression
+    entry(262, 3, 1, samples == 1 ? 1 : 2);  // min-is-black grey, or RGB
+    entry(273, 4, 1, stripAt);
+    entry(277, 3, 1, samples);
+    entry(278, 3, 1, height);
+    entry(279, 4, 1, static_cast<uint32_t>(pixels.size()));
+    entry(284, 3, 1, 1);  // contiguous samples
+    put32(0);             // no next directory
+    for (int i = 0; i < 4; ++i) put16(8);  // bits per sample of RGB (3 used), padded
+    t.insert(t.end(), pixels.begin(), pixels.end());
+    return t;
+}
+
+TEST(FileDecoding, TruncatedTiffStripsAreAPageError) {
+    const uint16_t w = 40, h = 30;
+    for (uint16_t samples : {uint16_t{1}, uint16_t{3}}) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * samples);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+        const std::vector<uint8_t> whole = HandTiff(w, h, samples, pixels);
+        Bitmap bmp = Bitmap::FromMemory(whole.data(), whole.size());
+        const Color c = bmp.GetPixel(5, 2);
+        const size_t at = (2u * w + 5u) * samples;
+        EXPECT_EQ(pixels[at], c.R) << samples;
+        EXPECT_EQ(pixels[at + samples - 1], c.B) << samples;
+
+        const std::vector<uint8_t> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+        try {
+            Bitmap::FromMemory(half.data(), half.size());
+            ADD_FAILURE() << "a TIFF cut in half read as valid, samples " << samples;
+        } catch (const ArgumentException& e) {
+            EXPECT_STREQ("page 1 cannot be decoded: the strips reach beyond the file", e.what()) << samples;
+        }
+    }
+}
+
+// Writes pages of 8 x 8 pixels with libtiff, page n showing n in binary
+// along its top rows.
+std::vector<uint8_t> NumberedPagesTiff(const std::string& path, int pages) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    EXPECT_NE(nullptr, tiff);
+    for (int n = 0; n < pages; ++n) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 8);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 8);
+        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, n, pages);
+        uint8_t rows[8] = {static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0, 0, 0, 0, 0, 0};
+        for (uint32_t r = 0; r < 8; ++r) TIFFWriteScanline(tiff, &rows[r], r, 0);
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    return readertest::ReadFile(path);
+}
+
+int PageNumber(const Bitmap& bmp) {
+    int n = 0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) n = n * 2 + (bmp.GetPixel(x, y) == Color::Black() ? 1 : 0);
+    return n;
+}
+
+TEST(FileDecoding, ManyTiffPagesComeOutInOrder) {
+    readertest::TempDir dir;
+    const int pages = 5000;
+    const std::vector<uint8_t> tiff = NumberedPagesTiff(dir.Path("pages.tif"), pages);
+    const auto start = std::chrono::steady_clock::now();
+    Bitmap bmp = Bitmap::FromMemory(tiff.data(), tiff.size());
+    ASSERT_EQ(pages, bmp.GetFrameCount(FrameDimension::Page));
+    for (int n = 0; n < pages; ++n) {
+        bmp.SelectActiveFrame(FrameDimension::Page, n);
+        ASSERT_EQ(n, PageNumber(bmp)) << "page " << n + 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("seconds_for_5000_pages", std::to_string(seconds));
+    // Back to an earlier page, from its own directory.
+    bmp.SelectActiveFrame(FrameDimension::Page, 17);
+    EXPECT_EQ(17, PageNumber(bmp));
+}
+
+TEST(FileDecoding, APageThatCannotBeDecodedLeavesTheCurrentPage) {
+    readertest::TempDir dir;
+    std::vector<uint8_t> tiff = NumberedPagesTiff(dir.Path("pages.tif"), 3);
+    // Page 3's strip placed beyond the end of the file: its directory found
+    // with libtiff, its strip offset changed by hand.
+    TIFF* t = TIFFOpen(dir.Path("pages.tif").c_str(), "r");
+    ASSERT_NE(nullptr, t);
+    ASSERT_TRUE(TIFFSetDirectory(t, 2));
+    const uint64_t dirOffset = TIFFCurrentDirOffset(t);
+    TIFFClose(t);
+    uint16_t entries = 0;
+    std::memcpy(&entries, &tiff[dirOffset], 2);
+    for (uint16_t e = 0; e < entries; ++e) {
+        uint8_t* p = &tiff[dirOffset + 2 + 12u * e];
+        uint16_t tag = 0, type = 0;
+        std::memcpy(&tag, p, 2);
+        std::memcpy(&type, p + 2, 2);
+        if (tag == TIFFTAG_STRIPOFFSETS) {
+            ASSERT_EQ(TIFF_LONG, type);
+            const uint32_t beyond = static_cast<uint32_t>(tiff.size()) + 100;
+            std::memcpy(p + 8, &beyond, 4);
+        }
+    }
+    Bitmap bmp = Bitmap::FromMemory(tiff.data(), tiff.size());
+    bmp.SelectActiveFrame(FrameDimension::Page, 1);
+    try {
+        bmp.SelectActiveFrame(FrameDimension::Page, 2);
+        ADD_FAILURE() << "page 3 read with its strip beyond the file";
+    } catch (const ArgumentException& e) {
+        EXPECT_STREQ("page 3 cannot be decoded: the strips reach beyond the file", e.what());
+    }
+    EXPECT_EQ(1, PageNumber(bmp));
+    EXPECT_EQ(8, bmp.Width());
+}
+
+// ------------------------------------------------------ other file errors
+
+TEST(FileDecoding, FileErrorsNameTheFileOnce) {
+    readertest::TempDir dir;
+    const std::string empty = dir.Path("empty.png");
+    readertest::WriteFile(empty, {});
+    try {
+        Bitmap bmp(empty);
+        ADD_FAILURE() << "an empty file read";
+    } catch (const ArgumentException& e) {
+        EXPECT_EQ(empty + ": the file is empty", std::string(e.what()));
+    }
+    const std::string pdf = "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+    if (!detail::PdfSupported()) {
+        try {
+            Bitmap::FromMemory(pdf.data(), pdf.size());
+            ADD_FAILURE() << "a PDF read by a build without PDF support";
+        } catch (const ArgumentException& e) {
+            EXPECT_STREQ("PDF files are not supported by this build", e.what());
+        }
+    }
+}
+
+// --------------------------------------------------------- 8-bit grey locks
+
+// The grey lock of a region against the page's own colours: grey levels as
+// they are, colours as the mean of the three channels of the 24-bit lock
+// (alpha laid over white), one bit as 0 and 255.
+void ExpectGreyLock(Bitmap& bmp, const Rectangle& rect, const std::string& what) {
+    BitmapData bgr = bmp.LockBits(rect, ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < rect.Height; ++y)
+        for (int x = 0; x < rect.Width; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(bgr.Scan0) + static_cast<size_t>(y) * bgr.Stride + 3 * x;
+            expected.push_back(static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3));
+        }
+    bmp.UnlockBits(bgr);
+    BitmapData grey = bmp.LockBits(rect, ImageLockMode::ReadOnly, PixelFormat::Format8bppGray);
+    EXPECT_EQ((rect.Width + 3) / 4 * 4, grey.Stride) << what;
+    EXPECT_EQ(PixelFormat::Format8bppGray, grey.PixelFormat) << what;
+    int wrong = 0;
+    for (int y = 0; y < rect.Height; ++y)
+        for (int x = 0; x < rect.Width; ++x) {
+            const uint8_t v = static_cast<const uint8_t*>(grey.Scan0)[static_cast<size_t>(y) * grey.Stride + x];
+            if (v != expected[static_cast<size_t>(y) * rect.Width + x]) ++wrong;
+            const Color c = bmp.GetPixel(rect.X + x, rect.Y + y);
+            if (c.R == c.G && c.G == c.B && bmp.PixelFormat() != PixelFormat::Format32bppArgb && v != c.R) ++wrong;
+        }
+    bmp.UnlockBits(grey);
+    EXPECT_EQ(0, wrong) << what;
+}
+
+TEST(FileDecoding, GreyLocksGiveTheLevelsOfEveryKindOfPage) {
+    OneBitImage picture(45, 17);
+    picture.FillRect(3, 2, 9, 11, true);
+    picture.FillRect(20, 0, 1, 17, true);
+    const Encoding kinds[] = {Encoding::Png1, Encoding::PngGrey8, Encoding::PngPalette, Encoding::PngRgba32,
+                              Encoding::Jpeg, Encoding::TiffLzw, Encoding::Gif};
+    const Rectangle rects[] = {{0, 0, 45, 17}, {4, 1, 30, 9}, {3, 5, 1, 1}, {1, 0, 44, 17}};
+    for (Encoding kind : kinds) {
+        const std::vector<uint8_t> bytes = Encode(picture, kind);
+        if (bytes.empty()) continue;
+        Bitmap bmp = Bitmap::FromMemory(bytes.data(), bytes.size());
+        for (const Rectangle& r : rects)
+            ExpectGreyLock(bmp, r, readertest::EncodingName(kind) + " at " + std::to_string(r.X) + "," + std::to_string(r.Y));
+    }
+    // Grey pages of every level made pixel by pixel, and colours of every
+    // transparency.
+    Bitmap levels(256, 3, PixelFormat::Format8bppIndexed);
+    for (int x = 0; x < 256; ++x) {
+        const auto v = static_cast<uint8_t>(x);
+        levels.SetPixel(x, 1, Color::FromRgb(v, v, v));
+    }
+    ExpectGreyLock(levels, {0, 0, 256, 3}, "grey levels");
+    ExpectGreyLock(levels, {5, 1, 200, 1}, "grey levels, unaligned");
+    const std::vector<uint8_t> rgba = WritePng(kPngKinds[6], 70, 9);
+    Bitmap alpha = Bitmap::FromMemory(rgba.data(), rgba.size());
+    ExpectGreyLock(alpha, {0, 0, 70, 9}, "colour with alpha");
+    ExpectGreyLock(alpha, {3, 2, 50, 7}, "colour with alpha, unaligned");
+    // One bit as 0 and 255 exactly.
+    Bitmap bits = readertest::ToBitmap(picture, PixelFormat::Format1bppIndexed);
+    BitmapData data = bits.LockBits({0, 0, 45, 17}, ImageLockMode::ReadOnly, PixelFormat::Format8bppGray);
+    const auto* p = static_cast<const uint8_t*>(data.Scan0);
+    EXPECT_EQ(0, p[2 * data.Stride + 3]);
+    EXPECT_EQ(255, p[2 * data.Stride + 2]);
+    EXPECT_EQ(0, p[16 * data.Stride + 20]);
+    bits.UnlockBits(data);
+}
+
+}  // namespace
