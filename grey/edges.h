@@ -29,6 +29,10 @@ constexpr float kMinSlope = 5.0f;
 // per thread reads every line of a page without allocating.
 class EdgeFinder {
 public:
+    // The local contrast is kept per block of this many differences, from
+    // the first sample on.
+    static constexpr size_t kBlock = 8;
+
     EdgeFinder();
     // Fills *out (cleared first); returns the number of edges found. With
     // fewer than min_edges edges the line is given up early and *out left empty.

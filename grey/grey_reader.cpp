@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "activity.h"
 #include "edges.h"
 #include "line_scanner.h"
 #include "scan_lines.h"
@@ -62,7 +63,10 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
     LineScanner scanner(plane, options);
-    scanner.set_min_slope(std::max(kMinSlope, NoiseFloor(plane)));
+    const float min_slope = std::max(kMinSlope, NoiseFloor(plane));
+    scanner.set_min_slope(min_slope);
+    const ActivityMap activity(plane, min_slope);
+    scanner.set_activity(&activity);
     Votes votes;
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
     std::vector<ScanLine> hits;

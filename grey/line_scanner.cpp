@@ -56,10 +56,27 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
 
 bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     if (line.length < 16 || decoders_.empty()) return false;
-    if (samples_.size() < static_cast<size_t>(line.length)) samples_.resize(line.length);
-    SampleLine(plane_, line, samples_.data());
-    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(line.length), &elements_, kMinEdges);
+    Stretch stretch{0, line.length - 1};
+    if (activity_ != nullptr) {
+        stretch = activity_->Active(line);
+        if (stretch.empty()) return false;
+        // On the edge finder's block grid of the whole line, so that its
+        // local contrast comes out as there.
+        stretch.first -= stretch.first % static_cast<int32_t>(EdgeFinder::kBlock);
+    }
+    const int32_t n = stretch.last - stretch.first + 1;
+    if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
+    SampleLine(plane_, line, stretch.first, n, samples_.data());
+    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges);
     if (edges < kMinEdges) return false;
+    if (n < line.length) {
+        // Back to the whole line: the flat samples left out widen the first
+        // and last spaces, so that quiet zones and the picture's edges are
+        // seen as they are.
+        for (size_t k = 1; k < elements_.starts.size(); ++k) elements_.starts[k] += static_cast<float>(stretch.first);
+        elements_.widths.front() += static_cast<float>(stretch.first);
+        elements_.widths.back() += static_cast<float>(line.length - 1 - stretch.last);
+    }
     bool found = false;
     if (directions_ & DirectionOf(line.dx, line.dy)) found = ScanDirection(elements_.View(), false, line, votes);
     if (directions_ & DirectionOf(-line.dx, -line.dy)) {

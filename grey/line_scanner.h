@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "activity.h"
 #include "decoders/element_line.h"
 #include "edges.h"
 #include "grey_reader.h"
@@ -23,6 +24,9 @@ public:
     bool Scan(const ScanLine& line, Votes* votes);
     const DecodeOptions& decode_options() const { return decode_; }
     void set_min_slope(float slope) { finder_.set_min_slope(slope); }
+    // Lines are sampled only where the map (built with the same least slope)
+    // says they can hold edges; without a map, whole.
+    void set_activity(const ActivityMap* activity) { activity_ = activity; }
 
 private:
     struct Decoder {
@@ -34,6 +38,7 @@ private:
     bool ScanDirection(const ElementLine& line, bool reversed, const ScanLine& geometry, Votes* votes);
 
     Plane plane_;
+    const ActivityMap* activity_ = nullptr;
     int32_t directions_;
     DecodeOptions decode_;
     std::vector<Decoder> decoders_;

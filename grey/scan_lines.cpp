@@ -106,15 +106,17 @@ void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>
     }
 }
 
-void SampleLine(const Plane& plane, const ScanLine& line, float* out) {
-    const int32_t n = line.length;
+void SampleLine(const Plane& plane, const ScanLine& line, float* out) { SampleLine(plane, line, 0, line.length, out); }
+
+void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
+    const int32_t n = count;
     if (line.dy == 0.0f && line.dx > 0.0f) {
-        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(line.y0) * plane.stride;
+        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(line.y0) * plane.stride + first;
         for (int32_t k = 0; k < n; ++k) out[k] = row[k];
         return;
     }
     if (line.dx == 0.0f && line.dy > 0.0f) {
-        const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(line.x0);
+        const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(first) * plane.stride + static_cast<ptrdiff_t>(line.x0);
         for (int32_t k = 0; k < n; ++k) out[k] = p[static_cast<ptrdiff_t>(k) * plane.stride];
         return;
     }
@@ -124,6 +126,10 @@ void SampleLine(const Plane& plane, const ScanLine& line, float* out) {
     const int32_t dx1 = plane.width > 1 ? 1 : 0;
     const ptrdiff_t dy1 = plane.height > 1 ? plane.stride : 0;
     float x = line.x0, y = line.y0;
+    if (first > 0) {
+        x += static_cast<float>(first) * line.dx;
+        y += static_cast<float>(first) * line.dy;
+    }
     for (int32_t k = 0; k < n; ++k, x += line.dx, y += line.dy) {
         const int32_t ix = std::min(static_cast<int32_t>(x), xlast), iy = std::min(static_cast<int32_t>(y), ylast);
         const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);

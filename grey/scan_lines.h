@@ -41,6 +41,8 @@ void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>
 // Samples the line into out (line.length values): straight copies for rows
 // and columns, bilinear interpolation at angles.
 void SampleLine(const Plane& plane, const ScanLine& line, float* out);
+// The same for samples first to first + count - 1 of the line only.
+void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out);
 
 }  // namespace grey
 }  // namespace barcode

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: Apache-2.0
+// Where a plane can hold edges: a coarse map of tiles whose pixels differ by
+// at least the edge finder's least slope, built once per page, and the
+// stretch of a scan line that crosses such tiles.
+#ifndef BARCODE_GREY_ACTIVITY_H
+#define BARCODE_GREY_ACTIVITY_H
+
+#include <cstdint>
+#include <vector>
+
+#include "grey_reader.h"
+#include "scan_lines.h"
+
+namespace barcode {
+namespace grey {
+
+// Samples of a line from first to last, inclusive.
+struct Stretch {
+    int32_t first = 0;
+    int32_t last = -1;
+    bool empty() const { return last < first; }
+};
+
+class ActivityMap {
+public:
+    // Tiles are kTile pixels a side.
+    static constexpr int32_t kTile = 16;
+
+    // Marks the tiles of the plane near which two samples one pixel apart
+    // (bilinear, anywhere) can differ by min_slope or more.
+    ActivityMap(const Plane& plane, float min_slope);
+
+    // The stretch of the line outside which no two neighbouring samples
+    // differ by min_slope, with a margin of flat samples on each side so that
+    // an edge's neighbours are in it; empty when the whole line is flat.
+    Stretch Active(const ScanLine& line) const;
+
+    bool active(int32_t tx, int32_t ty) const { return active_[static_cast<size_t>(ty) * tiles_x_ + tx] != 0; }
+    int32_t tiles_x() const { return tiles_x_; }
+    int32_t tiles_y() const { return tiles_y_; }
+
+private:
+    int32_t tiles_x_ = 0;
+    int32_t tiles_y_ = 0;
+    std::vector<uint8_t> active_;
+};
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_ACTIVITY_H

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: Apache-2.0
+// The activity map: every difference an edge could start from lies in the
+// stretch it gives a line, on planes built to fool it (edges on tile
+// borders, thin lines, lone dots, noise just below the least slope); and
+// reads of symbols on a page clipped to their stretch keep their places.
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "activity.h"
+#include "grey_image.h"
+#include "grey_reader.h"
+#include "scan_lines.h"
+#include "test_image.h"
+
+namespace {
+
+using barcode::grey::ActivityMap;
+using barcode::grey::ScanLine;
+using barcode::grey::Stretch;
+using testsupport::GreyImage;
+
+constexpr float kSlope = 8.0f;
+
+struct PlaneCase {
+    const char* name;
+    GreyImage (*make)();
+};
+
+const PlaneCase kPlanes[] = {
+    {"flat", [] { return GreyImage(150, 130, 200); }},
+    {"step on a tile border", [] {
+         GreyImage g(150, 130, 255);
+         for (int y = 0; y < g.height; ++y)
+             for (int x = 64; x < g.width; ++x) g.at(x, y) = 240;
+         return g;
+     }},
+    {"one-pixel diagonal", [] {
+         GreyImage g(150, 130, 255);
+         for (int k = 0; k < 120; ++k) g.at(10 + k, 5 + k) = 0;
+         return g;
+     }},
+    {"dot in a tile corner", [] {
+         GreyImage g(150, 130, 255);
+         g.at(47, 48) = 0;
+         return g;
+     }},
+    {"dot at the last pixel", [] {
+         GreyImage g(150, 130, 255);
+         g.at(149, 129) = 100;
+         return g;
+     }},
+    {"noise below the slope, one block above", [] {
+         GreyImage g(150, 130, 128);
+         std::mt19937 random(7);
+         for (uint8_t& p : g.pixels) p = static_cast<uint8_t>(126 + random() % 4);
+         for (int y = 90; y < 96; ++y)
+             for (int x = 100; x < 104; ++x) g.at(x, y) = 150;
+         return g;
+     }},
+};
+
+TEST(GreyActivity, StretchHoldsEverySteepDifference) {
+    for (const PlaneCase& c : kPlanes) {
+        SCOPED_TRACE(c.name);
+        const GreyImage image = c.make();
+        const barcode::grey::Plane plane = image.Plane();
+        const ActivityMap map(plane, kSlope);
+        std::vector<ScanLine> lines;
+        barcode::grey::PlanLines(image.width, image.height, true, &lines);
+        // Lines at odd angles and offsets besides the planned ones.
+        for (float angle = 3.0f; angle < 180.0f; angle += 17.0f)
+            for (float offset = -60.0f; offset <= 60.0f; offset += 7.3f)
+                lines.push_back(barcode::grey::LineAt(image.width, image.height, angle, offset));
+        bool any_steep = false;
+        for (const ScanLine& line : lines) {
+            if (line.length < 2) continue;
+            std::vector<float> s(line.length);
+            barcode::grey::SampleLine(plane, line, s.data());
+            const Stretch stretch = map.Active(line);
+            for (int32_t i = 0; i + 1 < line.length; ++i) {
+                if (std::fabs(s[i + 1] - s[i]) < kSlope) continue;
+                any_steep = true;
+                // The difference and its neighbours on both sides.
+                ASSERT_LE(stretch.first, std::max(0, i - 1)) << "angle " << line.angle << " offset " << line.offset;
+                ASSERT_GE(stretch.last, std::min(line.length - 1, i + 2)) << "angle " << line.angle << " offset " << line.offset;
+            }
+        }
+        if (std::string(c.name) == "flat") {
+            EXPECT_FALSE(any_steep);
+            for (const ScanLine& line : lines) EXPECT_TRUE(map.Active(line).empty());
+        }
+    }
+}
+
+TEST(GreyActivity, FlatPartsOfAPageAreLeftOut) {
+    // One dark block: rows and columns that miss it (and its neighbouring
+    // tiles) are flat, and those that cross it stop short of the page's ends.
+    GreyImage g(640, 480, 255);
+    for (int y = 200; y < 240; ++y)
+        for (int x = 300; x < 340; ++x) g.at(x, y) = 0;
+    const ActivityMap map(g.Plane(), kSlope);
+    EXPECT_TRUE(map.Active(barcode::grey::LineAt(640, 480, 0.0f, -150.0f)).empty());
+    EXPECT_TRUE(map.Active(barcode::grey::LineAt(640, 480, 90.0f, 200.0f)).empty());
+    const Stretch row = map.Active(barcode::grey::LineAt(640, 480, 0.0f, -20.0f));
+    ASSERT_FALSE(row.empty());
+    EXPECT_LE(row.first, 298);
+    EXPECT_GE(row.last, 341);
+    EXPECT_GT(row.first, 150);
+    EXPECT_LT(row.last, 490);
+}
+
+TEST(GreyActivity, SymbolsOnAPageKeepTheirPlaces) {
+    // Symbols far from the page's edges (lines clipped to them) and touching
+    // its left edge with no quiet zone (kept whole there): the same texts,
+    // and boxes where the symbols were put.
+    struct Case {
+        int symbology;
+        const char* data;
+        const char* text;
+        int x, y;
+        double turn;
+    };
+    const Case cases[] = {
+        {BARCODE_CODE128, "Page-77", "Page-77", 700, 900, 0.0},
+        {BARCODE_EANX, "590123412345", "590123412345", 300, 1400, 90.0},
+        {BARCODE_CODE39, "CLIP39", "CLIP39", 500, 300, 30.0},
+        {BARCODE_CODE128, "Edge-1", "Edge-1", 0, 600, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        testsupport::ZintSymbol symbol;
+        symbol.symbology = c.symbology;
+        symbol.data = c.data;
+        symbol.module_px = 2;
+        symbol.height_px = 60;
+        symbol.quiet_px = c.x == 0 ? 4 : 24;
+        std::string error;
+        const testsupport::OneBitImage bits = testsupport::RenderZint(symbol, &error);
+        ASSERT_GT(bits.width(), 0) << error;
+        GreyImage one = testsupport::ToGrey(bits);
+        if (c.turn != 0.0) one = testsupport::Rotated(one, c.turn);
+        const GreyImage page = testsupport::Blurred(testsupport::PlacedOn(one, 1700, 2200, c.x, c.y), 0.7);
+        std::vector<barcode::grey::Result> results;
+        barcode::grey::Read(page.Plane(), barcode::grey::Options(), &results);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].text, c.text);
+        const barcode::grey::Rect& r = results[0].rect;
+        EXPECT_GE(r.left, c.x - 4);
+        EXPECT_LE(r.right, c.x + one.width + 4);
+        EXPECT_GE(r.top, c.y - 4);
+        EXPECT_LE(r.bottom, c.y + one.height + 4);
+        EXPECT_GT(r.right - r.left, 10);
+        EXPECT_GT(r.bottom - r.top, 10);
+    }
+}
+
+}  // namespace
