@@ -79,6 +79,35 @@ PixPtr Rgb(Pix* region) {
     return rgb;
 }
 
+// Eight one-bit pixels (the leftmost the most significant bit, set black)
+// as eight grey bytes, for every value of the byte.
+struct OneBitExpansion {
+    uint64_t bytes[256];
+    OneBitExpansion() : bytes() {
+        for (uint32_t v = 0; v < 256; ++v) {
+            uint8_t grey[8];
+            for (uint32_t k = 0; k < 8; ++k) grey[k] = (v >> (7 - k)) & 1u ? 0 : 255;
+            std::memcpy(&bytes[v], grey, 8);
+        }
+    }
+};
+
+// One row of one-bit pixels from pixel x on as grey bytes, 0 black and 255 white.
+void ExpandOneBitRow(const l_uint32* src, int32_t x, int32_t width, uint8_t* dst) {
+    static const OneBitExpansion table;
+    int32_t c = 0;
+    if (x % 8 == 0) {
+        const l_uint32* words = src + x / 32;
+        const uint32_t skip = static_cast<uint32_t>(x % 32) / 8;  // bytes of the first word before x
+        for (; c + 8 <= width; c += 8) {
+            const uint32_t b = skip + static_cast<uint32_t>(c) / 8;
+            const uint32_t byte = (words[b / 4] >> (24 - 8 * (b % 4))) & 0xFFu;
+            std::memcpy(dst + c, &table.bytes[byte], 8);
+        }
+    }
+    for (; c < width; ++c) dst[c] = GET_DATA_BIT(src, x + c) ? 0 : 255;
+}
+
 // Checked row size and total size of a lock buffer.
 size_t LockBufferSize(int64_t stride, int32_t height, int32_t* strideOut) {
     if (stride > std::numeric_limits<int32_t>::max())
@@ -221,7 +250,7 @@ void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
         for (int32_t r = 0; r < height; ++r) {
             const l_uint32* src = data + static_cast<size_t>(y + r) * wpl;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-            for (int32_t c = 0; c < width; ++c) dst[c] = GET_DATA_BIT(src, x + c) ? 0 : 255;
+            ExpandOneBitRow(src, x, width, dst);
             std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
         }
         return;

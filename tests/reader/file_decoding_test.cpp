@@ -548,9 +548,12 @@ TEST(FileDecoding, GreyLocksGiveTheLevelsOfEveryKindOfPage) {
     OneBitImage picture(45, 17);
     picture.FillRect(3, 2, 9, 11, true);
     picture.FillRect(20, 0, 1, 17, true);
+    picture.FillRect(33, 4, 3, 9, true);
     const Encoding kinds[] = {Encoding::Png1, Encoding::PngGrey8, Encoding::PngPalette, Encoding::PngRgba32,
                               Encoding::Jpeg, Encoding::TiffLzw, Encoding::Gif};
-    const Rectangle rects[] = {{0, 0, 45, 17}, {4, 1, 30, 9}, {3, 5, 1, 1}, {1, 0, 44, 17}};
+    // Whole bytes and words of one-bit rows and parts of them.
+    const Rectangle rects[] = {{0, 0, 45, 17}, {4, 1, 30, 9}, {3, 5, 1, 1}, {1, 0, 44, 17},
+                               {8, 2, 37, 13}, {24, 0, 21, 17}, {32, 3, 6, 8}};
     for (Encoding kind : kinds) {
         const std::vector<uint8_t> bytes = Encode(picture, kind);
         if (bytes.empty()) continue;
