@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace barcode {
 namespace grey {
 
@@ -18,6 +22,25 @@ constexpr int32_t kProbe = ActivityMap::kTile / 2;
 // Flat samples kept before the first and after the last steep one: the edge
 // finder looks at the differences beside a peak.
 constexpr int32_t kMargin = 16;
+
+// Folds one row into running column minima and maxima, sixteen columns an
+// instruction where the processor has byte vectors.
+void FoldRow(const uint8_t* row, uint8_t* lo, uint8_t* hi, int32_t n) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i* l = reinterpret_cast<__m128i*>(lo + x);
+        __m128i* h = reinterpret_cast<__m128i*>(hi + x);
+        _mm_storeu_si128(l, _mm_min_epu8(_mm_loadu_si128(l), v));
+        _mm_storeu_si128(h, _mm_max_epu8(_mm_loadu_si128(h), v));
+    }
+#endif
+    for (; x < n; ++x) {
+        lo[x] = std::min(lo[x], row[x]);
+        hi[x] = std::max(hi[x], row[x]);
+    }
+}
 
 }  // namespace
 
@@ -33,11 +56,7 @@ ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
         std::fill(col_hi.begin(), col_hi.end(), uint8_t{0});
         const int32_t y_end = std::min(plane.height, (ty + 1) * t);
         for (int32_t y = ty * t; y < y_end; ++y) {
-            const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride;
-            for (int32_t x = 0; x < plane.width; ++x) {
-                col_lo[x] = std::min(col_lo[x], row[x]);
-                col_hi[x] = std::max(col_hi[x], row[x]);
-            }
+            FoldRow(plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride, col_lo.data(), col_hi.data(), plane.width);
         }
         for (int32_t tx = 0; tx < tiles_x_; ++tx) {
             const int32_t x_end = std::min(plane.width, (tx + 1) * t);
