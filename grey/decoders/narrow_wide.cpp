@@ -134,13 +134,68 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, uint32_t mask, con
     return true;
 }
 
+// Which masks can fit at all. One ink spread shifts every bar alike, and
+// every space, so a fit (whose narrowest wide element must exceed its widest
+// narrow one) makes the wide bars exactly the widest bars, and the wide
+// spaces the widest spaces, strictly wider than the rest. Per class and
+// count of wide elements there is one such choice, or none when widths tie.
+class WidthOrder {
+public:
+    // False when some width is no length: then no mask fits.
+    bool Build(const ElementLine& line, size_t first, size_t n) {
+        for (size_t k = 0; k < n; ++k)
+            if (!(line[first + k] >= 0.0f && line[first + k] <= kMaxWidth)) return false;
+        for (int bar = 0; bar < 2; ++bar) {
+            Class& c = classes_[bar];
+            size_t order[32];
+            size_t count = 0;
+            c.bits = 0;
+            for (size_t k = 0; k < n; ++k) {
+                if (static_cast<int>((first + k) % 2) != bar) continue;
+                c.bits |= 1u << k;
+                // Insertion by width, widest first.
+                size_t at = count++;
+                for (; at > 0 && line[first + order[at - 1]] < line[first + k]; --at) order[at] = order[at - 1];
+                order[at] = k;
+            }
+            c.top[0] = 0;
+            c.strict[0] = true;  // all narrow: no order to keep
+            for (size_t j = 1; j <= count; ++j) {
+                c.top[j] = c.top[j - 1] | 1u << order[j - 1];
+                c.strict[j] = j == count || line[first + order[j - 1]] > line[first + order[j]];
+            }
+        }
+        return true;
+    }
+    bool MayFit(uint32_t mask) const {
+        for (const Class& c : classes_) {
+            const uint32_t wide = mask & c.bits;
+            const int j = __builtin_popcount(wide);
+            if (!c.strict[j] || c.top[j] != wide) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Class {
+        uint32_t bits = 0;     // elements of the class
+        uint32_t top[33];      // the j widest of them
+        bool strict[33];       // the j widest are wider than the rest
+    };
+    Class classes_[2];
+};
+
 // The best of the masks, with the ink spread estimated or given.
 PatternFit BestFit(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count,
                    const float* fixed_spread, const Limits& limits) {
     PatternFit best;
+    WidthOrder order;
+    // (Masks hold at most 32 elements.)
+    if (n > 32 || !order.Build(line, first, n)) return best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;
+        if (!order.MayFit(masks[m])) continue;
         if (!FitMask(line, first, n, masks[m], fixed_spread, limits, &c) || c.residual >= best_residual) continue;
         best_residual = c.residual;
         best.pattern = static_cast<int32_t>(m);
