@@ -30,7 +30,7 @@ const char* const kFooter =
     "Output:\n"
     "  text  one line per barcode, TYPE:TEXT; with FILE:PAGE: in front when more\n"
     "        than one file, or a file of several pages, is scanned. Control\n"
-    "        characters in texts are written as \\xHH.\n"
+    "        characters in texts, and the backslash, are written as \\xHH.\n"
     "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
     "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
     "        \"direction\"}; a file without a barcode gives {\"file\", \"pages\",\n"

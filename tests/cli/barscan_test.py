@@ -474,6 +474,8 @@ class DefaultsTest(unittest.TestCase):
             ("GS1_128", "[01]09501101530003[10]ABC[21]XYZ", [], "CODE128:010950110153000310ABC\\x1D21XYZ",
              "010950110153000310ABC\x1d21XYZ"),
             ("CODE128", r"Caf\xE9", ["--esc", "--binary"], "CODE128:Caf\u00e9", "Caf\u00e9"),
+            # A backslash is escaped too, so a literal "\x09" stays apart from a tab.
+            ("CODE128", r"C:\x09", [], "CODE128:C:\\x5Cx09", "C:\\x09"),
         ]
         with tempfile.TemporaryDirectory() as tmp:
             for symbology, data, extra, line, text in cases:
