@@ -392,8 +392,8 @@ TEST(ReadBarcodes, DefaultsAndTheirAlternatives) {
         {BARCODE_UPCE, "0123456", nullptr, "UPCE", "01234565"},
         {BARCODE_UPCE, "0123456", [](Options& o) { o.upce_as_ean13 = true; }, "UPCE", "012345000065"},
         {BARCODE_EANX, "590123412345", nullptr, "EAN13", "5901234123457"},
-        {BARCODE_EXCODE39, "ab", [](Options& o) { o.code39_full_ascii = true; }, "CODE39", "ab"},
-        {BARCODE_EXCODE39, "ab", nullptr, "CODE39", "+A+B"},
+        {BARCODE_EXCODE39, "ab", nullptr, "CODE39", "ab"},
+        {BARCODE_EXCODE39, "ab", [](Options& o) { o.code39_full_ascii = false; }, "CODE39", "+A+B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type + " " + c.text);
