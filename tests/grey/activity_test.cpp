@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The activity map: every difference an edge could start from lies in the
 // stretch it gives a line, on planes built to fool it (edges on tile
-// borders, thin lines, lone dots, noise just below the least slope); and
-// reads of symbols on a page clipped to their stretch keep their places.
+// borders, thin lines, lone dots, noise just below the least slope); a
+// stretch samples what the whole line does there; and reads of symbols on a
+// page clipped to their stretch keep their places.
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -93,6 +95,31 @@ TEST(GreyActivity, StretchHoldsEverySteepDifference) {
         if (std::string(c.name) == "flat") {
             EXPECT_FALSE(any_steep);
             for (const ScanLine& line : lines) EXPECT_TRUE(map.Active(line).empty());
+        }
+    }
+}
+
+TEST(GreyActivity, PartOfALineSamplesWhatTheWholeLineDoes) {
+    // A stretch's samples are the whole line's there: copies on rows and
+    // columns; at angles the same places but for the rounding the whole line
+    // sums up step by step (a sample off by one differs by about 85 levels
+    // on this noise, a hundredth of a pixel by at most a few).
+    GreyImage g(301, 203, 0);
+    std::mt19937 random(3);
+    for (uint8_t& p : g.pixels) p = static_cast<uint8_t>(random() % 256);
+    const barcode::grey::Plane plane = g.Plane();
+    for (float angle : {0.0f, 90.0f, 7.0f, 45.0f, 133.0f, 171.5f}) {
+        const ScanLine line = barcode::grey::LineAt(g.width, g.height, angle, 11.3f);
+        ASSERT_GT(line.length, 100);
+        const float tolerance = angle == 0.0f || angle == 90.0f ? 0.0f : 4.0f;
+        std::vector<float> whole(line.length);
+        barcode::grey::SampleLine(plane, line, whole.data());
+        for (int32_t first : {0, 1, 37, line.length - 9}) {
+            const int32_t count = std::min(50, line.length - first);
+            std::vector<float> part(count);
+            barcode::grey::SampleLine(plane, line, first, count, part.data());
+            for (int32_t k = 0; k < count; ++k)
+                ASSERT_NEAR(part[k], whole[first + k], tolerance) << "angle " << angle << " first " << first << " k " << k;
         }
     }
 }
