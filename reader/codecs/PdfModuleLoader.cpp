@@ -31,6 +31,16 @@ std::string Folder(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// folder/relative with its leading "../" steps taken: /usr/bin and ../lib
+// give /usr/lib.
+std::string Beneath(std::string folder, std::string relative) {
+    while (folder.size() > 1 && (relative == ".." || relative.compare(0, 3, "../") == 0)) {
+        folder = Folder(folder);
+        relative.erase(0, relative.size() == 2 ? 2 : 3);
+    }
+    return relative.empty() ? folder : folder + "/" + relative;
+}
+
 // The absolute path of the executable or library holding this function: the
 // main program has no name of its own in the loader's list.
 std::string HolderPath() {
@@ -60,7 +70,7 @@ std::vector<std::string> Candidates() {
         folders.push_back(here);
         // An installed program finds the library folder of its own tree,
         // wherever the tree was installed or moved to.
-        folders.push_back(here + "/" BARCODE_PDF_BIN_TO_LIB);
+        folders.push_back(Beneath(here, BARCODE_PDF_BIN_TO_LIB));
     }
     folders.push_back(BARCODE_PDF_INSTALLED_LIBDIR);
     std::vector<std::string> files;
