@@ -88,7 +88,7 @@ struct Options {
     bool show_check_digit = true;     // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = false;       // UPC-E texts in their expanded form; false: the 8-digit form
     bool code39_need_start_stop = true;
-    bool code39_full_ascii = false;   // convert full-ASCII Code 39 texts ($M, +A ...) to plain ASCII
+    bool code39_full_ascii = true;    // convert full-ASCII Code 39 texts ($M, +A ...) to plain ASCII
     bool allow_duplicates = true;     // equal texts at different places are reported apart
     int32_t min_length = 4;           // shortest text, 0 to max_length
     int32_t max_length = 99;          // longest text, min_length to 65535

@@ -30,7 +30,7 @@ const char* const kFooter =
     "Output:\n"
     "  text  one line per barcode, TYPE:TEXT; with FILE:PAGE: in front when more\n"
     "        than one file, or a file of several pages, is scanned. Control\n"
-    "        characters in texts are written as \\xHH.\n"
+    "        characters in texts, and the backslash, are written as \\xHH.\n"
     "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
     "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
     "        \"direction\"}; a file without a barcode gives {\"file\", \"pages\",\n"
@@ -49,10 +49,11 @@ const char* const kFooter =
     "Defaults:\n"
     "  barscan reads every barcode of every page (--multiple-read), with the\n"
     "  grey-level reader too (--try-harder), keeps the check digits of EAN and UPC\n"
-    "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies) and UPC-E in\n"
-    "  its 8-digit form (--no-upce-expand), as other barcode scanners print them.\n"
+    "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies), UPC-E in\n"
+    "  its 8-digit form (--no-upce-expand) and full-ASCII Code 39 in plain ASCII\n"
+    "  (--full-ascii), as other barcode scanners print them.\n"
     "  --engine-defaults goes back to the reader class's own values for these\n"
-    "  five; options given after it change them again, options before it are\n"
+    "  six; options given after it change them again, options before it are\n"
     "  overridden. PDF files (when built with poppler) are rendered in grey at\n"
     "  --pdf-dpi, each page scanned and numbered like a page of a TIFF file.\n"
     "\n"
@@ -211,14 +212,16 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
             ->group(reading);
     Flag(app, "--duplicates,!--no-duplicates", duplicates, "Report equal texts at different places separately")
         ->group(reading);
-    Flag(app, "--full-ascii,!--no-full-ascii", settings.fullAscii,
-         "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII")
-        ->group(reading);
+    CLI::Option* fullAsciiOption =
+        Flag(app, "--full-ascii,!--no-full-ascii", settings.fullAscii,
+             "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII; a text not in "
+             "that form stays as read")
+            ->group(reading);
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
-                     "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand; any of these "
-                     "options given after it still applies")
+                     "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand, --no-full-ascii; "
+                     "any of these options given after it still applies")
             ->group(reading);
     app.add_option("--max-pixels", r.MaxPixels, "Refuse a page of more pixels than N (0 = no limit)")
         ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))
@@ -288,6 +291,8 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
     r.TryHarder = pick(tryHarderOption, tryHarder, defaults.TryHarder);
     r.ShowCheckDigit = pick(checkDigitOption, checkDigit, defaults.ShowCheckDigit);
     r.ConvertUPCEToEAN13 = pick(upceExpandOption, upceExpand, defaults.ConvertUPCEToEAN13);
+    // The reader class reports Code 39 texts as read.
+    settings.fullAscii = pick(fullAsciiOption, settings.fullAscii, 0) != 0;
     r.Despeckle = despeckle;
     r.Code39NeedStartStop = startStop;
     r.UseOverSampling = overSampling;

@@ -52,7 +52,7 @@ enum class OutputFormat { Text, Json, Csv, Raw };
 struct Settings {
     ReaderOptions reader;
     std::optional<ScanRect> rect;
-    bool fullAscii = false;       // convert Code 39 texts from the full-ASCII form
+    bool fullAscii = true;        // convert Code 39 texts from the full-ASCII form
     std::string logFile;          // trace log, empty = none
 
     std::vector<std::string> inputs;   // files, folders, "-" for standard input

@@ -12,7 +12,8 @@ namespace barscan {
 using barcode::Latin1ToUtf8;
 
 // The text with every control character (below 0x20, and 0x7F) written as
-// \xHH, so that no text can start or fake an output line.
+// \xHH, so that no text can start or fake an output line; a backslash
+// becomes \x5C, so that \xHH in the output always stands for one byte.
 std::string EscapeControls(const std::string& text);
 
 }  // namespace barscan

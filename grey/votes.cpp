@@ -137,6 +137,10 @@ bool Inside(const Rect& rect, const LineRead& r, float margin) {
            my <= rect.bottom + margin;
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 struct Candidate {
     int32_t kind = 0;
     Result result;
@@ -178,6 +182,15 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
             weak.dropped = true;
             if (strong.lines.size() < 2 * weak.lines.size()) strong.dropped = true;
         }
+    // A text read inside a longer one of the same symbology at its place is
+    // a part of that symbol (the start pattern of 2 of 5 recurs among its
+    // digits, and a Code 39 or Codabar character may look like a start).
+    for (Candidate& part : candidates)
+        for (const Candidate& whole : candidates)
+            if (&part != &whole && part.kind == whole.kind && part.result.text.size() < whole.result.text.size() &&
+                whole.result.text.find(part.result.text) != std::string::npos &&
+                Overlap(part.result.rect, whole.result.rect))
+                part.dropped = true;
     // Frames where no candidate was read: characters combined across lines.
     for (auto& group : Cluster(frames, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.direction == b.direction && a.read.chars.size() == b.read.chars.size();

@@ -45,6 +45,26 @@ const char* ReaderType(const std::string& type) { return type == "CODE25NI" ? "C
 
 }  // namespace
 
+// An engine result that no grey result confirmed but that lies on a symbol
+// the grey-level reader read otherwise is dropped: the grey reader agreed
+// over several lines, while the engine's read of such a place is mostly a
+// fragment of the symbol taken for a shorter one of another symbology.
+void BarcodeReader::DropContradicted(int32_t firstResult, int32_t engineEnd, const std::vector<bool>& matched,
+                                     const std::vector<Drawing::Rectangle>& greyRects) {
+    int32_t kept = firstResult;
+    for (int32_t i = firstResult; i < m_ResultIndex; ++i) {
+        bool drop = false;
+        if (i < engineEnd && !matched[static_cast<size_t>(i - firstResult)]) {
+            const Drawing::Rectangle rect = PictureRect(m_Results[i]);
+            for (const Drawing::Rectangle& g : greyRects) drop = drop || Overlap(rect, g);
+        }
+        // Dropped entries move behind the list and keep their strings, which
+        // the next result stored there replaces.
+        if (!drop) std::swap(m_Results[kept++], m_Results[i]);
+    }
+    m_ResultIndex = kept;
+}
+
 int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t height, ptrdiff_t stride, float dpi,
                                 bool bottomUp, int32_t page, int32_t firstResult) {
     grey::Options options;
@@ -109,6 +129,7 @@ int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t he
         // The engine's results of this page, each matched by one grey result at most.
         const int32_t engineEnd = m_ResultIndex;
         std::vector<bool> matched(static_cast<size_t>(engineEnd - firstResult), false);
+        std::vector<Drawing::Rectangle> greyRects;
         for (const grey::Result& g : found) {
             const char* type = ReaderType(g.type);
             BARCODE_RESULTS fields{};
@@ -127,6 +148,7 @@ int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t he
             fields.TopLeftY = static_cast<int32_t>(std::min(yTop, yBottom));
             fields.BotRightY = static_cast<int32_t>(std::max(yTop, yBottom));
             const Drawing::Rectangle where = PictureRect(fields);
+            greyRects.push_back(where);
 
             int32_t same = -1;
             for (int32_t i = firstResult; i < engineEnd && same < 0; ++i) {
@@ -148,6 +170,7 @@ int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t he
             }
             if (!StoreResult(fields, g.text.c_str(), type)) break;
         }
+        DropContradicted(firstResult, engineEnd, matched, greyRects);
     } catch (const std::bad_alloc&) {
         SetStatusError(kScanErrorMemory);
         m_LastError = "grey-level pass: " + m_LastError;

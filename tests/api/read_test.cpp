@@ -11,6 +11,7 @@
 
 #include "GlobalMemory.h"
 #include "barcode_api.h"
+#include "grey_image.h"
 #include "reader_fixtures.h"
 #include "reader_options.h"
 #include "view_dib.h"
@@ -391,8 +392,8 @@ TEST(ReadBarcodes, DefaultsAndTheirAlternatives) {
         {BARCODE_UPCE, "0123456", nullptr, "UPCE", "01234565"},
         {BARCODE_UPCE, "0123456", [](Options& o) { o.upce_as_ean13 = true; }, "UPCE", "012345000065"},
         {BARCODE_EANX, "590123412345", nullptr, "EAN13", "5901234123457"},
-        {BARCODE_EXCODE39, "ab", [](Options& o) { o.code39_full_ascii = true; }, "CODE39", "ab"},
-        {BARCODE_EXCODE39, "ab", nullptr, "CODE39", "+A+B"},
+        {BARCODE_EXCODE39, "ab", nullptr, "CODE39", "ab"},
+        {BARCODE_EXCODE39, "ab", [](Options& o) { o.code39_full_ascii = false; }, "CODE39", "+A+B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type + " " + c.text);
@@ -408,6 +409,40 @@ TEST(ReadBarcodes, DefaultsAndTheirAlternatives) {
     const OneBitImage a = readertest::Code39("ONE-1"), z = readertest::Code39("TWO-2");
     const OneBitImage two = readertest::Canvas(a.width() + z.width(), a.height(), {{a, 0, 0}, {z, a.width(), 0}});
     EXPECT_EQ(barcode::ReadBarcodes(Pixels(two, PixelFormat::Grey8, 0, false).view, EngineOnly()).size(), 2u);
+}
+
+// On a turned symbol the engine may take a stretch of its bars for a short
+// symbol of another kind; where the grey-level reader read the symbol there,
+// such a read is dropped.
+TEST(ReadBarcodes, EngineFragmentsOfASymbolTheGreyReaderReadAreDropped) {
+    testsupport::ZintSymbol s;
+    s.symbology = BARCODE_CODE128;
+    s.data = "5N1ykaFZg-";
+    s.module_px = 3;
+    s.height_px = 180;
+    s.quiet_px = 30;
+    std::string error;
+    const testsupport::GreyImage symbol = testsupport::ToGrey(testsupport::RenderZint(s, &error));
+    ASSERT_GT(symbol.width, 0) << error;
+    int fragments = 0;
+    for (double angle = 10.0; angle <= 35.0; angle += 2.5) {
+        SCOPED_TRACE("turned " + std::to_string(angle));
+        const testsupport::GreyImage turned = testsupport::Rotated(symbol, angle);
+        ImageView view;
+        view.data = turned.pixels.data();
+        view.width = turned.width;
+        view.height = turned.height;
+        view.stride = turned.width;
+        Options engine;
+        engine.try_harder = false;
+        for (const Result& r : barcode::ReadBarcodes(view, engine)) fragments += r.type != "CODE128" ? 1 : 0;
+        const std::vector<Result> results = barcode::ReadBarcodes(view);
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        EXPECT_EQ(results[0].type, "CODE128");
+        EXPECT_EQ(results[0].text, s.data);
+    }
+    // The engine alone did take fragments for symbols at some angle.
+    EXPECT_GT(fragments, 0);
 }
 
 TEST(Names, SymbologiesAndDirectionsBothWays) {

@@ -216,20 +216,24 @@ class OptionsTest(unittest.TestCase):
             with self.subTest(rect=rect):
                 self.assertEqual(run(["--rect", rect, sample("code39.png")])[0], code)
 
-    def test_full_ascii_conversion_on_request(self):
-        self.assertEqual(run([self.full_ascii]), (0, "CODE39:A+B$I+C\n", ""))
-        self.assertEqual(run(["--full-ascii", self.full_ascii]), (0, "CODE39:Ab\\x09c\n", ""))
-        code, out, _ = run(["--full-ascii", "--format", "json", self.full_ascii])
+    def test_full_ascii_conversion_by_default(self):
+        for args in ([], ["--full-ascii"], ["--engine-defaults", "--full-ascii"]):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [self.full_ascii]), (0, "CODE39:Ab\\x09c\n", ""))
+        for args in (["--no-full-ascii"], ["--engine-defaults"], ["--full-ascii", "--engine-defaults"]):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [self.full_ascii]), (0, "CODE39:A+B$I+C\n", ""))
+        code, out, _ = run(["--format", "json", self.full_ascii])
         self.assertEqual(json.loads(out)["text"], "Ab\tc")
         # A text that is not in the full-ASCII form stays as read.
-        self.assertEqual(run(["--full-ascii", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
+        self.assertEqual(run([sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
     def test_pixel_limit_reaches_the_decoder(self):
         # code39.png is 600 x 360 = 216000 pixels.
         self.assertEqual(run(["--max-pixels", "216000", sample("code39.png")])[0], 0)
         self.assertEqual(run(["--max-pixels", "0", sample("code39.png")])[0], 0)
         code, out, err = run(["--max-pixels", "215999", sample("code39.png"), self.full_ascii])
-        self.assertEqual((code, out.splitlines()), (1, [self.full_ascii + ":1:CODE39:A+B$I+C"]))
+        self.assertEqual((code, out.splitlines()), (1, [self.full_ascii + ":1:CODE39:Ab\\x09c"]))
         self.assertIn("600 x 360 pixels is over the limit of 215999 pixels", err)
 
     def test_trace_log_is_appended(self):
@@ -474,6 +478,8 @@ class DefaultsTest(unittest.TestCase):
             ("GS1_128", "[01]09501101530003[10]ABC[21]XYZ", [], "CODE128:010950110153000310ABC\\x1D21XYZ",
              "010950110153000310ABC\x1d21XYZ"),
             ("CODE128", r"Caf\xE9", ["--esc", "--binary"], "CODE128:Caf\u00e9", "Caf\u00e9"),
+            # A backslash is escaped too, so a literal "\x09" stays apart from a tab.
+            ("CODE128", r"C:\x09", [], "CODE128:C:\\x5Cx09", "C:\\x09"),
         ]
         with tempfile.TemporaryDirectory() as tmp:
             for symbology, data, extra, line, text in cases:

@@ -190,6 +190,25 @@ GreyImage PageWithoutBarcode() {
     return testsupport::WithNoise(testsupport::Blurred(page, 0.7), 5.0);
 }
 
+// The start pattern of interleaved 2 of 5 (four narrow elements) recurs
+// among its digits, so the end of a symbol reads as a shorter symbol of its
+// own on many lines; it is part of the longer symbol, not a second one.
+TEST(GreyRead, PartOfALongerSymbolIsNoSymbolOfItsOwn) {
+    const struct {
+        const char* data;
+        int module_px;
+        double blur;
+    } cases[] = {{"563076639624", 2, 0.8}, {"383705650356", 2, 0.8}, {"330857896334", 3, 1.0}, {"330857896334", 3, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.data) + " at " + std::to_string(c.module_px) + " px");
+        GreyImage image = Render(BARCODE_C25INTER, c.data, c.module_px);
+        if (c.blur > 0.0) image = testsupport::Blurred(image, c.blur);
+        const std::vector<Result> results = ReadGrey(image);
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        EXPECT_EQ(results[0].text, c.data);
+    }
+}
+
 TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     const GreyImage page = PageWithoutBarcode();
     Options options;
