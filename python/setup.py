@@ -44,6 +44,10 @@ class CMakeBuild(build_ext):
         built = build / "python" / "barscan" / target.name
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
+        # The PDF module, which the extension loads from beside itself, where the build made one.
+        module = built.parent / "libbarcode_pdf.so"
+        if module.exists():
+            shutil.copyfile(module, target.parent / module.name)
 
 
 setup(

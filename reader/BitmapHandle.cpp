@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bitmap handles: an independent copy of one page with its resolution,
 // made from a bitmap object and turned back into one.
 #include <new>
@@ -9,8 +10,7 @@ namespace VandrelBarcodeLib {
 namespace Drawing {
 
 HBITMAP Bitmap::GetHbitmap() const {
-    if (!state_ || !state_->page) throw ArgumentException("the image has been disposed");
-    detail::PixPtr copy = detail::CopyPix(state_->page.get());
+    detail::PixPtr copy = detail::CopyPix(detail::WithPage(state_).page.get());
     if (!copy) throw std::bad_alloc();
     return new BitmapHandle{std::move(copy)};
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bitmap objects: decoding files and memory blocks page by page, bitmaps
 // made in memory, pixel access, resolution and pixel locks.
 #include <leptonica/allheaders.h>
@@ -17,15 +18,14 @@ namespace {
 // Resolution reported for files that hold none: the usual screen resolution.
 constexpr l_int32 kDefaultDpi = 96;
 
-const detail::ImageState& Live(const std::unique_ptr<detail::ImageState>& state) {
-    if (!state || !state->page) throw ArgumentException("the image has been disposed");
+// The state of an image that has not been disposed.
+detail::ImageState& Opened(const std::unique_ptr<detail::ImageState>& state) {
+    if (!state) throw ArgumentException("the image has been disposed");
     return *state;
 }
 
-detail::ImageState& LiveMutable(std::unique_ptr<detail::ImageState>& state) {
-    if (!state || !state->page) throw ArgumentException("the image has been disposed");
-    return *state;
-}
+const detail::ImageState& Live(const std::unique_ptr<detail::ImageState>& state) { return detail::WithPage(state); }
+detail::ImageState& LiveMutable(std::unique_ptr<detail::ImageState>& state) { return detail::WithPage(state); }
 
 void CheckInside(const Pix* pix, int32_t x, int32_t y) {
     Pix* p = const_cast<Pix*>(pix);
@@ -35,14 +35,26 @@ void CheckInside(const Pix* pix, int32_t x, int32_t y) {
 
 uint8_t Grey(Color c) { return static_cast<uint8_t>((c.R + c.G + c.B) / 3); }
 
+// Decodes page index of source; a damaged page's message gains its number.
+detail::PixPtr DecodeFrame(const detail::ImageSource& source, int32_t index) {
+    try {
+        return source.DecodePage(index);
+    } catch (const detail::PageDamaged& e) {
+        throw ArgumentException("page " + std::to_string(index + 1) + " " + e.what());
+    }
+}
+
 std::unique_ptr<detail::ImageState> Decode(detail::EncodedBytes bytes, const DecodeOptions& options) {
     auto state = std::make_unique<detail::ImageState>();
     std::shared_ptr<const detail::ImageSource> source = detail::ImageSource::Open(std::move(bytes), options);
     state->frameCount = source->PageCount();
     try {
-        state->page = source->DecodePage(0);
-    } catch (const detail::PageDamaged& e) {
-        throw ArgumentException(std::string("page 1 ") + e.what());
+        state->page = DecodeFrame(*source, 0);
+    } catch (const ArgumentException& e) {
+        // A single page is the whole file; the first of several is a page
+        // like the others, and its error waits for the page to be asked for.
+        if (state->frameCount == 1) throw;
+        state->pageError = e.what();
     }
     state->source = std::move(source);
     return state;
@@ -50,31 +62,44 @@ std::unique_ptr<detail::ImageState> Decode(detail::EncodedBytes bytes, const Dec
 
 }  // namespace
 
+namespace detail {
+
+ImageState& WithPage(const std::unique_ptr<ImageState>& state) {
+    ImageState& opened = Opened(state);
+    if (!opened.page) throw ArgumentException(opened.pageError.empty() ? "the image has been disposed" : opened.pageError);
+    return opened;
+}
+
+}  // namespace detail
+
 Image::Image() = default;
 Image::Image(std::unique_ptr<detail::ImageState> state) : state_(std::move(state)) {}
 Image::~Image() = default;
 Image::Image(Image&& other) noexcept = default;
 Image& Image::operator=(Image&& other) noexcept = default;
 
-int32_t Image::GetFrameCount(FrameDimension) const { return Live(state_).frameCount; }
+int32_t Image::GetFrameCount(FrameDimension) const { return Opened(state_).frameCount; }
 
 void Image::SelectActiveFrame(FrameDimension, int32_t frameIndex) {
-    detail::ImageState& state = LiveMutable(state_);
+    detail::ImageState& state = Opened(state_);
     if (frameIndex < 0 || frameIndex >= state.frameCount)
         throw ArgumentException("page " + std::to_string(frameIndex + 1) + " does not exist");
     if (state.locked) throw ArgumentException("the bitmap is locked");
-    if (frameIndex == state.frame) return;
+    if (frameIndex == state.frame) {
+        detail::WithPage(state_);  // the reason, when this page could not be decoded
+        return;
+    }
     // One decoded page at a time: the current one goes first, and comes
-    // back when the new one cannot be decoded.
+    // back when the new one cannot be decoded (a current page that could
+    // not be decoded stays so, with its reason).
+    const bool hadPage = static_cast<bool>(state.page);
     state.page.reset();
     try {
-        state.page = state.source->DecodePage(frameIndex);
+        state.page = DecodeFrame(*state.source, frameIndex);
         state.frame = frameIndex;
-    } catch (const detail::PageDamaged& e) {
-        state.page = state.source->DecodePage(state.frame);
-        throw ArgumentException("page " + std::to_string(frameIndex + 1) + " " + e.what());
+        state.pageError.clear();
     } catch (...) {
-        state.page = state.source->DecodePage(state.frame);
+        if (hadPage) state.page = state.source->DecodePage(state.frame);
         throw;
     }
 }

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a bitmap object and a bitmap handle hold: the encoded source for
-// decoding further pages, the current page, and the buffer of a pixel lock.
+// decoding further pages, the current page (or why it could not be decoded),
+// and the buffer of a pixel lock.
 #ifndef VANDREL_READER_IMAGE_STATE_H
 #define VANDREL_READER_IMAGE_STATE_H
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Drawing.h"
 #include "LeptonicaSupport.h"
@@ -19,10 +22,16 @@ struct ImageState {
     std::shared_ptr<const ImageSource> source;  // null for bitmaps made in memory
     int32_t frameCount = 1;
     int32_t frame = 0;
-    PixPtr page;
+    PixPtr page;            // null when page frame could not be decoded
+    std::string pageError;  // why (a first page of several, at open)
     bool locked = false;
     ByteBuffer lockBuffer;  // kept between locks, and pooled per thread after
 };
+
+// The state of an image with a current page. Throws ArgumentException when
+// the image has been disposed, or with the reason its current page could not
+// be decoded.
+ImageState& WithPage(const std::unique_ptr<ImageState>& state);
 
 }  // namespace detail
 

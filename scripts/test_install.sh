@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Installs a build into a temporary prefix, builds two outside projects on it
-# (the CMake package; pkg-config alone), reads samples/ean13.png with each, and
-# checks that the shared libraries export their public interface and nothing else.
+# (the CMake package; pkg-config alone), reads samples/ean13.png with each, checks
+# that the shared libraries export their public interface and nothing else, and
+# that PDF files are read through the module loaded on demand.
 #   scripts/test_install.sh [BUILD_DIR]    default build/ (configured and built when needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -94,6 +95,35 @@ if nm --defined-only "$libdir/libbarcode_reader.so" | grep -q ' [Tt] KZ'; then
   fail "libbarcode_reader.so holds a copy of the engine"
 else
   echo "ok: libbarcode_reader.so uses the shared engine"
+fi
+
+# 4. PDF: the programs link no poppler and load the installed module the first
+# time they open a PDF; without it a PDF is an error of its own file and the
+# files after it still read.
+if [ -f "$libdir/libbarcode_pdf.so" ] && command -v img2pdf >/dev/null; then
+  pdf=$tmp/ean13.pdf
+  img2pdf "$sample" -o "$pdf"
+  for program in "$prefix/bin/barscan" "$tmp/cmake/read_shared" "$tmp/cmake/read_static" "$libdir/libbarcode_reader.so"; do
+    if ldd "$program" | grep -q poppler; then fail "$program links poppler"; else echo "ok: $(basename "$program") links no poppler"; fi
+  done
+  sample=$pdf want=$expected_barscan expect_sample "installed barscan, PDF" "$prefix/bin/barscan"
+  sample=$pdf expect_sample "CMake consumer, shared reader, PDF" "$tmp/cmake/read_shared"
+  # A program on the static reader finds the module in the library folder the
+  # build installs to, or where BARCODE_PDF_MODULE says.
+  sample=$pdf expect_sample "CMake consumer, static reader, PDF" env BARCODE_PDF_MODULE="$libdir/libbarcode_pdf.so" \
+    "$tmp/cmake/read_static"
+  mv "$libdir/libbarcode_pdf.so" "$tmp/aside.so"
+  status=0
+  out=$("$prefix/bin/barscan" "$pdf" "$sample" 2>"$tmp/err") || status=$?
+  if [ "$status" -eq 1 ] && [ "$out" = "$sample:1:$expected_barscan" ] &&
+     grep -q "^barscan: $pdf: PDF support is not installed: " "$tmp/err"; then
+    echo "ok: installed barscan without the PDF module"
+  else
+    fail "installed barscan without the PDF module exited $status, printed '$out' and '$(cat "$tmp/err")'"
+  fi
+  mv "$tmp/aside.so" "$libdir/libbarcode_pdf.so"
+else
+  echo "skipped: PDF checks (no PDF module installed, or no img2pdf)"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures install check(s) failed" >&2; exit 1; }

@@ -17,14 +17,16 @@ namespace detail {
 // True when the bytes start as a PDF file does ("%PDF-").
 bool IsPdf(const uint8_t* data, size_t size);
 
-// Whether this build reads PDF files.
+// Whether this build reads PDF files (through its PDF module, loaded when
+// the first document is opened).
 bool PdfSupported();
 
 // An open PDF document over bytes that the caller keeps alive.
 class PdfDocument {
 public:
     // Opens the document. Throws ArgumentException for a damaged or
-    // encrypted document, and when this build reads no PDF.
+    // encrypted document, when this build reads no PDF, and when its PDF
+    // module cannot be loaded ("PDF support is not installed: why").
     static std::unique_ptr<PdfDocument> Open(const uint8_t* data, size_t size);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;

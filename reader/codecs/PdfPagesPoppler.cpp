@@ -1,51 +1,29 @@
 // SPDX-License-Identifier: Apache-2.0
-// PDF documents as pages through poppler-cpp (GPL-2.0 or later): the page
-// count, and each page rendered in 8-bit grey by poppler's own renderer.
-#include <leptonica/allheaders.h>
+// The PDF module: documents opened and pages rendered in 8-bit grey through
+// poppler-cpp (GPL-2.0 or later), served through the C table of PdfModule.h.
+// Built as a library of its own so that only processes that open a PDF load
+// poppler and what it links.
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
-#include <climits>
-#include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "Drawing.h"
-#include "PdfPages.h"
+#include "PdfModule.h"
 
-namespace VandrelBarcodeLib {
-namespace Drawing {
-namespace detail {
-
-struct PdfDocument::Impl {
+struct BarcodePdfDocument {
     std::unique_ptr<poppler::document> document;
 };
 
 namespace {
-
-// PDF units per inch.
-constexpr double kPointsPerInch = 72.0;
-// Sides beyond this many pixels are refused whatever the pixel limit, since
-// poppler aborts the process when it cannot allocate a page.
-constexpr double kMaxSide = 1 << 17;
-
-// A complete PDF file ends with this marker within its last kilobyte; a
-// file cut short lacks it, and poppler would rebuild what is left silently.
-constexpr const char kEndMarker[] = "%%EOF";
-constexpr size_t kEndWindow = 1024;
-
-bool HasEndMarker(const uint8_t* data, size_t size) {
-    const size_t from = size > kEndWindow ? size - kEndWindow : 0;
-    const size_t length = sizeof kEndMarker - 1;
-    for (size_t at = from; at + length <= size; ++at) {
-        if (std::memcmp(data + at, kEndMarker, length) == 0) return true;
-    }
-    return false;
-}
 
 // Poppler's documents share global state that is not safe to use from
 // several threads at once; every call into it is serialised.
@@ -56,115 +34,132 @@ std::mutex& PopplerLock() {
 
 void Ignore(const std::string&, void*) {}
 
-// Poppler prints every syntax error of a damaged file; the caller gets the
-// outcome as an exception instead.
-void QuietPoppler() {
-    static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function(Ignore, nullptr); });
+void Fail(char* error, size_t size, const char* why) {
+    if (error != nullptr && size > 0) std::snprintf(error, size, "%s", why);
+}
+
+// Runs body, turning any exception into a failure with its reason, so that
+// none leaves the module.
+template <class Body>
+int Guarded(char* error, size_t size, Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        Fail(error, size, "out of memory");
+    } catch (const std::exception& e) {
+        Fail(error, size, e.what());
+    } catch (...) {
+        Fail(error, size, "the PDF renderer failed");
+    }
+    return -1;
 }
 
 uint8_t Grey(const uint8_t* bgr) { return static_cast<uint8_t>((bgr[0] + bgr[1] + bgr[2]) / 3); }
 
-// The rendered page as a Leptonica page; rgb24 and argb32 (a renderer that
-// cannot write grey) are averaged to grey.
-PixPtr ToPix(const poppler::image& image, int32_t dpi) {
+// The page's bytes in grey: gray8 as it is, rgb24 and argb32 (a renderer
+// that cannot write grey) averaged into rows of their own.
+int HandOver(const poppler::image& image, BarcodePdfPageSink sink, void* context, char* error, size_t size) {
     const int width = image.width(), height = image.height();
-    PixPtr pix(pixCreate(width, height, 8));
-    if (!pix) throw ArgumentException("not enough memory for a page of " + std::to_string(width) + " x " +
-                                      std::to_string(height) + " pixels");
-    pixSetResolution(pix.get(), dpi, dpi);
-    l_uint32* const data = pixGetData(pix.get());
-    const l_int32 wpl = pixGetWpl(pix.get());
-    const auto* rows = reinterpret_cast<const uint8_t*>(image.const_data());
-    const poppler::image::format_enum format = image.format();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(image.bytes_per_row());
-        l_uint32* line = data + static_cast<size_t>(y) * static_cast<size_t>(wpl);
-        for (int x = 0; x < width; ++x) {
-            uint8_t value;
-            switch (format) {
-            case poppler::image::format_gray8: value = row[x]; break;
-            case poppler::image::format_rgb24:
-            case poppler::image::format_bgr24: value = Grey(row + 3 * x); break;
-            case poppler::image::format_argb32: value = Grey(row + 4 * x); break;
-            default: throw ArgumentException("the renderer gave an unknown pixel format");
-            }
-            SET_DATA_BYTE(line, x, value);
+    const uint8_t* grey = reinterpret_cast<const uint8_t*>(image.const_data());
+    size_t stride = static_cast<size_t>(image.bytes_per_row());
+    std::vector<uint8_t> averaged;
+    if (image.format() != poppler::image::format_gray8) {
+        size_t step = 0;
+        switch (image.format()) {
+        case poppler::image::format_rgb24:
+        case poppler::image::format_bgr24: step = 3; break;
+        case poppler::image::format_argb32: step = 4; break;
+        default: Fail(error, size, "the renderer gave an unknown pixel format"); return -1;
         }
+        averaged.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = grey + static_cast<size_t>(y) * stride;
+            uint8_t* out = averaged.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = 0; x < width; ++x) out[x] = Grey(row + step * static_cast<size_t>(x));
+        }
+        grey = averaged.data();
+        stride = static_cast<size_t>(width);
     }
-    return pix;
+    if (sink(context, width, height, grey, stride) != 0) {
+        Fail(error, size, "out of memory");
+        return -1;
+    }
+    return 0;
 }
+
+BarcodePdfDocument* Open(const uint8_t* data, size_t size, char* error, size_t error_size) {
+    BarcodePdfDocument* opened = nullptr;
+    Guarded(error, error_size, [&] {
+        auto document = std::make_unique<BarcodePdfDocument>();
+        std::lock_guard<std::mutex> hold(PopplerLock());
+        document->document.reset(
+            poppler::document::load_from_raw_data(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+        if (!document->document) throw std::runtime_error("the PDF file is damaged or cannot be read");
+        if (document->document->is_locked()) throw std::runtime_error("the PDF file is encrypted with a password");
+        if (document->document->pages() < 1) throw std::runtime_error("the PDF file holds no page");
+        opened = document.release();
+        return 0;
+    });
+    return opened;
+}
+
+void Close(BarcodePdfDocument* document) {
+    std::lock_guard<std::mutex> hold(PopplerLock());
+    delete document;
+}
+
+int32_t PageCount(const BarcodePdfDocument* document) {
+    std::lock_guard<std::mutex> hold(PopplerLock());
+    return document->document->pages();
+}
+
+// Messages name no page: the reader says which page it asked for.
+std::unique_ptr<poppler::page> Page(const BarcodePdfDocument* document, int32_t index) {
+    if (index < 0 || index >= document->document->pages()) throw std::out_of_range("the page does not exist");
+    std::unique_ptr<poppler::page> page(document->document->create_page(index));
+    if (!page) throw std::runtime_error("the page cannot be read");
+    return page;
+}
+
+int PageSize(const BarcodePdfDocument* document, int32_t index, double* width, double* height, char* error,
+             size_t error_size) {
+    return Guarded(error, error_size, [&] {
+        std::lock_guard<std::mutex> hold(PopplerLock());
+        // The renderer draws the crop box.
+        const poppler::rectf box = Page(document, index)->page_rect(poppler::crop_box);
+        *width = box.width();
+        *height = box.height();
+        return 0;
+    });
+}
+
+int Render(const BarcodePdfDocument* document, int32_t index, int32_t dpi, BarcodePdfPageSink sink, void* context,
+           char* error, size_t error_size) {
+    return Guarded(error, error_size, [&] {
+        std::lock_guard<std::mutex> hold(PopplerLock());
+        const std::unique_ptr<poppler::page> page = Page(document, index);
+        poppler::page_renderer renderer;
+        renderer.set_image_format(poppler::image::format_gray8);
+        renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+        renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+        const poppler::image image = renderer.render_page(page.get(), dpi, dpi);
+        if (!image.is_valid() || image.width() < 1 || image.height() < 1) {
+            Fail(error, error_size, "the page cannot be rendered");
+            return -1;
+        }
+        return HandOver(image, sink, context, error, error_size);
+    });
+}
+
+constexpr BarcodePdfModule kModule = {BARCODE_PDF_MODULE_VERSION, Open, Close, PageCount, PageSize, Render};
 
 }  // namespace
 
-bool PdfSupported() { return true; }
-
-PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-
-PdfDocument::~PdfDocument() {
-    std::lock_guard<std::mutex> hold(PopplerLock());
-    impl_.reset();
+extern "C" __attribute__((visibility("default"))) const BarcodePdfModule* barcode_pdf_module(uint32_t version) {
+    if (version != BARCODE_PDF_MODULE_VERSION) return nullptr;
+    // Poppler prints every syntax error of a damaged file; the reader gets
+    // the outcome as an error instead.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { poppler::set_debug_error_function(Ignore, nullptr); });
+    return &kModule;
 }
-
-std::unique_ptr<PdfDocument> PdfDocument::Open(const uint8_t* data, size_t size) {
-    if (data == nullptr || size == 0) throw ArgumentException("the PDF file is empty");
-    if (size > static_cast<size_t>(INT_MAX)) throw ArgumentException("the PDF file is larger than 2 GiB");
-    if (!HasEndMarker(data, size)) throw ArgumentException("the PDF file is truncated (it has no end marker)");
-    QuietPoppler();
-    auto impl = std::make_unique<Impl>();
-    std::lock_guard<std::mutex> hold(PopplerLock());
-    impl->document.reset(
-        poppler::document::load_from_raw_data(reinterpret_cast<const char*>(data), static_cast<int>(size)));
-    if (!impl->document) throw ArgumentException("the PDF file is damaged or cannot be read");
-    if (impl->document->is_locked()) throw ArgumentException("the PDF file is encrypted with a password");
-    if (impl->document->pages() < 1) throw ArgumentException("the PDF file holds no page");
-    return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
-}
-
-int32_t PdfDocument::PageCount() const {
-    std::lock_guard<std::mutex> hold(PopplerLock());
-    return impl_->document->pages();
-}
-
-PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) const {
-    if (dpi < 1) throw ArgumentException("a PDF resolution must be at least 1 dpi");
-    std::lock_guard<std::mutex> hold(PopplerLock());
-    if (index < 0 || index >= impl_->document->pages()) {
-        throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
-    }
-    // Messages name no page: the caller says which page it asked for.
-    std::unique_ptr<poppler::page> page(impl_->document->create_page(index));
-    if (!page) throw ArgumentException("the page cannot be read");
-
-    // The renderer draws the crop box, its sides at dpi rounded to the
-    // nearest pixel: the page's size is known before any pixel is drawn.
-    const poppler::rectf box = page->page_rect(poppler::crop_box);
-    const double width = std::floor(box.width() * dpi / kPointsPerInch + 0.5);
-    const double height = std::floor(box.height() * dpi / kPointsPerInch + 0.5);
-    if (!(width >= 1 && height >= 1)) throw ArgumentException("the page has no area");
-    const std::string size = std::to_string(static_cast<long long>(width)) + " x " +
-                             std::to_string(static_cast<long long>(height)) + " pixels at " + std::to_string(dpi) +
-                             " dpi";
-    if (width > kMaxSide || height > kMaxSide) {
-        throw ArgumentException("page of " + size + " is larger than " +
-                                std::to_string(static_cast<long>(kMaxSide)) + " pixels on a side");
-    }
-    if (maxPixels > 0 && width * height > static_cast<double>(maxPixels)) {
-        throw ArgumentException("page of " + size + " is over the limit of " + std::to_string(maxPixels) +
-                                " pixels");
-    }
-
-    poppler::page_renderer renderer;
-    renderer.set_image_format(poppler::image::format_gray8);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    const poppler::image image = renderer.render_page(page.get(), dpi, dpi);
-    if (!image.is_valid() || image.width() < 1 || image.height() < 1) {
-        throw ArgumentException("the page cannot be rendered");
-    }
-    return ToPix(image, dpi);
-}
-
-}  // namespace detail
-}  // namespace Drawing
-}  // namespace VandrelBarcodeLib

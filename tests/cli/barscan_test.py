@@ -8,6 +8,7 @@ import io
 import json
 import os
 import pty
+import re
 import select
 import shutil
 import stat
@@ -651,6 +652,9 @@ class PdfTest(unittest.TestCase):
         os.mkdir(cls.folder)
         cls.pdf = os.path.join(cls.folder, "three.pdf")
         subprocess.run(["img2pdf"] + pngs + ["-o", cls.pdf], check=True, capture_output=True)
+        # The large page first, for a first page over the pixel limit.
+        cls.big_first = os.path.join(cls.tmp.name, "big-first.pdf")
+        subprocess.run(["img2pdf", pngs[1], pngs[0], pngs[2], "-o", cls.big_first], check=True, capture_output=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -668,11 +672,15 @@ class PdfTest(unittest.TestCase):
         self.assertEqual((code, out.splitlines()), (0, expected))
 
     def test_page_over_the_pixel_limit_is_an_error_of_that_page(self):
-        # At 300 dpi the small pages hold about 0.3 megapixels, the large one 4 megapixels.
-        code, out, err = run(["--max-pixels", "1000000", self.pdf])
-        self.assertEqual((code, out), (1, "%s:1:CODE128:Pdf-One\n%s:3:CODE39:PDF-THREE\n" % (self.pdf, self.pdf)))
-        self.assertRegex(err, r"^barscan: .*three.pdf: page 2: page of \d+ x \d+ pixels at 300 dpi is over the "
-                              r"limit of 1000000 pixels\n$")
+        # At 300 dpi the small pages hold about 0.3 megapixels, the large one 4 megapixels. A large
+        # first page is a page like the others: the file still opens and its other pages read.
+        for pdf, big, read in ((self.pdf, 2, "1:CODE128:Pdf-One 3:CODE39:PDF-THREE"),
+                               (self.big_first, 1, "2:CODE128:Pdf-One 3:CODE39:PDF-THREE")):
+            with self.subTest(pdf=pdf):
+                code, out, err = run(["--max-pixels", "1000000", pdf])
+                self.assertEqual((code, out), (1, "".join("%s:%s\n" % (pdf, line) for line in read.split())))
+                self.assertRegex(err, r"^barscan: %s: page %d: page of \d+ x \d+ pixels at 300 dpi is over the "
+                                      r"limit of 1000000 pixels\n$" % (re.escape(pdf), big))
         # At 72 dpi every page is under the limit.
         self.assertEqual(run(["--max-pixels", "1000000", "--pdf-dpi", "72", self.pdf])[0], 0)
 

@@ -33,3 +33,12 @@ def test_pip_install_into_a_venv(tmp_path):
     assert results == "[(1, 'CODE39', 'PAGE-ONE'), (3, 'CODE128', 'Page-3')]"
     installed = pathlib.Path(where)
     assert (installed / "py.typed").exists() and (installed / "_barscan.pyi").exists()
+    # Where the build has PDF support, the package carries its PDF module and reads PDF files with it.
+    if subprocess.run(["pkg-config", "--exists", "poppler-cpp"], check=False).returncode == 0 and shutil.which("img2pdf"):
+        pdf = tmp_path / "ean13.pdf"
+        subprocess.run(["img2pdf", str(ROOT / "samples" / "ean13.png"), "-o", str(pdf)], check=True, timeout=60)
+        run = subprocess.run([str(venv / "bin" / "python"), "-c", script, str(pdf)], capture_output=True, text=True,
+                             env=env, cwd=str(tmp_path), timeout=120, check=False)
+        assert run.returncode == 0, run.stderr
+        assert run.stdout.splitlines()[1] == "[(1, 'EAN13', '5901234123457')]"
+        assert (installed / "libbarcode_pdf.so").exists()

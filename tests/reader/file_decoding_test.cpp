@@ -457,14 +457,13 @@ TEST(FileDecoding, ManyTiffPagesComeOutInOrder) {
     EXPECT_EQ(17, PageNumber(bmp));
 }
 
-TEST(FileDecoding, APageThatCannotBeDecodedLeavesTheCurrentPage) {
-    readertest::TempDir dir;
-    std::vector<uint8_t> tiff = NumberedPagesTiff(dir.Path("pages.tif"), 3);
-    // Page 3's strip placed beyond the end of the file: its directory found
-    // with libtiff, its strip offset changed by hand.
-    TIFF* t = TIFFOpen(dir.Path("pages.tif").c_str(), "r");
+// Places the strip of page index of the numbered pages written to path
+// (tiff holds its bytes) beyond the end of the file: its directory found with
+// libtiff, its strip offset changed by hand.
+void SpoilStrip(const std::string& path, std::vector<uint8_t>& tiff, int index) {
+    TIFF* t = TIFFOpen(path.c_str(), "r");
     ASSERT_NE(nullptr, t);
-    ASSERT_TRUE(TIFFSetDirectory(t, 2));
+    ASSERT_TRUE(TIFFSetDirectory(t, static_cast<tdir_t>(index)));
     const uint64_t dirOffset = TIFFCurrentDirOffset(t);
     TIFFClose(t);
     uint16_t entries = 0;
@@ -480,6 +479,12 @@ TEST(FileDecoding, APageThatCannotBeDecodedLeavesTheCurrentPage) {
             std::memcpy(p + 8, &beyond, 4);
         }
     }
+}
+
+TEST(FileDecoding, APageThatCannotBeDecodedLeavesTheCurrentPage) {
+    readertest::TempDir dir;
+    std::vector<uint8_t> tiff = NumberedPagesTiff(dir.Path("pages.tif"), 3);
+    SpoilStrip(dir.Path("pages.tif"), tiff, 2);
     Bitmap bmp = Bitmap::FromMemory(tiff.data(), tiff.size());
     bmp.SelectActiveFrame(FrameDimension::Page, 1);
     try {
@@ -490,6 +495,64 @@ TEST(FileDecoding, APageThatCannotBeDecodedLeavesTheCurrentPage) {
     }
     EXPECT_EQ(1, PageNumber(bmp));
     EXPECT_EQ(8, bmp.Width());
+}
+
+// The reason call throws with; "no error" when it throws none.
+template <class Call>
+std::string Reason(Call call) {
+    try {
+        call();
+    } catch (const ArgumentException& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// The first page of several that is over the pixel limit or damaged is an
+// error of that page, given whenever it is asked for: the file still opens
+// and its other pages decode. (A single page is the whole file, and is
+// refused when the file is opened.)
+TEST(FileDecoding, AFirstPageThatCannotBeDecodedLeavesTheOtherPages) {
+    readertest::TempDir dir;
+    const OneBitImage big = readertest::Canvas(600, 200, {{readertest::Code39("BIG1"), 10, 10}});
+    const OneBitImage small = readertest::Code39("SMALL2");
+    ASSERT_LT(int64_t{small.width()} * small.height(), 600 * 200);
+    readertest::WriteMultiPageTiff(dir.Path("big-first.tif"), {big, small});
+    std::vector<uint8_t> spoilt = NumberedPagesTiff(dir.Path("numbered.tif"), 2);
+    SpoilStrip(dir.Path("numbered.tif"), spoilt, 0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int64_t maxPixels;
+        std::string reason;
+        int32_t secondWidth;
+    };
+    std::vector<Case> cases = {
+        {"TIFF, page 1 over the limit", readertest::ReadFile(dir.Path("big-first.tif")), 600 * 200 - 1,
+         "page of 600 x 200 pixels is over the limit of 119999 pixels", small.width()},
+        {"TIFF, page 1 damaged", spoilt, 0, "page 1 cannot be decoded: the strips reach beyond the file", 8},
+    };
+    if (detail::PdfSupported()) {
+        cases.push_back({"PDF at 72 dpi, page 1 over the limit", readertest::MakePdf({{big, ""}, {small, ""}}),
+                         600 * 200 - 1, "page of 600 x 200 pixels at 72 dpi is over the limit of 119999 pixels",
+                         small.width()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeOptions options;
+        options.MaxPixels = c.maxPixels;
+        options.PdfDpi = 72;
+        Bitmap bmp = Bitmap::FromMemory(c.bytes.data(), c.bytes.size(), options);
+        ASSERT_EQ(2, bmp.GetFrameCount(FrameDimension::Page));
+        EXPECT_EQ(c.reason, Reason([&] { bmp.Width(); }));
+        EXPECT_EQ(c.reason, Reason([&] { bmp.Clone(); }));
+        EXPECT_EQ(c.reason, Reason([&] { bmp.SelectActiveFrame(FrameDimension::Page, 0); }));
+        bmp.SelectActiveFrame(FrameDimension::Page, 1);
+        EXPECT_EQ(c.secondWidth, bmp.Width());
+        // Asked for again, page 1 gives its reason and page 2 stays current.
+        EXPECT_EQ(c.reason, Reason([&] { bmp.SelectActiveFrame(FrameDimension::Page, 0); }));
+        EXPECT_EQ(c.secondWidth, bmp.Width());
+    }
 }
 
 // ------------------------------------------------------ other file errors

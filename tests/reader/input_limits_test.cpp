@@ -125,6 +125,22 @@ TEST(InputLimits, AnOversizedPageOfAFileLeavesTheOtherPages) {
     EXPECT_NE(std::string::npos, reader.LastError().find("70000 x 60")) << reader.LastError();
 }
 
+// A first page over the limit ends a scan of every page as any page that
+// cannot be decoded does, but not the file: page 2 alone reads.
+TEST(InputLimits, AFirstPageOverTheLimitLeavesPageTwoReadable) {
+    TempDir dir;
+    const std::string path = dir.Path("pages.tif");
+    WriteMultiPageTiff(path, {Canvas(600, 200, {{ShortSymbol(), 10, 5}}), Canvas(400, 60, {{ShortSymbol(), 10, 5}})});
+    BarcodeReader reader;
+    reader.MaxPixels = 100000;
+    EXPECT_EQ(Reader::kScanErrorFile, reader.ScanBarCode(path));
+    EXPECT_EQ("page of 600 x 200 pixels is over the limit of 100000 pixels", reader.LastError());
+    reader.PageNo = 2;
+    ASSERT_EQ(1, reader.ScanBarCode(path)) << reader.LastError();
+    EXPECT_EQ("FAR39", reader.GetBarString(1));
+    EXPECT_EQ(2, reader.GetBarStringPage(1));
+}
+
 TEST(InputLimits, DibsOfUnsupportedDepthsAreAnError) {
     for (uint16_t bits : {2, 3, 5, 7, 12, 31}) {
         SCOPED_TRACE(bits);

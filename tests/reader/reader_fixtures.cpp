@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixtures of the reader tests: pictures written as image files by
-// Leptonica, by zint and by a small hand-made TIFF writer.
+// Leptonica, by zint, by a small hand-made TIFF writer and as vector PDFs.
 #include "reader_fixtures.h"
 
 #include <leptonica/allheaders.h>
@@ -122,6 +123,30 @@ std::vector<uint8_t> MinIsBlackTiff(const OneBitImage& picture, int dpi) {
             out.push_back(byte);
         }
     return out;
+}
+
+// The bars of a symbol as filled rectangles: bar columns from its middle
+// row, bar extent from the first bar's column.
+std::string BarsAsVectors(const OneBitImage& symbol) {
+    const int middle = symbol.height() / 2;
+    int first = 0;
+    while (first < symbol.width() && !symbol.Get(first, middle)) ++first;
+    int top = 0, bottom = symbol.height() - 1;
+    while (top < symbol.height() && !symbol.Get(first, top)) ++top;
+    while (bottom > top && !symbol.Get(first, bottom)) --bottom;
+    std::string content = "0 g\n";
+    for (int x = 0; x < symbol.width();) {
+        if (!symbol.Get(x, middle)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < symbol.width() && symbol.Get(end, middle)) ++end;
+        content += std::to_string(x) + " " + std::to_string(symbol.height() - 1 - bottom) + " " +
+                   std::to_string(end - x) + " " + std::to_string(bottom - top + 1) + " re\n";
+        x = end;
+    }
+    return content + "f\n";
 }
 
 }  // namespace
@@ -252,6 +277,37 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> MakePdf(const std::vector<PdfPage>& pages) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const size_t page = objects.size() + 1;
+        kids += std::to_string(page) + " 0 R ";
+        const std::string content = BarsAsVectors(pages[i].symbol);
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(pages[i].symbol.width()) +
+                          " " + std::to_string(pages[i].symbol.height()) + "] /Contents " +
+                          std::to_string(page + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    std::string file = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        file += line;
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return std::vector<uint8_t>(file.begin(), file.end());
 }
 
 OneBitImage Code39(const std::string& data, int rotate) {

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixtures of the reader tests: zint symbols written as image files of many
 // kinds (by Leptonica, by zint itself, or by hand for TIFF variants), a
-// temporary directory, bitmaps of a picture, and the results of a scan.
+// temporary directory, vector PDFs, bitmaps of a picture, and the results
+// of a scan.
 #ifndef READER_FIXTURES_H
 #define READER_FIXTURES_H
 
@@ -55,6 +57,16 @@ bool ZintFile(const std::string& path, const std::string& data);
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
+
+// A page of a PDF written by MakePdf: the symbol's bars drawn as filled
+// rectangles on a page of one point per pixel of the symbol.
+struct PdfPage {
+    OneBitImage symbol;
+    std::string text;  // what the symbol reads as
+};
+
+// A PDF file of one page per symbol, with a correct cross-reference table.
+std::vector<uint8_t> MakePdf(const std::vector<PdfPage>& pages);
 
 // A Code 39 symbol of zint, 3 pixels per module, with 40 pixels of margin.
 OneBitImage Code39(const std::string& data, int rotate = 0);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 namespace {
@@ -157,6 +159,19 @@ std::vector<float> RowWidths(const OneBitImage& image, int y, float module) {
     widths.push_back(static_cast<float>(run) / module);
     if (black) widths.push_back(0.0f);  // the row ends in a bar: an empty space after it
     return widths;
+}
+
+std::vector<float> ZintModuleWidths(int symbology, const std::string& data, int quiet_modules) {
+    ZintSymbol symbol;
+    symbol.symbology = symbology;
+    symbol.data = data;
+    symbol.module_px = 2;
+    symbol.height_px = 20;
+    symbol.quiet_px = 2 * quiet_modules;
+    std::string error;
+    const OneBitImage image = RenderZint(symbol, &error);
+    EXPECT_GT(image.width(), 0) << error;
+    return RowWidths(image, image.height() / 2, 2.0f);
 }
 
 std::vector<float> WithInkSpread(std::vector<float> widths, float spread) {

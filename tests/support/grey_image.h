@@ -6,6 +6,7 @@
 #define TEST_GREY_IMAGE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "grey_reader.h"
@@ -50,6 +51,10 @@ GreyImage PlacedOn(const GreyImage& image, int width, int height, int x, int y, 
 // light run after the last bar; pixel counts scaled by module (pixels per module
 // become 1 when module is the picture's module width).
 std::vector<float> RowWidths(const OneBitImage& image, int y, float module = 1.0f);
+
+// The middle row of a zint symbol drawn at 2 pixels per module, in modules,
+// with quiet zones of quiet_modules; fails the test when zint refuses the data.
+std::vector<float> ZintModuleWidths(int symbology, const std::string& data, int quiet_modules);
 
 // Widths with ink spread: every bar wider and every space narrower by spread.
 std::vector<float> WithInkSpread(std::vector<float> widths, float spread);

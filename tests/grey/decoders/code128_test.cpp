@@ -19,19 +19,6 @@ using barcode::grey::DecodeOptions;
 using barcode::grey::ElementLine;
 using barcode::grey::SymbolRead;
 
-std::vector<float> SymbolWidths(int symbology, const std::string& data) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.data = data;
-    symbol.module_px = 2;
-    symbol.height_px = 20;
-    symbol.quiet_px = 24;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::RowWidths(image, image.height() / 2, 2.0f);
-}
-
 bool Decode(const std::vector<float>& widths, SymbolRead* read, const DecodeOptions& options = DecodeOptions()) {
     return barcode::grey::DecodeCode128(ElementLine{widths.data(), widths.size()}, 1, options, read);
 }
@@ -72,7 +59,7 @@ TEST(GreyCode128, TextsComeBackExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> widths = SymbolWidths(c.symbology, c.data);
+        const std::vector<float> widths = testsupport::ZintModuleWidths(c.symbology, c.data, 12);
         SymbolRead read;
         DecodeOptions options;
         options.max_length = 999;
@@ -87,7 +74,7 @@ TEST(GreyCode128, TextsComeBackExactly) {
 
 TEST(GreyCode128, ReadsThroughInkSpread) {
     for (float spread : {-0.4f, 0.4f}) {
-        const std::vector<float> widths = testsupport::WithInkSpread(SymbolWidths(BARCODE_CODE128, "Grey 2026"), spread);
+        const std::vector<float> widths = testsupport::WithInkSpread(testsupport::ZintModuleWidths(BARCODE_CODE128, "Grey 2026", 12), spread);
         SymbolRead read;
         ASSERT_TRUE(Decode(widths, &read)) << spread;
         EXPECT_EQ(read.text, "Grey 2026");
@@ -95,7 +82,7 @@ TEST(GreyCode128, ReadsThroughInkSpread) {
 }
 
 TEST(GreyCode128, RefusesWrongChecksAndLengths) {
-    const std::vector<float> clean = SymbolWidths(BARCODE_CODE128, "ABCD");
+    const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_CODE128, "ABCD", 12);
     SymbolRead read;
     // Two data characters swapped: every pattern valid, the check fails.
     std::vector<float> swapped = clean;

@@ -18,20 +18,6 @@ using barcode::grey::DecodeOptions;
 using barcode::grey::ElementLine;
 using barcode::grey::SymbolRead;
 
-// Widths of a zint symbol in modules, with a quiet zone of ten modules.
-std::vector<float> SymbolWidths(int symbology, const std::string& data) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.data = data;
-    symbol.module_px = 2;
-    symbol.height_px = 20;
-    symbol.quiet_px = 20;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::RowWidths(image, image.height() / 2, 2.0f);
-}
-
 using Decoder = bool (*)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
 
 bool DecodeAt1(Decoder decode, const std::vector<float>& widths, const DecodeOptions& options, SymbolRead* read) {
@@ -75,7 +61,7 @@ TEST(GreyUpcEan, TextFormsFollowTheOptions) {
         options.upce_as_ean13 = c.upce_as_ean13;
         options.upca = c.upca;
         options.ean13 = c.ean13;
-        const std::vector<float> widths = SymbolWidths(c.symbology, c.data);
+        const std::vector<float> widths = testsupport::ZintModuleWidths(c.symbology, c.data, 10);
         SymbolRead read;
         const bool ok = DecodeAt1(c.decode, widths, options, &read);
         if (c.type == nullptr) {
@@ -95,7 +81,7 @@ TEST(GreyUpcEan, TextFormsFollowTheOptions) {
 // symbol from one end to the other. Similar edges and per-digit scaling read
 // through both.
 TEST(GreyUpcEan, ReadsThroughInkSpreadAndScaleDrift) {
-    const std::vector<float> clean = SymbolWidths(BARCODE_EANX, "978020137962");
+    const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_EANX, "978020137962", 10);
     struct Case { float spread, scale, drift; };
     const Case cases[] = {{0.35f, 1.0f, 0.0f}, {-0.35f, 1.0f, 0.0f}, {0.0f, 1.7f, 0.25f}, {0.3f, 2.3f, -0.2f}};
     for (const Case& c : cases) {
@@ -111,7 +97,7 @@ TEST(GreyUpcEan, ReadsThroughInkSpreadAndScaleDrift) {
 }
 
 TEST(GreyUpcEan, RefusesBrokenSymbols) {
-    const std::vector<float> clean = SymbolWidths(BARCODE_EANX, "590123412345");
+    const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_EANX, "590123412345", 10);
     SymbolRead read;
     // A digit swapped for another of its set: the check digit fails. Digit 2
     // (set A "2": 2 1 2 2) becomes "1" (2 2 2 1) at elements 8..11.

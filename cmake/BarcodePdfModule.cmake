@@ -1,0 +1,64 @@
+# SPDX-License-Identifier: Apache-2.0
+# The PDF module libbarcode_pdf.so: the poppler-cpp renderer built apart
+# from the reader, which loads it with dlopen the first time it opens a PDF
+# (reader/codecs/PdfModuleLoader.cpp), so that poppler and its libraries are
+# mapped only by processes that read a PDF. The reader looks for it beside
+# the program or library that holds the reader, in <bindir>/../<libdir> of an
+# installed tree, and in the library folder the build installs to.
+
+# poppler-cpp is GPL-2.0 or later; PDF support is on when it is found, and
+# without it PDF files are refused with a clear message.
+if(PkgConfig_FOUND)
+  pkg_check_modules(POPPLER_CPP QUIET IMPORTED_TARGET poppler-cpp)
+endif()
+option(BARCODE_WITH_PDF "Read PDF files through poppler-cpp (a module loaded on demand)" ${POPPLER_CPP_FOUND})
+if(BARCODE_WITH_PDF)
+  if(NOT POPPLER_CPP_FOUND)
+    message(FATAL_ERROR "BARCODE_WITH_PDF needs poppler-cpp (libpoppler-cpp-dev)")
+  endif()
+  add_library(barcode_pdf MODULE ${CODEC_DIR}/PdfPagesPoppler.cpp)
+  target_include_directories(barcode_pdf PRIVATE ${CODEC_DIR})
+  target_link_libraries(barcode_pdf PRIVATE PkgConfig::POPPLER_CPP)
+  # Every symbol it needs comes from its own libraries, none from the host.
+  target_link_options(barcode_pdf PRIVATE -Wl,--no-undefined)
+  set_target_properties(barcode_pdf PROPERTIES PREFIX lib SUFFIX .so)
+
+  target_sources(barcode_reader PRIVATE ${CODEC_DIR}/PdfModuleLoader.cpp)
+  file(RELATIVE_PATH _bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  target_compile_definitions(barcode_reader PRIVATE BARCODE_READER_WITH_PDF
+                             BARCODE_PDF_INSTALLED_LIBDIR="${CMAKE_INSTALL_FULL_LIBDIR}"
+                             BARCODE_PDF_BIN_TO_LIB="${_bin_to_lib}")
+  target_link_libraries(barcode_reader PRIVATE ${CMAKE_DL_LIBS})
+endif()
+
+# Copies the module beside the program or library target in the build tree
+# (one copy per folder), so that it reads PDF files where it was built.
+function(barcode_pdf_module_beside target)
+  if(NOT TARGET barcode_pdf)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  else()
+    get_target_property(folder ${target} LIBRARY_OUTPUT_DIRECTORY)
+  endif()
+  if(NOT folder)
+    get_target_property(folder ${target} BINARY_DIR)
+  endif()
+  get_target_property(module_folder barcode_pdf BINARY_DIR)
+  if(folder STREQUAL module_folder)
+    add_dependencies(${target} barcode_pdf)
+    return()
+  endif()
+  string(MD5 key "${folder}")
+  string(SUBSTRING ${key} 0 12 key)
+  set(copy barcode_pdf_beside_${key})
+  if(NOT TARGET ${copy})
+    add_custom_command(OUTPUT ${folder}/libbarcode_pdf.so
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:barcode_pdf> ${folder}/libbarcode_pdf.so
+                       DEPENDS barcode_pdf $<TARGET_FILE:barcode_pdf> VERBATIM)
+    add_custom_target(${copy} DEPENDS ${folder}/libbarcode_pdf.so)
+  endif()
+  add_dependencies(${target} ${copy})
+endfunction()
