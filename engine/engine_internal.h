@@ -33,6 +33,12 @@ void _kz_trace(void* hBarcode, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+/* The open-stream test is made at the call site, so that a read without a
+ * trace neither calls out nor evaluates the arguments of its trace lines
+ * (they have no side effects). The parentheses in (_kz_trace) reach the
+ * function itself. */
+#define _kz_trace(hBarcode, ...) \
+    (kz_state(hBarcode)->log_file != NULL ? (_kz_trace)((hBarcode), __VA_ARGS__) : (void)0)
 /* Flushes the session's trace stream, when one is open. */
 void _kz_trace_flush(void* hBarcode);
 

@@ -4,7 +4,7 @@
 
 #include "engine_internal.h"
 
-extern "C" void _kz_trace(void* hBarcode, const char* format, ...) {
+extern "C" void (_kz_trace)(void* hBarcode, const char* format, ...) {
     FILE* log = kz_state(hBarcode)->log_file;
     if (log == nullptr) return;
     va_list args;

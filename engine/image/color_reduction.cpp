@@ -3,6 +3,10 @@
 // the pixel buffers that a read makes.
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine_internal.h"
 #include "image_alloc.h"
 
@@ -83,11 +87,54 @@ void convert_row(const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t thres
         if (set_bit<kOneIsBlack>(grey_value(kDepth, src, i), threshold) != 0) dst[whole] |= static_cast<uint8_t>(mask);
 }
 
+#if defined(__SSE2__)
+// Bits of a byte in reverse order: the movemask of sixteen pixels has the
+// first one in bit 0, the one-bit row wants it in bit 7.
+struct ReversedBits {
+    uint8_t of[256];
+    constexpr ReversedBits() : of() {
+        for (int v = 0; v < 256; v++) {
+            int r = 0;
+            for (int b = 0; b < 8; b++)
+                if ((v & (1 << b)) != 0) r |= 0x80 >> b;
+            of[v] = static_cast<uint8_t>(r);
+        }
+    }
+};
+constexpr ReversedBits kReversedBits;
+
+// The 8-bit row sixteen pixels at a time, the same comparisons as the pixel
+// loop: v > T is a non-zero v - T in saturating arithmetic, v < T a non-zero
+// T - v. The pixels after the last whole sixteen go through the pixel loop.
+template <bool kOneIsBlack>
+void convert_row_8bit(const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t threshold) {
+    if (threshold > 255) {  // no 8-bit value compares with it bytewise
+        convert_row<8, kOneIsBlack>(src, dst, pixels, threshold);
+        return;
+    }
+    const __m128i t = _mm_set1_epi8(static_cast<char>(threshold));
+    const __m128i zero = _mm_setzero_si128();
+    const size_t blocks = pixels / 16;
+    for (size_t k = 0; k < blocks; k++) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k));
+        const __m128i beyond = kOneIsBlack ? _mm_subs_epu8(v, t) : _mm_subs_epu8(t, v);
+        const unsigned set = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero))) & 0xFFFFu;
+        dst[2 * k] = kReversedBits.of[set & 0xFFu];
+        dst[2 * k + 1] = kReversedBits.of[set >> 8];
+    }
+    convert_row<8, kOneIsBlack>(src + 16 * blocks, dst + 2 * blocks, pixels - 16 * blocks, threshold);
+}
+#endif
+
 template <bool kOneIsBlack>
 void convert_row(uint16_t depth, const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t threshold) {
     switch (depth) {
         case 4: convert_row<4, kOneIsBlack>(src, dst, pixels, threshold); break;
+#if defined(__SSE2__)
+        case 8: convert_row_8bit<kOneIsBlack>(src, dst, pixels, threshold); break;
+#else
         case 8: convert_row<8, kOneIsBlack>(src, dst, pixels, threshold); break;
+#endif
         case 16: convert_row<16, kOneIsBlack>(src, dst, pixels, threshold); break;
         case 24: convert_row<24, kOneIsBlack>(src, dst, pixels, threshold); break;
         default: convert_row<32, kOneIsBlack>(src, dst, pixels, threshold); break;

@@ -63,6 +63,14 @@ constexpr bool widths_below_terms() {
 }
 static_assert(widths_below_terms(), "element widths are 0 to 4 modules");
 
+constexpr bool six_elements_of_one_to_four() {
+    for (int v = 0; v < kValueCount; v++)
+        for (int j = 0; j < 6; j++)
+            if (code128_table[v][j] < 1) return false;
+    return true;
+}
+static_assert(six_elements_of_one_to_four(), "only the seventh element may be missing");
+
 // Character codes that a value appends in sets A and B. Control characters,
 // DEL and the function characters come out as spaces.
 const int32_t code128_charset_a[] = {
@@ -110,59 +118,180 @@ const float kOneEleventh = 0.09090909361839294f;
 
 enum CodeSet { kSetA, kSetB, kSetC };
 
-// Matches the symbol character whose first bar is runs[index] against the
-// width table (only the start characters when start is non-zero). Returns the
-// value of the best-scoring row, or -1.
-int code128_char_check(void* /*hBarcode*/, uint16_t* runs, uint32_t index, float iModuleSize, int length,
-                       uint16_t start) {
-    double modules[7];
-    for (uint32_t j = 0; j < 7; j++) {
-        const uint32_t i = index + j;
-        if (length < 0 || i < index || i >= static_cast<uint32_t>(length) || runs[i] == 0) return -1;
-        modules[j] = static_cast<double>(static_cast<float>(runs[i]) / iModuleSize);
-    }
-    double width = 0.0;
-    for (int j = 0; j < 6; j++) width += modules[j];
-    if (!(width >= kLeastCharacterModules && width <= kMostCharacterModules)) return -1;
+// The width rows as a prefix tree in preorder: rows that begin with the same
+// widths share the nodes of that beginning, so the partial score of a shared
+// beginning is formed, and tested against its limit, once for all of them.
+// The score of a row is still the sum of its seven terms in element order,
+// so every score and every limit test is the same as row by row.
+const int kElements = 7;
+const int kMaxNodes = kValueCount * kElements;
 
-    // The rows share the widths 0 to 4 per element, so each term is computed
-    // once (the same division, so the same value): all of them up front when
-    // every value is tried, else the first time a row needs one. Every term
-    // is at least 1.0, so 0.0 marks one not computed yet.
-    double term[7][kTermWidths];
-    for (int j = 0; j < 7; j++) {
-        term[j][0] = 1.0;
-        for (int w = 1; w < kTermWidths; w++) {
-            const double e = w;
-            term[j][w] = start != 0 ? 0.0 : (e > modules[j] ? e / modules[j] : modules[j] / e);
+struct WidthTree {
+    int8_t depth[kMaxNodes] = {};   // element index of the node, 0 to 6
+    int8_t width[kMaxNodes] = {};   // its width in modules
+    int16_t skip[kMaxNodes] = {};   // first node after its subtree
+    int16_t value[kMaxNodes] = {};  // symbol value at depth 6, else -1
+    int nodes = 0;
+    bool unique = true;  // no two values have the same widths
+
+    constexpr WidthTree(int first, int last) {
+        int order[kValueCount] = {};
+        int n = 0;
+        for (int v = first; v <= last; v++) {
+            // Insertion by the widths, element after element.
+            int at = n++;
+            while (at > 0 && compare(order[at - 1], v) > 0) {
+                order[at] = order[at - 1];
+                at--;
+            }
+            order[at] = v;
+        }
+        for (int i = 0; i < n; i++) {
+            int shared = 0;
+            if (i > 0) {
+                if (compare(order[i - 1], order[i]) == 0) unique = false;
+                while (shared < kElements && code128_table[order[i - 1]][shared] == code128_table[order[i]][shared])
+                    shared++;
+            }
+            for (int j = shared; j < kElements; j++) {
+                depth[nodes] = static_cast<int8_t>(j);
+                width[nodes] = static_cast<int8_t>(code128_table[order[i]][j]);
+                value[nodes] = static_cast<int16_t>(j == kElements - 1 ? order[i] : -1);
+                nodes++;
+            }
+        }
+        for (int i = 0; i < nodes; i++) {
+            int next = i + 1;
+            while (next < nodes && depth[next] > depth[i]) next++;
+            skip[i] = static_cast<int16_t>(next);
         }
     }
 
+    static constexpr int compare(int a, int b) {
+        for (int j = 0; j < kElements; j++)
+            if (code128_table[a][j] != code128_table[b][j]) return code128_table[a][j] < code128_table[b][j] ? -1 : 1;
+        return 0;
+    }
+};
+
+constexpr WidthTree kAllValues(0, kStop);
+constexpr WidthTree kStartValues(kStartA, kStartC);
+static_assert(kAllValues.unique && kStartValues.unique, "every symbol value has widths of its own");
+
+// Score terms of one character: term[j][w] for element j read as w modules,
+// 0.0 where still to be computed. Every term is at least 1.0; width 0 (no
+// seventh element) scores 1.0.
+struct Terms {
+    double term[kElements][kTermWidths];
+    double modules[kElements];  // run widths in modules, 0.0 until measured
+    const uint16_t* runs;
+    uint32_t index;
+    float module;
+
+    Terms(const uint16_t* r, uint32_t i, float m) : runs(r), index(i), module(m) {
+        for (int j = 0; j < kElements; j++) {
+            term[j][0] = 1.0;
+            for (int w = 1; w < kTermWidths; w++) term[j][w] = 0.0;
+            modules[j] = 0.0;
+        }
+    }
+
+    // Always the same divisions, so the same value however often it is asked.
+    double get(int j, int w) {
+        if (term[j][w] == 0.0) {
+            if (modules[j] == 0.0) modules[j] = static_cast<double>(static_cast<float>(runs[index + j]) / module);
+            const double e = w;
+            term[j][w] = e > modules[j] ? e / modules[j] : modules[j] / e;
+        }
+        return term[j][w];
+    }
+};
+
+// Allowance for rounding when a subtree is dropped by a lower bound of its
+// scores: the sums differ from exact ones by about 1e-14, far below it.
+const double kBoundMargin = 1e-9;
+
+// Best match among the values of a tree: the lowest-scoring value whose
+// partial scores all keep within their limits (the lowest value among equal
+// scores), or -1. With rest, a subtree is also dropped when rest[j], a lower
+// bound of the terms after element j, shows that none of its scores can be
+// within the last limit or at most the best score so far; such a subtree
+// holds no value that the full search would return.
+int best_value(const WidthTree& tree, Terms& terms, const double* rest) {
+    const double last_limit = kFirstLimit + kLimitStep * (kElements - 1);
+    double partial[kElements];
     int best = -1;
     double best_score = 0.0;
-    for (int v = start != 0 ? kStartA : 0; v <= (start != 0 ? kStartC : kStop); v++) {
-        double score = 0.0;
-        double limit = kFirstLimit;
-        bool complete = true;
-        for (int j = 0; j < 7; j++) {
-            const int w = code128_table[v][j];
-            if (term[j][w] == 0.0) {
-                const double e = w;
-                term[j][w] = e > modules[j] ? e / modules[j] : modules[j] / e;
-            }
-            score += term[j][w];
-            if (score > limit) {
-                complete = false;
-                break;
-            }
-            limit += kLimitStep;
+    for (int node = 0; node < tree.nodes;) {
+        const int j = tree.depth[node];
+        const double score = (j == 0 ? 0.0 : partial[j - 1]) + terms.get(j, tree.width[node]);
+        if (score > kFirstLimit + kLimitStep * j) {
+            node = tree.skip[node];
+            continue;
         }
-        if (complete && (best < 0 || score < best_score)) {
+        if (rest != nullptr) {
+            const double ceiling = best >= 0 ? best_score : last_limit;
+            if (score + rest[j] > ceiling + kBoundMargin) {
+                node = tree.skip[node];
+                continue;
+            }
+        }
+        partial[j] = score;
+        const int v = tree.value[node];
+        if (v >= 0 && (best < 0 || score < best_score || (score == best_score && v < best))) {
             best = v;
             best_score = score;
         }
+        node++;
     }
     return best;
+}
+
+// Whether the seven runs from index lie inside the array and none is empty.
+bool seven_runs(const uint16_t* runs, uint32_t index, int length) {
+    for (uint32_t j = 0; j < kElements; j++) {
+        const uint32_t i = index + j;
+        if (length < 0 || i < index || i >= static_cast<uint32_t>(length) || runs[i] == 0) return false;
+    }
+    return true;
+}
+
+// Matches the symbol character whose first bar is runs[index] against the
+// width table. Returns the value of the best-scoring row, or -1.
+int code128_char_check(const uint16_t* runs, uint32_t index, float iModuleSize, int length) {
+    if (!seven_runs(runs, index, length)) return -1;
+    Terms terms(runs, index, iModuleSize);
+    double width = 0.0;
+    for (int j = 0; j < 6; j++) {
+        terms.modules[j] = static_cast<double>(static_cast<float>(runs[index + j]) / iModuleSize);
+        width += terms.modules[j];
+    }
+    if (!(width >= kLeastCharacterModules && width <= kMostCharacterModules)) return -1;
+
+    // Every value is tried, so every term of the first six elements is needed
+    // anyway; the least of each bounds what the elements after a node add.
+    // The seventh element's least term is 1.0 (no seventh element).
+    double rest[kElements];
+    rest[kElements - 1] = 0.0;
+    rest[kElements - 2] = 1.0;
+    for (int j = kElements - 3; j >= 0; j--) {
+        double least = terms.get(j + 1, 1);
+        for (int w = 2; w < kTermWidths; w++) least = terms.get(j + 1, w) < least ? terms.get(j + 1, w) : least;
+        rest[j] = rest[j + 1] + least;
+    }
+    return best_value(kAllValues, terms, rest);
+}
+
+// The start character whose first bar is runs[index], matched like any other
+// character but only against the start rows, or -1. iModuleSize must be an
+// eleventh (kOneEleventh) of the first six runs: their widths in modules then
+// add up to 11 within single-precision rounding (a relative error below
+// 1e-6), so the 10-to-12 gate always passes and is left out, and the widths
+// are measured only as far as the rows are scored.
+int code128_start_check(const uint16_t* runs, uint32_t index, float iModuleSize, int length) {
+    if (!seven_runs(runs, index, length)) return -1;
+    Terms terms(runs, index, iModuleSize);
+    return best_value(kStartValues, terms, nullptr);
 }
 
 }  // namespace
@@ -176,7 +305,7 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     const uint32_t nStartWidth = kz_sum_runs(runs, index, index + 5);
     const float fModuleSize = static_cast<float>(nStartWidth) * kOneEleventh;
 
-    const int nStartValue = code128_char_check(hBarcode, runs, index, fModuleSize, nLength, 1);
+    const int nStartValue = code128_start_check(runs, index, fModuleSize, nLength);
     if (nStartValue < kStartA || nStartValue > kStartC) return 0;
     CodeSet set = nStartValue == kStartA ? kSetA : (nStartValue == kStartB ? kSetB : kSetC);
     _kz_trace(hBarcode, "\n\n\nFound start character %d\n", nStartValue);
@@ -192,7 +321,7 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     uint32_t nAppended = 0;
 
     uint32_t p = index + 6;
-    int v = code128_char_check(hBarcode, runs, p, fModuleSize, nLength, 0);
+    int v = code128_char_check(runs, p, fModuleSize, nLength);
     if (v == kStop) return 0;  // a symbol holds at least one character besides start and stop
 
     for (;;) {
@@ -244,7 +373,7 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
         }
 
         p += 6;
-        v = code128_char_check(hBarcode, runs, p, fModuleSize, nLength, 0);
+        v = code128_char_check(runs, p, fModuleSize, nLength);
         if (v == kStop) break;
     }
     if (nText == 0 || v != kStop) return 0;

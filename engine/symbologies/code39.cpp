@@ -10,8 +10,8 @@ namespace {
 
 // Character set and wide-element masks of Code 39 (ISO/IEC 16388): element i
 // of a character (0 = first bar, 8 = last bar) is bit 0x100 >> i.
-const char kCode39Chars[] = "* 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-.$/+%";
-const uint16_t kCode39Masks[] = {
+constexpr char kCode39Chars[] = "* 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-.$/+%";
+constexpr uint16_t kCode39Masks[] = {
     0x094, 0x0C4,                                                  // '*', space
     0x034, 0x121, 0x061, 0x160, 0x031, 0x130, 0x070, 0x025, 0x124, 0x064,  // '0'-'9'
     0x109, 0x049, 0x148, 0x019, 0x118, 0x058, 0x00D, 0x10C, 0x04C, 0x01C,  // 'A'-'J'
@@ -21,6 +21,9 @@ const uint16_t kCode39Masks[] = {
 };
 static_assert(sizeof kCode39Chars - 1 == sizeof kCode39Masks / sizeof kCode39Masks[0],
               "one mask per Code 39 character");
+// The mask of the start/stop character '*'.
+constexpr uint16_t kStartStopMask = kCode39Masks[0];
+static_assert(kCode39Chars[0] == '*', "the start/stop character comes first");
 
 // Runs of one character: five bars and the four spaces between them.
 const uint32_t kCharRuns = 9;
@@ -129,6 +132,10 @@ extern "C" int _code39_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
     trace_runs(hBarcode, runs, index, length);
 
     const bool need_start_stop = s->code39_need_start_stop != 0;
+    // A symbol that must begin with '*' is over at once when its first
+    // character is anything else (the loop below would read that one
+    // character and give up); only a trace needs the loop's lines for it.
+    if (need_start_stop && s->log_file == nullptr && _kz_mask_c39(runs + index, min, max) != kStartStopMask) return 0;
     const uint32_t start_index = index;
     char text[KZ_TEXT_BUFFER];
     int count = 0;

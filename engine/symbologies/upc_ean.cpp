@@ -89,28 +89,30 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
         for (uint32_t j = 0; j < 4; j++) small_widths = small_widths && upc_table[r][j] >= 0 && upc_table[r][j] < kCachedWidths;
 
     // With all four runs present the rows share a few widths per element, so
-    // each term is computed once; and since every term is at least 1.0, a row
-    // whose partial score fails the limit or cannot beat the best is dropped.
-    // The sums are formed in the same order, so the scores are the same.
-    if (all_runs && small_widths) {
+    // each term is computed once. Every row's score is then formed in full,
+    // the four terms added in element order as a partial score would be, and
+    // the rows are taken in order by the test the partial scores were put to:
+    // a partial score only grows (every term is at least 1.0), so a row that
+    // passes at its end passes all along and one that fails has failed by its
+    // end. That holds while no term is NaN, which takes a NaN module.
+    if (all_runs && small_widths && table_size <= kDigitRows && !std::isnan(iModuleSize)) {
         double term[4][kCachedWidths];
         for (uint32_t j = 0; j < 4; j++) {
             const float a = static_cast<float>(runs[index + j]);
             for (int32_t w = 0; w < kCachedWidths; w++) term[j][w] = ratio_term(static_cast<float>(w) * iModuleSize, a);
         }
+        double score[kDigitRows];
+        for (int32_t r = 0; r < table_size; r++) {
+            const int32_t* widths = upc_table[r];
+            score[r] = term[0][widths[0]] + term[1][widths[1]] + term[2][widths[2]] + term[3][widths[3]];
+        }
         int best_row = -1;
         double best_score = kMaxRatioScore;
         for (int32_t r = 0; r < table_size; r++) {
-            double score = 0.0;
-            uint32_t j = 0;
-            for (; j < 4; j++) {
-                score += term[j][upc_table[r][j]];
-                if (score > best_score || (best_row >= 0 && score == best_score)) break;
-            }
-            if (j == 4) {
-                best_row = r;
-                best_score = score;
-            }
+            // Over the limit, or no lower than the best (the earlier row wins a tie).
+            if (best_row >= 0 ? score[r] >= best_score : score[r] > best_score) continue;
+            best_row = r;
+            best_score = score[r];
         }
         return best_row;
     }

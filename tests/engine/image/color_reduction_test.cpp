@@ -2,6 +2,7 @@
 // release of reduced buffers, called directly on hand-made bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,6 +85,47 @@ TEST(ReduceColors, GreyValuesAgainstThreshold) {
                 << "bOneIsBlack " << one_is_black;
             EXPECT_EQ(row, c.row) << "the input pixels must not change";
             Release(session.handle(), out);
+        }
+    }
+}
+
+// 8-bit rows are converted sixteen pixels at a time where the machine allows:
+// every width around those blocks, every threshold up to those no byte reaches,
+// and grey values on both sides of each threshold give the bits of the
+// per-pixel rule. The rows are unpadded, so the sanitizer build catches a
+// block read past the last pixel.
+TEST(ReduceColors, EightBitRowsMatchThePixelRule) {
+    const uint16_t thresholds[] = {0, 1, 128, 254, 255, 256, 65535};
+    for (int width : {1, 15, 16, 17, 33}) {
+        for (uint16_t threshold : thresholds) {
+            SCOPED_TRACE("width " + std::to_string(width) + " threshold " + std::to_string(threshold));
+            // Two rows: the values next to the threshold and the extremes in
+            // turn, then a spread of all levels.
+            const int height = 2;
+            std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+            const int near[] = {threshold - 1, threshold, threshold + 1, 0, 255};
+            for (int x = 0; x < width; x++) {
+                pixels[x] = static_cast<uint8_t>(std::clamp(near[(x * 3) % 5], 0, 255));
+                pixels[width + x] = static_cast<uint8_t>(x * 37 + threshold);
+            }
+            for (uint16_t one_is_black = 0; one_is_black <= 1; one_is_black++) {
+                Session session;
+                session.Set16(KZ_COLOR_THRESHOLD, threshold);
+                tagBITMAP in = Record(width, height, width, 8, pixels.data());
+                tagBITMAP* out = _KZReduceColors(session.handle(), &in, one_is_black);
+                ASSERT_NE(out, nullptr);
+                for (int r = 0; r < height; r++) {
+                    std::string expected;
+                    for (int x = 0; x < width; x++) {
+                        const unsigned v = pixels[static_cast<size_t>(r) * width + x];
+                        expected += (one_is_black ? v > threshold : v < threshold) ? '1' : '0';
+                    }
+                    EXPECT_EQ(RowBits(out, r, width), expected) << "bOneIsBlack " << one_is_black << " row " << r;
+                    const uint8_t last = static_cast<const uint8_t*>(out->bmBits)[r * out->bmWidthBytes + (width - 1) / 8];
+                    EXPECT_EQ(last & (0xFF >> (1 + (width - 1) % 8)), 0) << "padding bits stay 0";
+                }
+                Release(session.handle(), out);
+            }
         }
     }
 }
