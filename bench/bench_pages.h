@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the benchmarks' A4 pages share: the page size at 300 dpi, the small
 // deterministic generator and the text-like content drawn with it.
 #ifndef BENCH_PAGES_H

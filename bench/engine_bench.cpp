@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Engine benchmarks: run extraction of one line (straight, slanted, vertical)
 // and a whole read of an A4 page at 300 dpi (2480 x 3508, one bit per pixel).
 #include <benchmark/benchmark.h>

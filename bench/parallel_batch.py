@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 # Measures how barscan's --jobs scales: builds a batch of 200 A4 pages with
 # barcodes drawn by zint, scans it with --jobs 1 and with more workers (up to
 # the cores, at most 8), checks that the output is identical, prints the times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Comparison of the engine with the peer decoders zxing-cpp and ZBar on the same
 // in-memory A4 pages at 300 dpi: one symbol (rendered by zint) per page, a blank page
 // and a text-like page. Prints the time per page per decoder, what each found, a summary.

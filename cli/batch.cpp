@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The worker pool of a batch. Inputs are handed out by an atomic counter, so
 // a slow file holds up only its own worker; finished results wait in their
 // input slot until everything before them has been delivered.

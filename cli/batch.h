@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parallel scanning of a batch: worker threads, each with its own reader,
 // take inputs in turn; results come back on the calling thread in input order.
 #ifndef BARSCAN_BATCH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Definition and checking of barscan's options with CLI11. Reader options are
 // bound to the settings directly; lists (symbologies, directions, rectangle,
 // format) are parsed after CLI11 so that their messages can name the problem.

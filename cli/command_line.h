@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line of barscan: every option with its default, the help text
 // with the exit codes, and the checks that refuse bad values before any scan.
 #ifndef BARSCAN_COMMAND_LINE_H

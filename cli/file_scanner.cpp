@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scanning of one input with a reader object: the file is decoded once and
 // its pages are read one at a time, so that every page is scanned and each
 // page's problems are reported on their own.

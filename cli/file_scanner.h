@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One worker's scanner: a reader object set up from the settings, which
 // scans an input page by page and collects what it found.
 #ifndef BARSCAN_FILE_SCANNER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Expansion of the command-line inputs: folders walked recursively with a
 // name filter, and name lists read from a file or standard input.
 #include "inputs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list of things to scan, in the order given: files, the files found
 // under folders (walked recursively, filtered by name, sorted), standard
 // input, and problems found on the way, each reported in its place.

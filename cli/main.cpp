@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // barscan: scans image files for one-dimensional barcodes and prints them.
 // Parses the command line, gathers the inputs, runs the batch and turns what
 // was found into the output, the summary and the exit code.

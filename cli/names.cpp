@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Symbology and direction names: one table each, shared by parsing, the
 // defaults shown in --help and the direction printed with every result.
 #include "names.h"

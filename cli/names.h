@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names of the command line for symbologies and scan directions, and their
 // mapping onto the reader's option fields and direction bits.
 #ifndef BARSCAN_NAMES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Output formats. Texts are ISO 8859-1 as decoded and go out as UTF-8; the
 // line-based text and raw formats escape control characters so that one
 // barcode is always one line, and JSON and CSV carry the exact text (CSV

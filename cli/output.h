@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three output formats of barscan (TYPE:TEXT lines, JSON Lines, CSV) and
 // the problem messages on standard error.
 #ifndef BARSCAN_OUTPUT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress bar drawing: carriage return, bar, counts; erased with an ANSI
 // clear-to-end-of-line so that the terminal line is left empty.
 #include "progress.h"

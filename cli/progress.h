@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A one-line progress bar on standard error, redrawn at most ten times a
 // second and erased before anything else is written to the terminal.
 #ifndef BARSCAN_PROGRESS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parsing of --rect and its mapping from picture coordinates to the reader's,
 // whose y counts rows from the bottom of the page.
 #include "scan_rect.h"

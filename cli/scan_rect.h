@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scan rectangle of --rect: parsed from "X,Y,W,H" in pixels or in percent
 // of the page, in picture coordinates (origin top-left, y downwards), and
 // turned into the reader's rectangle for a page of a given size.

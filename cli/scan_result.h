@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the scan of one input gave: its barcodes with page, rectangle and
 // direction, the pages read, and the problems met (file or page).
 #ifndef BARSCAN_SCAN_RESULT_H

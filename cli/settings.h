@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one run of barscan was asked to do: the reader's options, the scan
 // rectangle and the tool's own choices (inputs, output format, workers).
 #ifndef BARSCAN_SETTINGS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Escaping of control characters in line-based output.
 #include "text_escape.h"
 

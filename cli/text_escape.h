@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Barcode texts and file names made safe to print: texts are ISO 8859-1 and
 // go out as UTF-8; control characters in line-based output become \xHH.
 #ifndef BARSCAN_TEXT_ESCAPE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * barcode_engine.h - public C interface of the one-dimensional barcode engine.
  *

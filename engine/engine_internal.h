@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * engine_internal.h - declarations shared between the engine's source files:
  * pipeline stages, run extraction, the candidate store, the decoder entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numbered parameters: KZSetParameter / KZGetParameter, and the trace log switch.
 #include <cstring>
 

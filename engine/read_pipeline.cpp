@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The read entry points: bitmap preparation and the two scan passes, plus the
 // file entry points, which have no image decoder in the engine.
 #include <climits>

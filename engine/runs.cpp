@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Run-length extraction: one scan line of the one-bit working image (a row in
 // the horizontal pass, a column in the vertical pass, straight or slanted) as
 // alternating white/black run lengths, white first.

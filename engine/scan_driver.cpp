@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scan driver: which lines of a pass are read (line jump, hit streak,
 // slants), the runs of each line forward and reversed, and the dispatch of
 // every candidate start position to the enabled decoders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Session record: creation with the defaults, slot reset and release.
 #include <cstdlib>
 #include <cstring>

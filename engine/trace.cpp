@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trace log output: every stage writes through these, and only while the
 // session's trace stream is open. Write failures are ignored on purpose.
 #include <cstdarg>

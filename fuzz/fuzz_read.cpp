@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target: one input is read twice, as read options plus a small
 // bitmap of any depth through KZReadBarCodeFromBitmap, and as decoder options
 // plus a run array offered to every decoder entry point. A broken promise of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader object: construction and destruction, and the mapping of the
 // option fields onto the engine's numbered parameters.
 #include "BarcodeReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader class: reading options as public fields, scanning of image files,
 // bitmaps, bitmap handles, packed DIBs and image files held in memory, and the
 // list of results of the last scan, queried by a 1-based index.

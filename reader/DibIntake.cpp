@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packed DIB intake: the header is checked against the memory block that
 // holds it before any field is trusted, then the rows are read by the engine
 // (one-bit rows from a copy, which the engine changes; 4- and 8-bit rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image layer of the reader: bitmap objects decoded from image files or made
 // in memory, with pages, pixel access, resolution and pixel locking, plus the
 // bitmap-handle layer. Built on Leptonica, which no caller has to see.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Global memory blocks: a size, a lock count and the bytes, in one heap
 // allocation per block.
 #include "GlobalMemory.h"

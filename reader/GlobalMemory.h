@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Global memory blocks, as a scanner driver hands a packed bitmap over:
 // allocate, lock, unlock, free and ask the size of a block by its handle.
 // Each block keeps its own lock count; blocks are independent of each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Leptonica plumbing of the image layer: converting a page into the row
 // layouts of a pixel lock. Leptonica keeps a
 // set bit of a one-bit image as black and packs the leftmost pixel into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Leptonica plumbing of the image layer: owning pointers, silenced messages,
 // and conversion of a page into the one-bit, 8-bit grey and 24-bit row
 // layouts that pixel locks hand out.

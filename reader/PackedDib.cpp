@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds a packed DIB from a bitmap: BITMAPINFOHEADER, grey colour table and
 // padded rows in a global memory block, bottom-up or top-down.
 #include "PackedDib.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packed device-independent bitmaps: the layout constants of the header, and
 // a builder that turns a bitmap into a packed DIB in a global memory block,
 // the form in which a scanner driver hands a page over.

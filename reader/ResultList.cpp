@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader's result list: results of each engine read are copied in with
 // their page, and queried by a 1-based index.
 #include <algorithm>

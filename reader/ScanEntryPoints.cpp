@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scanning of image files (from disk or memory) with their page loop, of
 // bitmap objects and bitmap handles, and the scan rectangle. The engine never
 // writes into the caller's image: one-bit pixels, which it changes in place,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 # Makes the sample pages in samples/: barcodes drawn by the zint command, placed
 # on white pages and written as PNG and multi-page TIFF by the small writers below.
 # Run once from anywhere; the output is committed, so barscan needs no zint.

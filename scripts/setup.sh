@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages the project builds, tests and benchmarks with.
 # Runs as root or through sudo; does nothing when everything is present.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colour reduction of deeper bitmaps to one bit per pixel by a grey-level
 // threshold, the photometric inversion of a one-bit image, and the release of
 // the pixel buffers that a read makes.

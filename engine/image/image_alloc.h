@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * image_alloc.h - checked size arithmetic for the pixel buffers that image
  * preparation allocates (the one-bit reduction and the rotated images).

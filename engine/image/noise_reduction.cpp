@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Noise reduction of a one-bit bitmap: short black runs (and, with despeckle,
 // short white gaps) are removed along the bars' direction; columns are cleaned
 // by turning the image a quarter turn, cleaning its rows and turning it back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scan rectangle: every byte of the one-bit working image outside the
 // rectangle is whitened, so that nothing outside it can be decoded.
 #include <cstring>

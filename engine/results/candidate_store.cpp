@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate store: decoder reports are filtered by length, placed as
 // rectangles in bitmap coordinates, and merged into matching candidates or
 // opened as new ones; every change is offered to promotion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Promotion of candidates to results (read count and line span), removal of
 // results nested inside others on the same axis at the end of a pass, and
 // the fall-back choice of the most-read candidate.

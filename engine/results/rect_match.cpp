@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rectangle tests of the candidate store: whether a read lies close enough
 // to a candidate to count for it, and whether one rectangle lies inside another.
 #include "engine_internal.h"

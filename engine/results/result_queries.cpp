@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result queries: rectangle, direction and read count of each result of
 // the last read.
 #include "engine_internal.h"

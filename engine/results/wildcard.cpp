@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Comparison and fill-in of decoded texts under the wildcard rule: '~' marks
 // a character the decoder could not read and matches any character.
 #include <cstring>

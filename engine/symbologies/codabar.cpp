@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Codabar decoder: the start character, the data characters and the stop
 // character, each told by the mask of its widest elements, read from the run
 // array of one scan line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 128 decoder: start character, symbol characters of code sets A, B and C
 // with shifts and code changes, the modulo-103 check character, the stop pattern
 // and the quiet zone behind it, read from the run array of one scan line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 2 of 5 decoder, interleaved and not: the start pattern and the width
 // classes taken from it, the digits, the stop pattern and the quiet zones on
 // both sides, read from the run array of one scan line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 39 decoder: reads one symbol from the runs of a scan line, nine runs
 // per character plus the inter-character gap, with the widest three elements
 // of each character giving its pattern and a pitch check that resynchronises

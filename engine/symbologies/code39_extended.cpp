@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Full-ASCII Code 39: turns the shift pairs ($, %, / and + followed by a
 // letter) of a Code 39 text into the ASCII characters they stand for.
 #include "engine_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Single-precision tolerance test shared by the UPC/EAN and patch decoders.
 #include <cmath>
 

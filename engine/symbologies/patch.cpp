@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Patch code decoder: four bars and three narrow spaces, two of the bars wide,
 // classified against a module taken from the whole group; the six types carry
 // only their name.

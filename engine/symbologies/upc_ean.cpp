@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EAN-13, UPC-A, EAN-8 and UPC-E decoder: measures the module on the start
 // guard, matches every digit against the number-set widths, tests the guards
 // and the trailing quiet zone, and hands digits and parity letters to the

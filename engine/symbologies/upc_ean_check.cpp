@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EAN/UPC check digits: the EAN-13 leading digit from the left half's parity,
 // the UPC-E check digit from its parity and its expansion to UPC-A, every
 // check-digit test, and one retry in reversed digit order for a backward read.

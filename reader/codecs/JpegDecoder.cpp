@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JPEG decoding through libjpeg with a silent error manager. Errors end the
 // decoding by longjmp, so the decoding frame holds no object with a
 // destructor; what it owns lives in a heap record the library also holds.

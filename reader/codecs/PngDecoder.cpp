@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG decoding through libpng with silent error and warning handlers.
 // libpng reports errors by longjmp, so the decoding frame holds no object
 // with a destructor: everything it owns lives in a heap context record that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PNG and JPEG decoding that never prints: libpng and libjpeg write their
 // errors and warnings to stderr unless given handlers of their own, which
 // Leptonica does not give them, so these two formats are decoded here; the

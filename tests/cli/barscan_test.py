@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 # Tests of the barscan executable: output on the bundled samples in every
 # format, inputs, reader options, bad arguments, unreadable files, exit codes
 # and batches in parallel. Images beyond the samples are drawn with zint.

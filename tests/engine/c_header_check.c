@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* A C99 program against the public header: creates a session, reads a blank
  * bitmap, converts a full-ASCII text and releases the session. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The read pipeline and the scan driver: trace lines, lines visited, passes,
 // bad bitmap records, and the file entry points.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Run extraction of rows and columns: straight, slanted and oversampled.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Session defaults, the numbered parameters and the trace log switch.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Loads the shared engine with ctypes, as a Python caller would, and reads a
 Code 39 symbol drawn from the module row that the zint command dumps."""
 import ctypes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scanning bitmap objects, bitmap handles and packed DIBs: each gives the
 // results of the file of the same picture, hands the engine the expected
 // depth, resolution and photometric value, leaves the caller's image as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two readers scanning at the same time on two threads give what each gives
 // alone: nothing of a scan lives outside its reader and its images.
 #include <gtest/gtest.h>

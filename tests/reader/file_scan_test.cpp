@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scanning image files: every supported kind of file holding the same two
 // symbols, files written by zint itself, the page loop under PageNo and
 // MultipleRead, files held in memory, and files that cannot be read.

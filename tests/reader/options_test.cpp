@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reader options: the defaults read back from a new session, the mapping of
 // every field onto its engine parameter with the 16-bit cut and the exchanged
 // direction bits, the moment options reach the engine, and the scan rectangle.

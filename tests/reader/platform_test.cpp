@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform layer under the reader: bitmap objects from files and memory
 // with pages, formats and resolution; pixel locks in the one-bit and 24-bit
 // layouts; bitmap handles; global memory blocks; and the packed DIB builder.

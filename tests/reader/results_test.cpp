@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result list: results copied from each engine read in its order with
 // text, type, rectangle, exchanged direction and page; empty answers out of
 // range; at most 1024 results over the pages of a scan; returned strings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 39 drawing for tests: patterns written out from the symbology's own
 // narrow/wide table, independent of the engine's mask table.
 #include "code39_draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 39 symbols drawn by the tests themselves, with any narrow width and
 // wide-to-narrow ratio, as width strings, run arrays or one-bit images.
 #ifndef CODE39_DRAW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The row and the run arrays of the direct decoder calls, as the scan driver
 // and the dispatcher hand them over.
 #include "decoder_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared fixture of the decoder tests that call one decoder directly on
 // hand-built run arrays, as the dispatcher calls it on a forward row.
 #ifndef DECODER_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hand-drawn patch codes and 2 of 5 symbols, and run arrays from widths.
 #include "draw_symbols.h"
 

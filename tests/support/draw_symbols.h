@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Symbols drawn by hand where zint draws none: patch codes and the plain
 // (non-interleaved) 2 of 5 layout, as element widths, run arrays or images.
 #ifndef DRAW_SYMBOLS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers: one-bit images, zint rendering, run arrays and whole reads.
 #include "test_image.h"
 

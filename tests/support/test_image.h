@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers: one-bit images (rendered by zint or drawn from bar widths),
 // run arrays built from module strings, and whole reads through the engine.
 #ifndef TEST_IMAGE_H

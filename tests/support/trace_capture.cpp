@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trace capture of the tests: a temporary file as the session's trace stream,
 // and trace files read back whole.
 #include "trace_capture.h"

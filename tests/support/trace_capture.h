@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Capture of what a session writes to its trace stream, and the reading back
 // of a trace file, for tests that check the decoders' trace lines.
 #ifndef TRACE_CAPTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deterministic fuzzing: random and mutated run arrays offered to every
 // decoder entry point, random small bitmaps and noisy symbols read whole.
 // A case fails only on a crash, a sanitizer report or a result that breaks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // False positives: generated images that hold no barcode at all (text-like
 // blobs, noise, halftone dots, grids, dithered gradients, line art, a page of
 // rectangles), read with every symbology on in all four directions, on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every read and every decoder call must leave in the session, whatever
 // the input: shared by the deterministic fuzz test and the libFuzzer target.
 // Each check returns "" when all is well, else what is wrong.

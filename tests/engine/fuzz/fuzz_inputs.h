@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inputs for fuzzing, shared by the deterministic fuzz test and the libFuzzer
 // target: a byte- or seed-driven source of choices, random session options,
 // exact-size run arrays and pixel buffers, and the decoder entry points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colour reduction to one bit per pixel, the photometric inversion and the
 // release of reduced buffers, called directly on hand-made bitmaps.
 #include <gtest/gtest.h>

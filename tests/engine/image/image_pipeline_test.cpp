@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image preparation seen through whole reads: every depth and photometric
 // convention reaches the scan as the same one-bit image, the caller's pixels
 // change only where a one-bit image is prepared in place, and records too

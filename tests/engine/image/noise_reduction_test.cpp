@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Noise reduction: removal of short black runs in a row, despeckle, the
 // quarter turns, and the cleaning of a bitmap along its rows or columns.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scan rectangle: whitening of every byte outside it, with corners in
 // pixels or percent and y counted from the end of the bitmap in memory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The candidate store: length filter, rectangles of both passes and of
 // slanted and reversed lines, merging with wildcards, types and duplicates,
 // the per-slant line record, full tables, release of the copies, trace lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Promotion with the read count and the line-span test, results following
 // their candidates, removal of nested results at the end of a pass, the best
 // bet with its tie rule, and the full result table.

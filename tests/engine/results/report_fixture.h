@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared fixture of the result tests: a session whose line fields are set as
 // the scan driver sets them, decoder reports fed straight into the store, and
 // a trace log in a temporary file.

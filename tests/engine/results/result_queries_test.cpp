@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The result queries (index range, the unsigned ordering of the corners,
 // null targets, direction, confidence, trace lines) and the result arrays
 // of whole reads of rendered symbols.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Codabar decoder: symbols rendered by zint read end to end in every
 // orientation; hand-built run arrays for the start, data and stop groups, the
 // step back onto the stop character, the width limits, the trailing quiet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 128 decoder: symbols drawn by zint read end to end in four orientations,
 // and hand-built run arrays decoded directly for shifts, function characters,
 // check characters, the stop, the trailing quiet zone and the text limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 2 of 5 decoder: interleaved symbols rendered by zint and plain ones
 // drawn by hand, read end to end; hand-built run arrays for the start test, the
 // width classes, Tests A and B, the digit loop, the stop pattern, both quiet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Full-ASCII Code 39 conversion: every shift pair against the published
 // table, the characters that pass unchanged, every rejected input and the
 // output buffer bounds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code 39 decoder: symbols rendered by zint and drawn by the tests, read end
 // to end; hand-built run arrays for the width limits, the pitch check, the
 // unrecognised-character mark, the acceptance rules, the trailing quiet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Patch code decoder: the six types drawn by hand and read end to end when
 // asked for; hand-built run arrays for the narrow/wide classes, the small-module
 // limit, the non-types, the trailing quiet zone and the trace lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UPC/EAN check digits: EAN-13 leading digits from parity, EAN-8 and UPC-E
 // check digits, the UPC-E expansion in both text forms, the reversal retry
 // for backward reads, and malformed strings.

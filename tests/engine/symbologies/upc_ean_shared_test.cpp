@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The UPC/EAN readers tried at one position share their left-half reads when
 // tracing is off, and read them anew when it is on: both ways must give the
 // same candidates and results, for every combination of the UPC/EAN options.

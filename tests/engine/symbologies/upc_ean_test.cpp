@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UPC/EAN decoder: EAN-13, UPC-A, EAN-8 and UPC-E symbols rendered by zint,
 // read end to end in four orientations under the typing and text options;
 // hand-built run arrays for the guards, the digit match, the check digits,
