@@ -4,9 +4,11 @@
 # (ZXingReader) and ZBar (zbarimg) on scanner-like pages, and barscan's cost
 # per page in a batch next to the decoding time of the same files.
 #   /usr/bin/python3 bench/decode_bench.py [--build build] [--pages 10] [--rounds 7]
-#                                          [--barscan-args=--no-try-harder]
+#                                          [--barscan-args=--no-try-harder] [--without-barcode]
 # Pages: 1700 x 2200 pixels at 200 dpi with one zint symbol each, as 8-bit
-# grey PNG, grey JPEG and G4 TIFF (Pillow writes them). Each file is run
+# grey PNG, grey JPEG and G4 TIFF (Pillow writes them); with --without-barcode
+# also grey PNG pages without one (blank paper, printed text, a photo-like
+# texture), where barscan's grey-level pass always runs. Each file is run
 # A B C A B C ... so that drift of the machine's speed hits all alike; the
 # table gives medians and the median of the per-file ratios.
 import argparse
@@ -18,7 +20,11 @@ import sys
 import tempfile
 import time
 
+import numpy as np
 from PIL import Image, ImageFilter
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "accuracy"))
+import make_degraded  # noqa: E402  (the text and photo-like pages of the degraded set)
 
 PAGE_W, PAGE_H, DPI = 1700, 2200, 200
 
@@ -32,6 +38,7 @@ SYMBOLS = [
 ]
 
 KINDS = [("grey PNG", "png"), ("grey JPEG", "jpg"), ("G4 TIFF", "tif")]
+EMPTY_KINDS = [("blank PNG", "blank.png"), ("text PNG", "text.png"), ("photo PNG", "photo.png")]
 
 
 def render_pages(folder, count):
@@ -58,6 +65,29 @@ def render_pages(folder, count):
     return files
 
 
+def render_empty_pages(folder, count):
+    """Writes count pages of each kind without a barcode; returns {suffix: [paths]}."""
+    files = {suffix: [] for _, suffix in EMPTY_KINDS}
+    for n in range(count):
+        rng = np.random.default_rng([7, n])
+        paper = 245 + rng.normal(0, 3, (PAGE_H, PAGE_W))
+        pages = {"blank.png": Image.fromarray(np.clip(paper, 0, 255).astype(np.uint8), "L")}
+        # The degraded set's 900 x 650 text page, twice as large, top and bottom.
+        text, _ = make_degraded.empty_page("text", n, 1)
+        text = text.resize((text.width * 2, text.height * 2), Image.BICUBIC)
+        page = Image.new("L", (PAGE_W, PAGE_H), 255)
+        page.paste(text, (0, 0))
+        page.paste(text, (0, text.height))
+        pages["text.png"] = page
+        photo, _ = make_degraded.empty_page("texture", n, 1)
+        pages["photo.png"] = photo.resize((PAGE_W, PAGE_H), Image.BICUBIC)
+        for suffix, image in pages.items():
+            path = os.path.join(folder, "empty-%02d-%s" % (n, suffix))
+            image.save(path, dpi=(DPI, DPI))
+            files[suffix].append(path)
+    return files
+
+
 def wall(command, failures=None):
     start = time.perf_counter()
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -75,6 +105,8 @@ def main():
     parser.add_argument("--pages", type=int, default=10, help="pages of each kind")
     parser.add_argument("--rounds", type=int, default=7, help="runs of each command on each file")
     parser.add_argument("--barscan-args", default="", help="options for barscan (default: its own defaults)")
+    parser.add_argument("--without-barcode", action="store_true",
+                        help="also pages without a barcode: blank, printed text, photo-like")
     args = parser.parse_args()
     barscan = os.path.join(args.build, "cli", "barscan")
     options = args.barscan_args.split()
@@ -87,12 +119,16 @@ def main():
     folder = tempfile.mkdtemp(prefix="decode-bench-")
     try:
         files = render_pages(folder, args.pages)
+        kinds = list(KINDS)
+        if args.without_barcode:
+            files.update(render_empty_pages(folder, args.pages))
+            kinds += EMPTY_KINDS
         print("%d pages of %d x %d at %d dpi per kind, %d runs each, %d cores; barscan %s" %
               (args.pages, PAGE_W, PAGE_H, DPI, args.rounds, os.cpu_count() or 0, " ".join(options) or "defaults"))
         header = ["kind", "barscan ms"] + ["%s ms" % p for p in peers] + ["/%s" % p for p in peers] + \
                  ["batch ms/page", "decode ms", "batch/decode"]
         print("  ".join("%-13s" % h for h in header))
-        for name, ext in KINDS:
+        for name, ext in kinds:
             paths = files[ext]
             commands = {"barscan": lambda p: [barscan] + options + [p]}
             if "ZXing" in peers:
