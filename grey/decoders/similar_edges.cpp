@@ -38,11 +38,15 @@ CharMatch MatchSimilarEdges(const float* w, const PatternTable& table) {
     for (size_t row = 0; row < table.count; ++row) {
         const uint8_t* p = table.widths + row * n;
         float err = 0.0f, dev = 0.0f, pbars = 0.0f;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            const float d = std::fabs(sums[i] - static_cast<float>(p[i] + p[i + 1]));
+        // Every term is non-negative, so once the sum reaches the runner-up
+        // the row can change neither the best nor the runner-up.
+        size_t k = 0;
+        for (; k + 1 < n && err < second; ++k) {
+            const float d = std::fabs(sums[k] - static_cast<float>(p[k] + p[k + 1]));
             err += d * d;
             if (d > dev) dev = d;
         }
+        if (k + 1 < n || err >= second) continue;
         for (size_t i = 0; i < n; ++i)
             if (table.bar_mask & (1u << i)) pbars += p[i];
         const float db = bars - pbars;
