@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
@@ -19,8 +20,11 @@ inline void PackRowBytes(const uint8_t* in, size_t count, uint32_t* line, size_t
     const size_t whole = (count - 1) / 4;
     const uint32_t flip = invert ? 0xFFFFFFFFu : 0u;
     for (size_t w = 0; w < whole; ++w) {
-        const uint32_t word = (uint32_t{in[4 * w]} << 24) | (uint32_t{in[4 * w + 1]} << 16) |
-                              (uint32_t{in[4 * w + 2]} << 8) | uint32_t{in[4 * w + 3]};
+        uint32_t word;
+        std::memcpy(&word, in + 4 * w, 4);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        word = __builtin_bswap32(word);  // the first byte most significant
+#endif
         line[w] = word ^ flip;
     }
     for (size_t w = whole; w < wpl; ++w) {

@@ -9,6 +9,10 @@
 #include <libdeflate.h>
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -90,6 +94,21 @@ uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
     return pb <= pc ? b : c;
 }
 
+// row[i] += add[i] for two rows that do not overlap, sixteen bytes at a time
+// where SSE2 is there: most rows of scanned pages are filtered against the
+// row above.
+void AddBytes(uint8_t* row, const uint8_t* add, size_t bytes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(r, a));
+    }
+#endif
+    for (; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + add[i]);
+}
+
 // Undoes the filter of one row in place; prev is the row above, unfiltered
 // (null for the first row). False for a filter type that does not exist.
 bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t bpp) {
@@ -99,8 +118,7 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
         for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
         return true;
     case 2:
-        if (prev != nullptr)
-            for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+        if (prev != nullptr) AddBytes(row, prev, bytes);
         return true;
     case 3:
         for (size_t i = 0; i < bytes; ++i) {
