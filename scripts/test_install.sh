@@ -3,7 +3,8 @@
 # Installs a build into a temporary prefix, builds two outside projects on it
 # (the CMake package; pkg-config alone), reads samples/ean13.png with each, checks
 # that the shared libraries export their public interface and nothing else, and
-# that PDF files are read through the module loaded on demand.
+# that PDF files are read through the module loaded on demand, and that the
+# Debian package holds what an installation does.
 #   scripts/test_install.sh [BUILD_DIR]    default build/ (configured and built when needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -124,6 +125,30 @@ if [ -f "$libdir/libbarcode_pdf.so" ] && command -v img2pdf >/dev/null; then
   mv "$tmp/aside.so" "$libdir/libbarcode_pdf.so"
 else
   echo "skipped: PDF checks (no PDF module installed, or no img2pdf)"
+fi
+
+# 4. The Debian package holds the libraries, headers, CMake and pkg-config
+# files, barscan with its man page and completion.
+if command -v cpack >/dev/null && command -v dpkg >/dev/null; then
+  (cd "$build" && cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack -G DEB"; }
+  deb=$(find "$tmp/deb" -maxdepth 1 -name '*.deb' | head -n 1)
+  if [ -n "$deb" ]; then
+    listing=$(dpkg -c "$deb" | awk '{print $6}')
+    missing=""
+    for path in ./usr/bin/barscan ./usr/lib/libbarcode_engine.so.0 ./usr/lib/libbarcode_reader.so.0 \
+                ./usr/lib/libbarcode_engine.a ./usr/lib/libbarcode_reader.a ./usr/include/barcode/barcode_engine.h \
+                ./usr/include/barcode/BarcodeReader.h ./usr/include/barcode/barcode_api.h \
+                ./usr/lib/cmake/BarcodeEngine/BarcodeEngineConfig.cmake ./usr/lib/pkgconfig/barcode-engine.pc \
+                ./usr/lib/pkgconfig/barcode-reader.pc ./usr/share/man/man1/barscan.1 \
+                ./usr/share/bash-completion/completions/barscan ./usr/share/doc/barcode-engine/LICENSE; do
+      grep -qxF "$path" <<<"$listing" || missing="$missing $path"
+    done
+    [ -z "$missing" ] && echo "ok: Debian package contents" || fail "the Debian package lacks$missing"
+  else
+    fail "cpack made no .deb"
+  fi
+else
+  echo "skipped: Debian package (no cpack or dpkg)"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures install check(s) failed" >&2; exit 1; }
