@@ -7,6 +7,10 @@
 
 #include <leptonica/allheaders.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -218,6 +222,32 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
     }
 }
 
+void ReverseWordBytes(const void* in, void* out, size_t words, uint32_t flip) {
+    const uint8_t* src = static_cast<const uint8_t*>(in);
+    uint8_t* dst = static_cast<uint8_t*>(out);
+    size_t w = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Four words at a time: bytes swapped within each 16-bit half, then the
+    // halves of each word.
+    const __m128i flips = _mm_set1_epi32(static_cast<int>(flip));
+    for (; w + 4 <= words; w += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * w));
+        __m128i r = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        r = _mm_shufflehi_epi16(_mm_shufflelo_epi16(r, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * w), _mm_xor_si128(r, flips));
+    }
+#endif
+    for (; w < words; ++w) {
+        uint32_t word;
+        std::memcpy(&word, src + 4 * w, 4);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        word = __builtin_bswap32(word);
+#endif
+        word ^= flip;
+        std::memcpy(dst + 4 * w, &word, 4);
+    }
+}
+
 void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& out,
               int32_t* stride) {
     const int64_t rowBytes = (static_cast<int64_t>(width) + 3) / 4 * 4;
@@ -234,11 +264,7 @@ void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
             const l_uint32* src = data + static_cast<size_t>(y + r) * wpl;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
             if (x % 4 == 0) {
-                const l_uint32* words = src + x / 4;
-                for (int64_t w = 0; w < rowBytes / 4; ++w) {
-                    const l_uint32 word = __builtin_bswap32(words[w]);
-                    std::memcpy(dst + 4 * w, &word, 4);
-                }
+                ReverseWordBytes(src + x / 4, dst, static_cast<size_t>(rowBytes / 4));
             } else {
                 for (int32_t c = 0; c < width; ++c) dst[c] = static_cast<uint8_t>(GET_DATA_BYTE(src, x + c));
             }

@@ -56,6 +56,12 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
 void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& rows,
               int32_t* stride);
 
+// Leptonica keeps a row as 32-bit words with the leftmost byte most
+// significant: words bytes in order to such words and back, each word's
+// bytes reversed on a little-endian machine, flip xor-ed into every word.
+// in and out do not overlap.
+void ReverseWordBytes(const void* in, void* out, size_t words, uint32_t flip = 0);
+
 }  // namespace detail
 }  // namespace Drawing
 }  // namespace VandrelBarcodeLib

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "LeptonicaSupport.h"
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
@@ -19,14 +20,7 @@ inline void PackRowBytes(const uint8_t* in, size_t count, uint32_t* line, size_t
                          uint8_t lastMask = 0xFF) {
     const size_t whole = (count - 1) / 4;
     const uint32_t flip = invert ? 0xFFFFFFFFu : 0u;
-    for (size_t w = 0; w < whole; ++w) {
-        uint32_t word;
-        std::memcpy(&word, in + 4 * w, 4);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        word = __builtin_bswap32(word);  // the first byte most significant
-#endif
-        line[w] = word ^ flip;
-    }
+    ReverseWordBytes(in, line, whole, flip);
     for (size_t w = whole; w < wpl; ++w) {
         uint32_t word = 0;
         for (size_t b = 0; b < 4; ++b) {
