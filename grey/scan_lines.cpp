@@ -19,9 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kAngleStep = 15.0f;
 constexpr float kPageAngleStep = 22.5f;
 constexpr int32_t kPageSide = 1200;
-// The widest spacing, on pages: 16 pixels are 1.4 mm at 300 dpi, a few lines
-// across the shortest symbol.
-constexpr float kMaxSpacing = 16.0f;
 
 }  // namespace
 
@@ -75,7 +72,7 @@ float LineSpacing(int32_t width, int32_t height) {
     // About 80 lines across the shorter side: a small photo gets lines two
     // pixels apart, a page every sixteenth row.
     const float s = static_cast<float>(std::min(width, height)) / 80.0f;
-    return std::min(kMaxSpacing, std::max(2.0f, s));
+    return std::min(kMaxLineSpacing, std::max(2.0f, s));
 }
 
 float AngledLineSpacing(int32_t width, int32_t height) {

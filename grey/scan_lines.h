@@ -29,6 +29,10 @@ struct ScanLine {
 // width x height plane; length 0 when it misses the plane.
 ScanLine LineAt(int32_t width, int32_t height, float angle, float offset);
 
+// The widest spacing of rows and columns, on pages: 16 pixels are 1.4 mm at
+// 300 dpi, a few lines across the shortest symbol.
+constexpr float kMaxLineSpacing = 16.0f;
+
 // The spacing of the first pass's lines for a plane of this size, in pixels.
 float LineSpacing(int32_t width, int32_t height);
 

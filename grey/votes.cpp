@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "scan_lines.h"
+
 namespace barcode {
 namespace grey {
 
@@ -141,6 +143,15 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+Rect Grown(Rect r, float margin) {
+    const int32_t m = static_cast<int32_t>(std::ceil(margin));
+    r.left -= m;
+    r.top -= m;
+    r.right += m;
+    r.bottom += m;
+    return r;
+}
+
 struct Candidate {
     int32_t kind = 0;
     Result result;
@@ -170,11 +181,14 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     // Candidates at one place that read differently: the best supported
     // stands only with at least twice the lines of any other (a text of one
     // line that others read differently is noise, and so is a near tie);
-    // this also drops a short symbol found inside a longer one.
+    // this also drops a short symbol found inside a longer one. Candidates
+    // whose areas lie further apart than rows are spaced are two symbols,
+    // such as labels stacked closer than their length.
     for (Candidate& weak : candidates)
         for (Candidate& strong : candidates) {
             if (&weak == &strong || strong.lines.size() < weak.lines.size()) continue;
             if (&weak > &strong && strong.lines.size() == weak.lines.size()) continue;  // each pair once
+            if (!Overlap(Grown(weak.result.rect, kMaxLineSpacing), strong.result.rect)) continue;
             bool overlaps = false;
             for (const LineRead* a : weak.lines)
                 for (const LineRead* b : strong.lines) overlaps = overlaps || Near(*a, *b);

@@ -209,6 +209,26 @@ TEST(GreyRead, PartOfALongerSymbolIsNoSymbolOfItsOwn) {
     }
 }
 
+TEST(GreyRead, LabelsStackedCloserThanTheirLengthAreTwoSymbols) {
+    // A Code 128 label above an interleaved 2 of 5 one, the gap between them
+    // much smaller than either symbol is long: two symbols, not one place
+    // that reads two ways.
+    const GreyImage code128 = Render(BARCODE_CODE128, "FGGQ6D1", 2, 40);
+    const GreyImage itf = Render(BARCODE_C25INTER, "90041234567890", 2, 30);
+    for (const int gap : {20, 40}) {
+        SCOPED_TRACE("gap " + std::to_string(gap));
+        const int width = std::max(code128.width, itf.width);
+        GreyImage page = testsupport::PlacedOn(code128, width, code128.height + gap + itf.height, 0, 0);
+        for (int y = 0; y < itf.height; ++y)
+            for (int x = 0; x < itf.width; ++x) page.at(x, code128.height + gap + y) = itf.at(x, y);
+        page = testsupport::Blurred(page, 0.7);
+        std::vector<std::string> texts;
+        for (const Result& r : ReadGrey(page)) texts.push_back(r.type + ":" + r.text);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"CODE128:FGGQ6D1", "CODE25:90041234567890"})) << Describe(ReadGrey(page));
+    }
+}
+
 TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     const GreyImage page = PageWithoutBarcode();
     Options options;
