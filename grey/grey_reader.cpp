@@ -69,24 +69,43 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     scanner.set_activity(&activity);
     Votes votes;
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
-    std::vector<ScanLine> hits;
-    for (const ScanLine& line : lines)
-        if (scanner.Scan(line, &votes)) hits.push_back(line);
+    std::vector<ScanLine> hits, narrow;
+    for (const ScanLine& line : lines) {
+        if (scanner.Scan(line, &votes)) {
+            hits.push_back(line);
+        } else if (scanner.narrow()) {
+            narrow.push_back(line);
+        }
+    }
 
     const float spacing = LineSpacing(plane.width, plane.height);
     std::set<std::pair<int64_t, int64_t>> done;
     for (const ScanLine& line : lines) done.insert({std::llround(line.angle * 10.0f), std::llround(line.offset * 8.0f)});
-    for (const ScanLine& hit : hits) {
-        const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
-        const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
-        for (float f : kDensify)
-            for (float sign : {-1.0f, 1.0f}) {
-                const float offset = hit.offset + sign * f * step;
-                if (!done.insert({std::llround(hit.angle * 10.0f), std::llround(offset * 8.0f)}).second) continue;
-                const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
-                if (extra.length >= 16) scanner.Scan(extra, &votes);
-            }
-    }
+    auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
+        for (const ScanLine& hit : found) {
+            const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
+            const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
+            for (float f : kDensify)
+                for (float sign : {-1.0f, 1.0f}) {
+                    const float offset = hit.offset + sign * f * step;
+                    if (!done.insert({std::llround(hit.angle * 10.0f), std::llround(offset * 8.0f)}).second) continue;
+                    const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
+                    if (extra.length < 16) continue;
+                    if (!scanner.Scan(extra, &votes) && fine) scanner.ScanFine(extra, &votes);
+                }
+        }
+    };
+    densify(hits, false);
+    votes.Resolve(options, scanner.decode_options(), results);
+    if (!results->empty() || narrow.empty()) return;
+    // Nothing read: the lines with narrow elements once more, sampled twice
+    // as densely. Only here, as it costs twice a line's sampling and edges,
+    // and lines that read as they are do not need it.
+    std::vector<ScanLine> fine_hits;
+    for (const ScanLine& line : narrow)
+        if (scanner.ScanFine(line, &votes)) fine_hits.push_back(line);
+    if (fine_hits.empty()) return;
+    densify(fine_hits, true);
     votes.Resolve(options, scanner.decode_options(), results);
 }
 

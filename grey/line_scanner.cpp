@@ -3,6 +3,7 @@
 // early rejections that keep pages without a barcode cheap.
 #include "line_scanner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "decoders/decoders.h"
@@ -19,6 +20,9 @@ constexpr size_t kMinEdges = 18;
 // the four elements after it (every symbology asks for far more; the
 // decoders test their own quiet zones in modules).
 constexpr float kQuietPrefilter = 1.5f;
+// A line whose narrowest quarter of elements is below this width, in
+// samples, may cross a symbol of modules of a pixel and a half or less.
+constexpr float kNarrowElement = 1.6f;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -54,21 +58,55 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.codabar, false, Family::kEan13, DecodeCodabar);
 }
 
-bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
+bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
     if (line.length < 16 || decoders_.empty()) return false;
-    Stretch stretch{0, line.length - 1};
+    *stretch = Stretch{0, line.length - 1};
     if (activity_ != nullptr) {
-        stretch = activity_->Active(line);
-        if (stretch.empty()) return false;
+        *stretch = activity_->Active(line);
+        if (stretch->empty()) return false;
         // On the edge finder's block grid of the whole line, so that its
         // local contrast comes out as there.
-        stretch.first -= stretch.first % static_cast<int32_t>(EdgeFinder::kBlock);
+        stretch->first -= stretch->first % static_cast<int32_t>(EdgeFinder::kBlock);
     }
+    return true;
+}
+
+bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
+    narrow_ = false;
+    Stretch stretch;
+    if (!ActiveStretch(line, &stretch)) return false;
     const int32_t n = stretch.last - stretch.first + 1;
     if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
     SampleLine(plane_, line, stretch.first, n, samples_.data());
-    const size_t edges = finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges);
-    if (edges < kMinEdges) return false;
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    if (ScanElements(line, stretch, votes)) return true;
+    // The first and last spaces run to the stretch's ends; the rest are
+    // measured between edges.
+    narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
+    const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
+    std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
+    narrow_ = *quarter < kNarrowElement;
+    return false;
+}
+
+bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
+    Stretch stretch;
+    if (!ActiveStretch(line, &stretch)) return false;
+    const int32_t n = stretch.last - stretch.first + 1;
+    fine_.resize(2 * static_cast<size_t>(n));
+    SampleLineFine(plane_, line, stretch.first, n, fine_.data());
+    if (fine_finder_.Find(fine_.data(), fine_.size(), &elements_, kMinEdges) < kMinEdges) return false;
+    // Fine sample k lies at k / 2 - 1/4 of the stretch's samples.
+    for (size_t k = 1; k < elements_.starts.size(); ++k) elements_.starts[k] = 0.5f * elements_.starts[k] - 0.25f;
+    const size_t last = elements_.widths.size() - 1;
+    for (size_t k = 1; k < last; ++k) elements_.widths[k] = elements_.starts[k + 1] - elements_.starts[k];
+    elements_.widths.front() = elements_.starts[1] + 0.5f;
+    elements_.widths.back() = static_cast<float>(n) - 0.5f - elements_.starts.back();
+    return ScanElements(line, stretch, votes);
+}
+
+bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, Votes* votes) {
+    const int32_t n = stretch.last - stretch.first + 1;
     if (n < line.length) {
         // Back to the whole line: the flat samples left out widen the first
         // and last spaces, so that quiet zones and the picture's edges are

@@ -5,6 +5,7 @@
 #ifndef BARCODE_GREY_LINE_SCANNER_H
 #define BARCODE_GREY_LINE_SCANNER_H
 
+#include <algorithm>
 #include <vector>
 
 #include "activity.h"
@@ -22,8 +23,19 @@ public:
     LineScanner(const Plane& plane, const Options& options);
     // Scans one line; returns whether any decoder read or framed a symbol on it.
     bool Scan(const ScanLine& line, Votes* votes);
+    // Whether the last line Scan read nothing but had many edges and
+    // elements narrow enough for ScanFine to be worth its time.
+    bool narrow() const { return narrow_; }
+    // Scans the line sampled twice as densely, bicubically: elements of a
+    // module and a half or less, whose swing blur leaves short of the slope
+    // tests and the mid-level, keep their edges and widths there.
+    bool ScanFine(const ScanLine& line, Votes* votes);
     const DecodeOptions& decode_options() const { return decode_; }
-    void set_min_slope(float slope) { finder_.set_min_slope(slope); }
+    void set_min_slope(float slope) {
+        finder_.set_min_slope(slope);
+        // Twice as many samples per edge halve its slope per sample.
+        fine_finder_.set_min_slope(std::max(kMinSlope, 0.5f * slope));
+    }
     // Lines are sampled only where the map (built with the same least slope)
     // says they can hold edges; without a map, whole.
     void set_activity(const ActivityMap* activity) { activity_ = activity; }
@@ -35,6 +47,10 @@ private:
         Family family;
         bool (*decode)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
     };
+    // The part of the line to sample; false when there is none.
+    bool ActiveStretch(const ScanLine& line, Stretch* stretch) const;
+    // Both directions of elements_, taken from the samples of stretch.
+    bool ScanElements(const ScanLine& line, const Stretch& stretch, Votes* votes);
     bool ScanDirection(const ElementLine& line, bool reversed, const ScanLine& geometry, Votes* votes);
 
     Plane plane_;
@@ -44,7 +60,11 @@ private:
     std::vector<Decoder> decoders_;
     std::vector<float> samples_;
     std::vector<float> reversed_;
+    std::vector<float> fine_;
+    std::vector<float> narrow_widths_;
+    bool narrow_ = false;
     EdgeFinder finder_;
+    EdgeFinder fine_finder_;
     Elements elements_;
     SymbolRead read_;
 };

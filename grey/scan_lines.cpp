@@ -137,5 +137,51 @@ void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t
     }
 }
 
+namespace {
+
+// Weights of the four pixels around a point at fraction f past the second.
+void CubicWeights(float f, float* w) {
+    constexpr float a = -0.5f;
+    auto near = [&](float t) { return ((a + 2.0f) * t - (a + 3.0f)) * t * t + 1.0f; };
+    auto far = [&](float t) { return ((a * t - 5.0f * a) * t + 8.0f * a) * t - 4.0f * a; };
+    w[0] = far(1.0f + f);
+    w[1] = near(f);
+    w[2] = near(1.0f - f);
+    w[3] = far(2.0f - f);
+}
+
+}  // namespace
+
+void SampleLineFine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
+    const int32_t xmax = plane.width - 1, ymax = plane.height - 1;
+    const bool row = line.dy == 0.0f;
+    for (int32_t k = 0; k < 2 * count; ++k) {
+        const float t = static_cast<float>(first) + 0.5f * static_cast<float>(k) - 0.25f;
+        // Points before the line's start or past its end take the end's pixel.
+        const float x = std::min(static_cast<float>(xmax), std::max(0.0f, line.x0 + t * line.dx));
+        const float y = std::min(static_cast<float>(ymax), std::max(0.0f, line.y0 + t * line.dy));
+        const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+        float wx[4], wy[4];
+        CubicWeights(x - static_cast<float>(ix), wx);
+        int32_t cols[4];
+        for (int j = 0; j < 4; ++j) cols[j] = std::min(xmax, std::max(0, ix - 1 + j));
+        float v = 0.0f;
+        if (row) {
+            const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(iy) * plane.stride;
+            for (int j = 0; j < 4; ++j) v += wx[j] * p[cols[j]];
+        } else {
+            CubicWeights(y - static_cast<float>(iy), wy);
+            for (int i = 0; i < 4; ++i) {
+                const int32_t yy = std::min(ymax, std::max(0, iy - 1 + i));
+                const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(yy) * plane.stride;
+                float h = 0.0f;
+                for (int j = 0; j < 4; ++j) h += wx[j] * p[cols[j]];
+                v += wy[i] * h;
+            }
+        }
+        out[k] = std::min(255.0f, std::max(0.0f, v));
+    }
+}
+
 }  // namespace grey
 }  // namespace barcode

@@ -47,6 +47,11 @@ void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>
 void SampleLine(const Plane& plane, const ScanLine& line, float* out);
 // The same for samples first to first + count - 1 of the line only.
 void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out);
+// Samples first to first + count - 1 of the line twice as densely, at
+// first - 0.25, first + 0.25, ... (2 * count values), by bicubic
+// interpolation (Keys, a = -0.5), clamped to 0..255: the slight overshoot
+// deepens narrow elements that blur left short of the full contrast.
+void SampleLineFine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out);
 
 }  // namespace grey
 }  // namespace barcode
