@@ -27,6 +27,11 @@ namespace {
 // characters for combination where the symbol is damaged.
 constexpr float kDensify[] = {0.25f, 0.5f, 0.75f};
 
+// At most this many lines of the first pass are sampled again twice as
+// densely, evenly spread over those with narrow elements: enough to cross a
+// small symbol a few times, the lines beside each that reads add the rest.
+constexpr size_t kMaxFineLines = 24;
+
 // The page's noise: the lower quartile of the slopes along a sample of rows
 // (flat paper or picture, even where a barcode fills most of the frame).
 // Edges must stand this many times above it.
@@ -102,8 +107,9 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     // as densely. Only here, as it costs twice a line's sampling and edges,
     // and lines that read as they are do not need it.
     std::vector<ScanLine> fine_hits;
-    for (const ScanLine& line : narrow)
-        if (scanner.ScanFine(line, &votes)) fine_hits.push_back(line);
+    const size_t stride = (narrow.size() + kMaxFineLines - 1) / kMaxFineLines;
+    for (size_t k = 0; k < narrow.size(); k += stride)
+        if (scanner.ScanFine(narrow[k], &votes)) fine_hits.push_back(narrow[k]);
     if (fine_hits.empty()) return;
     densify(fine_hits, true);
     votes.Resolve(options, scanner.decode_options(), results);
