@@ -30,7 +30,7 @@ constexpr float kDensify[] = {0.25f, 0.5f, 0.75f};
 // At most this many lines of the first pass are sampled again twice as
 // densely, evenly spread over those with narrow elements: enough to cross a
 // small symbol a few times, the lines beside each that reads add the rest.
-constexpr size_t kMaxFineLines = 24;
+constexpr size_t kMaxFineLines = 12;
 
 // The page's noise: the lower quartile of the slopes along a sample of rows
 // (flat paper or picture, even where a barcode fills most of the frame).
