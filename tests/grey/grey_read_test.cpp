@@ -98,6 +98,31 @@ TEST(GreyRead, SymbolsUnderDegradations) {
     }
 }
 
+TEST(GreyRead, ModulesOfAPixelAndAQuarterUnderBlur) {
+    // Drawn at 10 pixels per module, blurred over half a module and area-averaged
+    // down: the narrow elements keep too little swing for the lines as
+    // sampled, and are read on the lines sampled twice as densely.
+    struct Case {
+        int symbology;
+        const char* data;
+        double module_px;
+        double noise;
+        const char* text;
+    };
+    const Case cases[] = {
+        {BARCODE_EANX, "978044101498", 1.3, 0.0, "978044101498"},
+        {BARCODE_UPCE, "0123456", 1.2, 3.0, "01234500006"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        GreyImage image = testsupport::Scaled(testsupport::Blurred(Render(c.symbology, c.data, 10, 300), 5.0), c.module_px / 10.0);
+        if (c.noise > 0.0) image = testsupport::WithNoise(image, c.noise);
+        const std::vector<Result> results = ReadGrey(image);
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        EXPECT_EQ(results[0].text, c.text);
+    }
+}
+
 TEST(GreyRead, CleanEan13IsReadOnceWithManyLines) {
     const std::vector<Result> results = ReadGrey(Render(BARCODE_EANX, "590123412345"));
     ASSERT_EQ(results.size(), 1u) << Describe(results);
