@@ -85,6 +85,8 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
     const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
     std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
+    // Rows and columns only: there a dense sample costs four pixels, at an
+    // angle sixteen.
     narrow_ = *quarter < kNarrowElement && (line.dx == 0.0f || line.dy == 0.0f);
     return false;
 }

@@ -23,8 +23,8 @@ public:
     LineScanner(const Plane& plane, const Options& options);
     // Scans one line; returns whether any decoder read or framed a symbol on it.
     bool Scan(const ScanLine& line, Votes* votes);
-    // Whether the last line Scan read nothing but had many edges and
-    // elements narrow enough for ScanFine to be worth its time.
+    // Whether the last line Scan read nothing but is a row or column with
+    // many edges and elements narrow enough for ScanFine to be worth its time.
     bool narrow() const { return narrow_; }
     // Scans the line sampled twice as densely, bicubically: elements of a
     // module and a half or less, whose swing blur leaves short of the slope
