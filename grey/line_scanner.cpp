@@ -80,14 +80,15 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     SampleLine(plane_, line, stretch.first, n, samples_.data());
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
     if (ScanElements(line, stretch, votes)) return true;
+    // Rows and columns only: there a dense sample costs four pixels, at an
+    // angle sixteen.
+    if (line.dx != 0.0f && line.dy != 0.0f) return false;
     // The first and last spaces run to the stretch's ends; the rest are
     // measured between edges.
     narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
     const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
     std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
-    // Rows and columns only: there a dense sample costs four pixels, at an
-    // angle sixteen.
-    narrow_ = *quarter < kNarrowElement && (line.dx == 0.0f || line.dy == 0.0f);
+    narrow_ = *quarter < kNarrowElement;
     return false;
 }
 
