@@ -37,9 +37,9 @@ def options(body):
             out.append(roff(text.strip()))
             continue
         below = i + 1 < len(body) and body[i + 1][:COLUMN].strip() == ""
-        spec, what = (text, "") if below or len(text) <= COLUMN else (text[:COLUMN], text[COLUMN:])
+        names, what = (text, "") if below or len(text) <= COLUMN else (text[:COLUMN], text[COLUMN:])
         # Long option lines may break after a comma (\: marks the place).
-        out += [".TP", "\\fB" + roff(spec.strip()).replace(",", ",\\:") + "\\fR"]
+        out += [".TP", "\\fB" + roff(names.strip()).replace(",", ",\\:") + "\\fR"]
         if what.strip():
             out.append(roff(what.strip()))
     return out

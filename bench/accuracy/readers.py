@@ -98,11 +98,11 @@ def kind_of(program):
     return "barscan"
 
 
-def parse_spec(spec):
+def parse_reader(value):
     """A --reader value, NAME=COMMAND [ARGS...], as a Reader (the kind from the program's name)."""
-    name, sep, command = spec.partition("=")
+    name, sep, command = value.partition("=")
     if not sep or not name or not command.strip():
-        raise ValueError(f"--reader wants NAME=COMMAND, got {spec!r}")
+        raise ValueError(f"--reader wants NAME=COMMAND, got {value!r}")
     argv = shlex.split(command)
     return Reader(name, kind_of(argv[0]), argv)
 

@@ -84,7 +84,7 @@ def main():
     ap.add_argument("--title", help="heading printed above the tables")
     args = ap.parse_args()
 
-    chosen = [readers.parse_spec(s) for s in args.reader] or [readers.Reader("barscan", "barscan", [args.barscan])]
+    chosen = [readers.parse_reader(s) for s in args.reader] or [readers.Reader("barscan", "barscan", [args.barscan])]
     if not args.no_peers:
         chosen += readers.peers()
     present = []

@@ -595,8 +595,8 @@ class DocsTest(unittest.TestCase):
         cls.options = set()
         for line in help_text.split("\nSymbologies (--symbologies):")[0].splitlines():
             if line.startswith("  -"):
-                spec = line.split()[0]
-                cls.options.update(o.split("{")[0] for o in spec.split(","))
+                names = line.split()[0]
+                cls.options.update(o.split("{")[0] for o in names.split(","))
         section = help_text.split("Symbologies (--symbologies):\n")[1].split("\n\n")[0]
         cls.symbologies = {line.split()[0] for line in section.splitlines()} | {"all"}
         cls.completion = os.path.join(ROOT, "cli", "completion", "barscan.bash")
