@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// The activity map: per-tile grey ranges from column-wise minima and maxima
-// (one vectorisable pass over the plane), widened to the tile's neighbours,
+// The activity map: per-tile grey ranges (one pass over the plane, a tile's
+// rows in registers), widened to the tile's neighbours,
 // and probes along scan lines every half tile.
 #include "activity.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,22 +25,67 @@ constexpr int32_t kProbe = ActivityMap::kTile / 2;
 // finder looks at the differences beside a peak.
 constexpr int32_t kMargin = 16;
 
-// Folds one row into running column minima and maxima, sixteen columns an
-// instruction where the processor has byte vectors.
-void FoldRow(const uint8_t* row, uint8_t* lo, uint8_t* hi, int32_t n) {
-    int32_t x = 0;
+// The least and greatest value of a block of the plane: a whole tile's rows
+// one vector each where the processor has byte vectors.
+void TileRange(const uint8_t* top, ptrdiff_t stride, int32_t w, int32_t h, uint8_t* lo, uint8_t* hi) {
 #if defined(__SSE2__)
-    for (; x + 16 <= n; x += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        __m128i* l = reinterpret_cast<__m128i*>(lo + x);
-        __m128i* h = reinterpret_cast<__m128i*>(hi + x);
-        _mm_storeu_si128(l, _mm_min_epu8(_mm_loadu_si128(l), v));
-        _mm_storeu_si128(h, _mm_max_epu8(_mm_loadu_si128(h), v));
+    if (w == 16) {
+        __m128i l = _mm_set1_epi8(static_cast<char>(0xff)), m = _mm_setzero_si128();
+        for (int32_t y = 0; y < h; ++y) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + y * stride));
+            l = _mm_min_epu8(l, v);
+            m = _mm_max_epu8(m, v);
+        }
+        // Folded across the columns, halving the width each step.
+        l = _mm_min_epu8(l, _mm_srli_si128(l, 8));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+        l = _mm_min_epu8(l, _mm_srli_si128(l, 4));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+        l = _mm_min_epu8(l, _mm_srli_si128(l, 2));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+        l = _mm_min_epu8(l, _mm_srli_si128(l, 1));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+        *lo = static_cast<uint8_t>(_mm_cvtsi128_si32(l));
+        *hi = static_cast<uint8_t>(_mm_cvtsi128_si32(m));
+        return;
     }
 #endif
-    for (; x < n; ++x) {
-        lo[x] = std::min(lo[x], row[x]);
-        hi[x] = std::max(hi[x], row[x]);
+    uint8_t l = 255, m = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            l = std::min(l, top[y * stride + x]);
+            m = std::max(m, top[y * stride + x]);
+        }
+    *lo = l;
+    *hi = m;
+}
+
+// Each cell of a w x h grid becomes op over it and its eight neighbours (those
+// inside the grid): op along rows, then along columns.
+template <typename Op>
+void Spread3x3(int32_t w, int32_t h, Op op, std::vector<uint8_t>* grid) {
+    std::vector<uint8_t>& g = *grid;
+    std::vector<uint8_t> line(static_cast<size_t>(std::max(w, h)));
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = g.data() + static_cast<size_t>(y) * w;
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t v = row[x];
+            if (x > 0) v = op(v, row[x - 1]);
+            if (x + 1 < w) v = op(v, row[x + 1]);
+            line[x] = v;
+        }
+        std::copy(line.begin(), line.begin() + w, row);
+    }
+    std::vector<uint8_t> above(g.begin(), g.begin() + w);
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = g.data() + static_cast<size_t>(y) * w;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t here = row[x];
+            uint8_t v = op(here, above[x]);
+            if (y + 1 < h) v = op(v, row[x + w]);
+            above[x] = here;
+            row[x] = v;
+        }
     }
 }
 
@@ -50,64 +97,87 @@ ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
     tiles_y_ = (plane.height + t - 1) / t;
     const size_t tiles = static_cast<size_t>(tiles_x_) * tiles_y_;
     std::vector<uint8_t> lo(tiles), hi(tiles);
-    std::vector<uint8_t> col_lo(plane.width), col_hi(plane.width);
     for (int32_t ty = 0; ty < tiles_y_; ++ty) {
-        std::fill(col_lo.begin(), col_lo.end(), uint8_t{255});
-        std::fill(col_hi.begin(), col_hi.end(), uint8_t{0});
-        const int32_t y_end = std::min(plane.height, (ty + 1) * t);
-        for (int32_t y = ty * t; y < y_end; ++y) {
-            FoldRow(plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride, col_lo.data(), col_hi.data(), plane.width);
-        }
+        const int32_t h = std::min(plane.height - ty * t, t);
+        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(ty) * t * plane.stride;
         for (int32_t tx = 0; tx < tiles_x_; ++tx) {
-            const int32_t x_end = std::min(plane.width, (tx + 1) * t);
-            uint8_t l = 255, h = 0;
-            for (int32_t x = tx * t; x < x_end; ++x) {
-                l = std::min(l, col_lo[x]);
-                h = std::max(h, col_hi[x]);
-            }
-            lo[static_cast<size_t>(ty) * tiles_x_ + tx] = l;
-            hi[static_cast<size_t>(ty) * tiles_x_ + tx] = h;
+            const size_t at = static_cast<size_t>(ty) * tiles_x_ + tx;
+            TileRange(row + tx * t, plane.stride, std::min(plane.width - tx * t, t), h, &lo[at], &hi[at]);
         }
     }
     // A bilinear sample mixes a 2 x 2 block, two neighbouring samples a
     // 3 x 3 one, which may reach into the neighbouring tiles: a tile is steep
     // when the range over it and its eight neighbours reaches min_slope.
-    std::vector<uint8_t> steep(tiles, 0);
-    for (int32_t ty = 0; ty < tiles_y_; ++ty)
-        for (int32_t tx = 0; tx < tiles_x_; ++tx) {
-            int32_t l = 255, h = 0;
-            for (int32_t ny = std::max(0, ty - 1); ny <= std::min(tiles_y_ - 1, ty + 1); ++ny)
-                for (int32_t nx = std::max(0, tx - 1); nx <= std::min(tiles_x_ - 1, tx + 1); ++nx) {
-                    l = std::min<int32_t>(l, lo[static_cast<size_t>(ny) * tiles_x_ + nx]);
-                    h = std::max<int32_t>(h, hi[static_cast<size_t>(ny) * tiles_x_ + nx]);
-                }
-            steep[static_cast<size_t>(ty) * tiles_x_ + tx] = static_cast<float>(h - l) >= min_slope ? 1 : 0;
-        }
+    Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::min(a, b); }, &lo);
+    Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::max(a, b); }, &hi);
+    active_.resize(tiles);
+    for (size_t k = 0; k < tiles; ++k) active_[k] = static_cast<float>(hi[k] - lo[k]) >= min_slope ? 1 : 0;
     // Widened by a tile, for probes half a tile apart.
-    active_.assign(tiles, 0);
+    Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::max(a, b); }, &active_);
+    box_x0_ = tiles_x_;
+    box_y0_ = tiles_y_;
     for (int32_t ty = 0; ty < tiles_y_; ++ty)
         for (int32_t tx = 0; tx < tiles_x_; ++tx) {
-            if (!steep[static_cast<size_t>(ty) * tiles_x_ + tx]) continue;
-            for (int32_t ny = std::max(0, ty - 1); ny <= std::min(tiles_y_ - 1, ty + 1); ++ny)
-                for (int32_t nx = std::max(0, tx - 1); nx <= std::min(tiles_x_ - 1, tx + 1); ++nx)
-                    active_[static_cast<size_t>(ny) * tiles_x_ + nx] = 1;
+            if (!active(tx, ty)) continue;
+            box_x0_ = std::min(box_x0_, tx);
+            box_x1_ = std::max(box_x1_, tx);
+            box_y0_ = std::min(box_y0_, ty);
+            box_y1_ = std::max(box_y1_, ty);
         }
 }
+
+namespace {
+
+// Narrows [*lo, *hi] to the positions t where start + t * step lies within
+// [low, high] (either may be infinite), with a pixel to spare for the
+// rounding of the probes' own arithmetic.
+void ClipTo(double start, double step, double low, double high, double* lo, double* hi) {
+    low -= 1.0;
+    high += 1.0;
+    if (step == 0.0) {
+        if (start < low || start > high) *hi = -1.0;
+        return;
+    }
+    double a = (low - start) / step, b = (high - start) / step;
+    if (a > b) std::swap(a, b);
+    *lo = std::max(*lo, a);
+    *hi = std::min(*hi, b);
+}
+
+}  // namespace
 
 Stretch ActivityMap::Active(const ScanLine& line) const {
     Stretch s;
     if (line.length < 1) return s;
-    int32_t first = -1, last = -1;
-    for (int32_t k = 0;; k += kProbe) {
-        const int32_t at = std::min(k, line.length - 1);
+    if (box_x1_ < box_x0_) return s;
+    // Probes outside the box of active tiles cannot land on one: only those
+    // inside it are taken. Tiles on the map's border also hold the probes
+    // beyond it, which are clamped there.
+    const double inf = std::numeric_limits<double>::infinity();
+    double lo = 0.0, hi = line.length - 1;
+    ClipTo(line.x0, line.dx, box_x0_ == 0 ? -inf : static_cast<double>(box_x0_) * kTile,
+           box_x1_ == tiles_x_ - 1 ? inf : static_cast<double>(box_x1_ + 1) * kTile, &lo, &hi);
+    ClipTo(line.y0, line.dy, box_y0_ == 0 ? -inf : static_cast<double>(box_y0_) * kTile,
+           box_y1_ == tiles_y_ - 1 ? inf : static_cast<double>(box_y1_ + 1) * kTile, &lo, &hi);
+    if (hi < lo) return s;
+    auto probe = [&](int32_t at) {
         const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
-        if (active(tx, ty)) {
-            if (first < 0) first = at;
-            last = at;
-        }
-        if (at == line.length - 1) break;
+        return active(tx, ty);
+    };
+    // Probes every kProbe samples and on the last one.
+    int32_t first = -1, last = -1;
+    const int32_t from = std::max(0, static_cast<int32_t>(std::floor(lo)) / kProbe * kProbe);
+    const int32_t to = std::min(line.length - 1, static_cast<int32_t>(std::ceil(hi)));
+    for (int32_t at = from; at <= to; at += kProbe) {
+        if (!probe(at)) continue;
+        if (first < 0) first = at;
+        last = at;
+    }
+    if (to == line.length - 1 && probe(to)) {
+        if (first < 0) first = to;
+        last = to;
     }
     if (first < 0) return s;
     s.first = std::max(0, first - kProbe - kMargin);

@@ -43,6 +43,8 @@ private:
     int32_t tiles_x_ = 0;
     int32_t tiles_y_ = 0;
     std::vector<uint8_t> active_;
+    // The active tiles' bounding box; box_x1_ < box_x0_ when none is.
+    int32_t box_x0_ = 0, box_y0_ = 0, box_x1_ = -1, box_y1_ = -1;
 };
 
 }  // namespace grey
