@@ -3,6 +3,7 @@
 // threshold, the photometric inversion of a one-bit image, and the release of
 // the pixel buffers that a read makes.
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -207,7 +208,15 @@ extern "C" void _KZFixPhotoMetric(void*, tagBITMAP* pBitmap) {
     if (pBitmap->bmWidthBytes <= 0 || pBitmap->bmHeight <= 0) return;
     uint8_t* p = static_cast<uint8_t*>(pBitmap->bmBits);
     const uint64_t n = static_cast<uint64_t>(pBitmap->bmWidthBytes) * static_cast<uint64_t>(pBitmap->bmHeight);
-    for (uint64_t i = 0; i < n; i++) p[i] = static_cast<uint8_t>(~p[i]);
+    // Eight bytes a step: the byte loop is not vectorised at -O2.
+    uint64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        memcpy(&word, p + i, 8);
+        word = ~word;
+        memcpy(p + i, &word, 8);
+    }
+    for (; i < n; i++) p[i] = static_cast<uint8_t>(~p[i]);
 }
 
 extern "C" void _KZFreeBitmap(void*, tagBITMAP* pBitmap) {

@@ -13,6 +13,14 @@ namespace grey {
 
 namespace {
 
+// Set bits of a word. __builtin_popcount is a library call unless the build
+// targets a processor with a popcount instruction, and this runs per element.
+inline int BitCount(uint32_t v) {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 // Wide/narrow ratios the standards allow run from 2 to 3.5. Blur pulls a
 // measured ratio down (2:1 prints blurred by half a module measure 1.5), and
 // one character's ratio strays by a tenth more on noisy 1.3-pixel modules.
@@ -170,7 +178,7 @@ public:
     bool MayFit(uint32_t mask) const {
         for (const Class& c : classes_) {
             const uint32_t wide = mask & c.bits;
-            const int j = __builtin_popcount(wide);
+            const int j = BitCount(wide);
             if (!c.strict[j] || c.top[j] != wide) return false;
         }
         return true;
