@@ -60,6 +60,22 @@ void TileRange(const uint8_t* top, ptrdiff_t stride, int32_t w, int32_t h, uint8
     *hi = m;
 }
 
+// The same for a block of a one-bit picture (its pixels 0 where a bit is
+// set, else 255): w is at most 16, and the block lies within one word.
+void TileRangeOfBits(const uint32_t* top, ptrdiff_t stride, int32_t x, int32_t w, int32_t h, uint8_t* lo,
+                     uint8_t* hi) {
+    const uint32_t shift = 32u - static_cast<uint32_t>(x % 32) - static_cast<uint32_t>(w);
+    const uint32_t mask = ((1u << w) - 1u) << shift;
+    uint32_t any = 0, all = mask;
+    const uint32_t* word = top + x / 32;
+    for (int32_t y = 0; y < h; ++y, word += stride) {
+        any |= *word & mask;
+        all &= *word;
+    }
+    *lo = any != 0 ? 0 : 255;     // a set bit is a black pixel
+    *hi = all != mask ? 255 : 0;  // a clear one a white pixel
+}
+
 // Each cell of a w x h grid becomes op over it and its eight neighbours (those
 // inside the grid): op along rows, then along columns.
 template <typename Op>
@@ -97,12 +113,19 @@ ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
     tiles_y_ = (plane.height + t - 1) / t;
     const size_t tiles = static_cast<size_t>(tiles_x_) * tiles_y_;
     std::vector<uint8_t> lo(tiles), hi(tiles);
+    static_assert(32 % kTile == 0, "a tile's bits lie within one word");
     for (int32_t ty = 0; ty < tiles_y_; ++ty) {
         const int32_t h = std::min(plane.height - ty * t, t);
         const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(ty) * t * plane.stride;
+        const uint32_t* bits =
+            plane.bits != nullptr ? plane.bits + static_cast<ptrdiff_t>(ty) * t * plane.bits_stride : nullptr;
         for (int32_t tx = 0; tx < tiles_x_; ++tx) {
             const size_t at = static_cast<size_t>(ty) * tiles_x_ + tx;
-            TileRange(row + tx * t, plane.stride, std::min(plane.width - tx * t, t), h, &lo[at], &hi[at]);
+            const int32_t w = std::min(plane.width - tx * t, t);
+            if (plane.bits != nullptr)
+                TileRangeOfBits(bits, plane.bits_stride, tx * t, w, h, &lo[at], &hi[at]);
+            else
+                TileRange(row + tx * t, plane.stride, w, h, &lo[at], &hi[at]);
         }
     }
     // A bilinear sample mixes a 2 x 2 block, two neighbouring samples a

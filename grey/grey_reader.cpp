@@ -122,6 +122,7 @@ int32_t Read(const Plane& plane, const Options& options, std::vector<Result>* re
     results->clear();
     if (plane.pixels == nullptr) return kErrorNullPlane;
     if (plane.width < 1 || plane.height < 1 || plane.stride < plane.width) return kErrorSize;
+    if (plane.bits != nullptr && plane.bits_stride < (int64_t{plane.width} + 31) / 32) return kErrorSize;
 
     Plane view = plane;
     int32_t dx = 0, dy = 0;
@@ -131,6 +132,7 @@ int32_t Read(const Plane& plane, const Options& options, std::vector<Result>* re
         const int32_t bottom = std::min(plane.height, options.rect.bottom);
         if (right <= left || bottom <= top) return 0;
         view.pixels = plane.pixels + static_cast<ptrdiff_t>(top) * plane.stride + left;
+        view.bits = nullptr;  // the map is made from the bytes, which start anywhere in a word
         view.width = right - left;
         view.height = bottom - top;
         dx = left;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Whether a bitmap's current page is grey: the page's Leptonica image is
-// asked for its depth and colour map.
+// Whether a bitmap's current page is grey, and the bits of a one-bit page:
+// the page's Leptonica image is asked for its depth and colour map.
 #include <leptonica/allheaders.h>
 
 #include "ImageState.h"
@@ -32,6 +32,15 @@ bool IsGreyPage(const Drawing::Bitmap& bmp) {
         return colour == 0;
     }
     return depth == 2 || depth == 4 || depth == 8 || depth == 16;
+}
+
+PageBits OneBitPageBits(const Drawing::Bitmap& bmp) {
+    PageBits bits;
+    Pix* pix = PageOf::Get(bmp);
+    if (pix == nullptr || pixGetDepth(pix) != 1 || pixGetColormap(pix) != nullptr) return bits;
+    bits.words = pixGetData(pix);
+    bits.stride = pixGetWpl(pix);
+    return bits;
 }
 
 }  // namespace Luma

@@ -66,7 +66,8 @@ void BarcodeReader::DropContradicted(int32_t firstResult, int32_t engineEnd, con
 }
 
 int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t height, ptrdiff_t stride, float dpi,
-                                bool bottomUp, int32_t page, int32_t firstResult) {
+                                bool bottomUp, int32_t page, int32_t firstResult, const uint32_t* bits,
+                                ptrdiff_t bitsStride) {
     grey::Options options;
     options.code39 = On(ReadCode39);
     options.code128 = On(ReadCode128);
@@ -119,6 +120,8 @@ int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t he
     plane.height = height;
     plane.stride = stride;
     plane.dpi = dpi;
+    plane.bits = bits;
+    plane.bits_stride = bitsStride;
 
     try {
         std::vector<grey::Result> found;

@@ -24,6 +24,16 @@ inline uint8_t GreyOf(uint32_t blue, uint32_t green, uint32_t red) {
 // map holds only greys.
 bool IsGreyPage(const Drawing::Bitmap& bmp);
 
+// The bits of a bitmap's current page when it is one bit deep without a
+// colour map (its grey lock then holds 0 where a bit is set, 255 elsewhere):
+// rows of 32-bit words, pixel 0 in the top bit of the first word. Null words
+// for any other page.
+struct PageBits {
+    const uint32_t* words = nullptr;
+    ptrdiff_t stride = 0;  // words from one row to the next
+};
+PageBits OneBitPageBits(const Drawing::Bitmap& bmp);
+
 // The pixel rows of a packed DIB whose header was checked against its block.
 struct DibPixels {
     const unsigned char* bits = nullptr;  // first row in memory

@@ -127,8 +127,9 @@ int32_t BarcodeReader::ReadPage(Bitmap& bmp, int32_t page) {
     if (GreyPassDue(first)) {
         try {
             const Drawing::BitmapData& grey = lock.Lock(PixelFormat::Format8bppGray);
+            const Luma::PageBits bits = Luma::OneBitPageBits(bmp);
             GreyPass(static_cast<const uint8_t*>(grey.Scan0), width, height, grey.Stride,
-                     bmp.HorizontalResolution(), false, page, first);
+                     bmp.HorizontalResolution(), false, page, first, bits.words, bits.stride);
         } catch (const std::bad_alloc&) {
             SetStatusError(kScanErrorMemory);
             m_LastError = "grey-level pass: " + m_LastError;

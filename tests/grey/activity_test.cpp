@@ -99,6 +99,49 @@ TEST(GreyActivity, StretchHoldsEverySteepDifference) {
     }
 }
 
+TEST(GreyActivity, OneBitPlanesGiveTheMapOfTheirBytes) {
+    // The map made from a one-bit picture's words is the one its 0/255 bytes
+    // give: widths that end inside a tile and inside a word, padding bits set
+    // behind each row (they are not pixels), sparse and dense black.
+    struct Size {
+        int width, height;
+        unsigned black_in_100;
+    };
+    const Size sizes[] = {{1, 1, 100}, {33, 17, 1}, {150, 130, 0}, {150, 130, 1}, {161, 97, 50}, {64, 48, 100}};
+    std::mt19937 random(11);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << size.black_in_100 << "% black");
+        const ptrdiff_t stride = (size.width + 31) / 32 + 1;  // a spare word as well
+        std::vector<uint32_t> words(static_cast<size_t>(stride) * size.height, 0xFFFFFFFFu);
+        GreyImage bytes(size.width, size.height, 255);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                uint32_t& word = words[static_cast<size_t>(y) * stride + x / 32];
+                const uint32_t bit = 0x80000000u >> (x % 32);
+                if (random() % 100 < size.black_in_100) {
+                    bytes.at(x, y) = 0;
+                } else {
+                    word &= ~bit;
+                }
+            }
+        // A lone black pixel on a white page, apart from the noise: one tile.
+        if (size.black_in_100 == 0) {
+            bytes.at(100, 70) = 0;
+            words[static_cast<size_t>(70) * stride + 100 / 32] |= 0x80000000u >> (100 % 32);
+        }
+        barcode::grey::Plane plane = bytes.Plane();
+        const ActivityMap from_bytes(plane, kSlope);
+        plane.bits = words.data();
+        plane.bits_stride = stride;
+        const ActivityMap from_bits(plane, kSlope);
+        ASSERT_EQ(from_bits.tiles_x(), from_bytes.tiles_x());
+        ASSERT_EQ(from_bits.tiles_y(), from_bytes.tiles_y());
+        for (int ty = 0; ty < from_bytes.tiles_y(); ++ty)
+            for (int tx = 0; tx < from_bytes.tiles_x(); ++tx)
+                ASSERT_EQ(from_bits.active(tx, ty), from_bytes.active(tx, ty)) << "tile " << tx << ", " << ty;
+    }
+}
+
 TEST(GreyActivity, PartOfALineSamplesWhatTheWholeLineDoes) {
     // A stretch's samples are the whole line's there: copies on rows and
     // columns; at angles the same places but for the rounding the whole line
