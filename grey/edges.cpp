@@ -58,15 +58,15 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
         int lights = 0, darks = 0;
         const size_t first = k + 1 > kLevelSpan ? k + 1 - kLevelSpan : 0;
         const size_t last = std::min(count, k + kLevelSpan);
-        for (size_t e = first; e <= last; ++e) {
-            // Element e is light when it starts at a rising edge or at the line's start.
-            if (e == 0 || strength_[e - 1] > 0) {
-                light += highs_[e];
-                ++lights;
-            } else {
-                dark += lows_[e];
-                ++darks;
-            }
+        // Edges alternate from a falling first one, so the even elements are
+        // the light ones (the first starts the line) and the odd ones dark.
+        for (size_t e = first + (first & 1); e <= last; e += 2) {
+            light += highs_[e];
+            ++lights;
+        }
+        for (size_t e = first | 1; e <= last; e += 2) {
+            dark += lows_[e];
+            ++darks;
         }
         if (lights == 0 || darks == 0) continue;
         const float mid = 0.5f * (light / lights + dark / darks);
