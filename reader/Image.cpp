@@ -36,9 +36,9 @@ void CheckInside(const Pix* pix, int32_t x, int32_t y) {
 uint8_t Grey(Color c) { return static_cast<uint8_t>((c.R + c.G + c.B) / 3); }
 
 // Decodes page index of source; a damaged page's message gains its number.
-detail::PixPtr DecodeFrame(const detail::ImageSource& source, int32_t index) {
+detail::PixPtr DecodeFrame(const detail::ImageSource& source, int32_t index, detail::GreyCopy* grey) {
     try {
-        return source.DecodePage(index);
+        return source.DecodePage(index, grey);
     } catch (const detail::PageDamaged& e) {
         throw ArgumentException("page " + std::to_string(index + 1) + " " + e.what());
     }
@@ -49,7 +49,7 @@ std::unique_ptr<detail::ImageState> Decode(detail::EncodedBytes bytes, const Dec
     std::shared_ptr<const detail::ImageSource> source = detail::ImageSource::Open(std::move(bytes), options);
     state->frameCount = source->PageCount();
     try {
-        state->page = DecodeFrame(*source, 0);
+        state->page = DecodeFrame(*source, 0, &state->grey);
     } catch (const ArgumentException& e) {
         // A single page is the whole file; the first of several is a page
         // like the others, and its error waits for the page to be asked for.
@@ -94,12 +94,13 @@ void Image::SelectActiveFrame(FrameDimension, int32_t frameIndex) {
     // not be decoded stays so, with its reason).
     const bool hadPage = static_cast<bool>(state.page);
     state.page.reset();
+    state.grey.Clear();
     try {
-        state.page = DecodeFrame(*state.source, frameIndex);
+        state.page = DecodeFrame(*state.source, frameIndex, &state.grey);
         state.frame = frameIndex;
         state.pageError.clear();
     } catch (...) {
-        if (hadPage) state.page = state.source->DecodePage(state.frame);
+        if (hadPage) state.page = state.source->DecodePage(state.frame, &state.grey);
         throw;
     }
 }
@@ -213,8 +214,12 @@ Color Bitmap::GetPixel(int32_t x, int32_t y) const {
 }
 
 void Bitmap::SetPixel(int32_t x, int32_t y, Color color) {
-    Pix* pix = LiveMutable(state_).page.get();
+    detail::ImageState& state = LiveMutable(state_);
+    Pix* pix = state.page.get();
     CheckInside(pix, x, y);
+    // The decoder's grey rows no longer show the page (a lock holding them
+    // keeps them until it ends).
+    if (!state.lockIsGrey) state.grey.Clear();
     const l_int32 depth = pixGetDepth(pix);
     l_uint32 value = 0;
     if (PIXCMAP* cmap = pixGetColormap(pix)) {
@@ -253,6 +258,18 @@ BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::Pixel
         bottom > pixGetHeight(pix))
         throw ArgumentException("lock rectangle outside the bitmap");
     BitmapData data;
+    const bool wholePage = rect.X == 0 && rect.Y == 0 && rect.Width == pixGetWidth(pix) && rect.Height == pixGetHeight(pix);
+    if (format == Drawing::PixelFormat::Format8bppGray && wholePage && !state.grey.empty()) {
+        // The rows the decoder wrote: this lock is them, once.
+        state.locked = true;
+        state.lockIsGrey = true;
+        data.Width = rect.Width;
+        data.Height = rect.Height;
+        data.Stride = state.grey.stride;
+        data.PixelFormat = format;
+        data.Scan0 = state.grey.rows.data();
+        return data;
+    }
     if (format == Drawing::PixelFormat::Format1bppIndexed)
         detail::OneBitRows(pix, rect.X, rect.Y, rect.Width, rect.Height, state.lockBuffer, &data.Stride);
     else if (format == Drawing::PixelFormat::Format24bppRgb)
@@ -272,7 +289,12 @@ BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::Pixel
 void Bitmap::UnlockBits(BitmapData& data) {
     if (state_ && state_->locked) {
         state_->locked = false;
-        state_->lockBuffer.Release();  // to the thread's pool, for the next lock
+        if (state_->lockIsGrey) {
+            state_->lockIsGrey = false;
+            state_->grey.Clear();  // later locks convert the page
+        } else {
+            state_->lockBuffer.Release();  // to the thread's pool, for the next lock
+        }
     }
     data = BitmapData();
 }

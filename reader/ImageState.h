@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What a bitmap object and a bitmap handle hold: the encoded source for
 // decoding further pages, the current page (or why it could not be decoded),
-// and the buffer of a pixel lock.
+// the buffer of a pixel lock, and the grey rows a decoder made.
 #ifndef VANDREL_READER_IMAGE_STATE_H
 #define VANDREL_READER_IMAGE_STATE_H
 
@@ -26,6 +26,10 @@ struct ImageState {
     std::string pageError;  // why (a first page of several, at open)
     bool locked = false;
     ByteBuffer lockBuffer;  // kept between locks, and pooled per thread after
+    // The page's grey rows as its decoder wrote them, until the first grey
+    // lock of the whole page ends (that lock is them) or the page changes.
+    GreyCopy grey;
+    bool lockIsGrey = false;  // the current lock hands out grey's rows
 };
 
 // The state of an image with a current page. Throws ArgumentException when

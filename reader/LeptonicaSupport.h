@@ -56,6 +56,21 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
 void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& rows,
               int32_t* stride);
 
+// An 8-bit grey page's rows as GreyRows gives the whole page (stride a
+// multiple of 4, padding bytes 0), written by a decoder beside the page so
+// that the first grey lock of the page need not convert it again. An empty
+// copy has no rows and stride 0.
+struct GreyCopy {
+    ByteBuffer rows;
+    int32_t stride = 0;
+
+    void Clear() {
+        rows.Release();
+        stride = 0;
+    }
+    bool empty() const { return stride == 0; }
+};
+
 // Leptonica keeps a row as 32-bit words with the leftmost byte most
 // significant: words bytes in order to such words and back, each word's
 // bytes reversed on a little-endian machine, flip xor-ed into every word.

@@ -100,7 +100,8 @@ std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const D
     return source;
 }
 
-PixPtr ImageSource::DecodePage(int32_t index) const {
+PixPtr ImageSource::DecodePage(int32_t index, GreyCopy* copy) const {
+    if (copy != nullptr) copy->Clear();
     if (index < 0 || index >= pages_) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
     if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels);
     if (tiff_) {
@@ -108,10 +109,10 @@ PixPtr ImageSource::DecodePage(int32_t index) const {
         if (!page) throw std::bad_alloc();
         return page;
     }
-    return DecodeSingle();
+    return DecodeSingle(copy);
 }
 
-PixPtr ImageSource::DecodeSingle() const {
+PixPtr ImageSource::DecodeSingle(GreyCopy* copy) const {
     const uint8_t* data = encoded_.bytes.data();
     const size_t size = encoded_.size;
     const int64_t limit = options_.MaxPixels;
@@ -121,7 +122,7 @@ PixPtr ImageSource::DecodeSingle() const {
         uint32_t width = 0, height = 0;
         if (PngHeaderSize(data, size, &width, &height)) CheckPixelLimit(width, height, limit);
 #ifdef BARCODE_READER_FAST_PNG
-        page.reset(DecodePngFast(data, size));
+        page.reset(DecodePngFast(data, size, copy));
 #endif
 #ifdef BARCODE_READER_SILENT_PNG
         if (!page) page.reset(DecodePngSilently(data, size));
@@ -131,7 +132,7 @@ PixPtr ImageSource::DecodeSingle() const {
     } else if (format_ == IFF_JFIF_JPEG) {
 #ifdef BARCODE_READER_SILENT_JPEG
         RefusedSize refused;
-        page.reset(DecodeJpegSilently(data, size, limit, &refused));
+        page.reset(DecodeJpegSilently(data, size, limit, &refused, copy));
         if (refused.refused) CheckPixelLimit(refused.width, refused.height, limit);
 #else
         l_int32 width = 0, height = 0;
@@ -149,8 +150,10 @@ PixPtr ImageSource::DecodeSingle() const {
         }
         page.reset(pixReadMem(data, size));
     }
-    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1)
+    if (!page || pixGetWidth(page.get()) < 1 || pixGetHeight(page.get()) < 1) {
+        if (copy != nullptr) copy->Clear();
         throw ArgumentException("the data cannot be decoded as an image");
+    }
     PixPtr plain = WithoutOneBitMap(std::move(page));
     if (!plain) throw std::bad_alloc();
     return plain;

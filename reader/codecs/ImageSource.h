@@ -57,12 +57,13 @@ public:
     // bit black. Throws ArgumentException for a page over the pixel limit
     // (from its header, before decoding) and for a page that cannot be
     // decoded (PageDamaged for a page of a TIFF file); std::bad_alloc when
-    // memory runs out.
-    PixPtr DecodePage(int32_t index) const;
+    // memory runs out. With copy, the rows of an 8-bit grey PNG or JPEG page
+    // also go there (otherwise it is left empty).
+    PixPtr DecodePage(int32_t index, GreyCopy* copy = nullptr) const;
 
 private:
     ImageSource(EncodedBytes bytes, const DecodeOptions& options);
-    PixPtr DecodeSingle() const;
+    PixPtr DecodeSingle(GreyCopy* copy) const;
 
     EncodedBytes encoded_;
     DecodeOptions options_;

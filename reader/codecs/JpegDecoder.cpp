@@ -8,7 +8,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -38,6 +40,16 @@ void CountWarning(j_common_ptr info, int level) {
     if (level < 0) info->err->num_warnings++;
 }
 
+// Rows for a grey copy, or null when memory runs out (the page then reads
+// without one): no exception may leave the decoding frame.
+uint8_t* ReserveOrNull(ByteBuffer& buffer, size_t size) noexcept {
+    try {
+        return buffer.Reserve(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void Release(JpegContext* ctx) {
     if (ctx->created) jpeg_destroy_decompress(&ctx->info);
     std::free(ctx->row);
@@ -46,7 +58,9 @@ void Release(JpegContext* ctx) {
 
 }  // namespace
 
-Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, RefusedSize* refused) {
+Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, RefusedSize* refused,
+                        GreyCopy* copy) {
+    if (copy != nullptr) copy->Clear();
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return nullptr;
     if (size > std::numeric_limits<unsigned long>::max()) return nullptr;
     JpegContext* const ctx = static_cast<JpegContext*>(std::calloc(1, sizeof(JpegContext)));
@@ -56,6 +70,7 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
     ctx->error.output_message = Silent;
     ctx->error.emit_message = CountWarning;
     if (setjmp(ctx->jump)) {
+        if (copy != nullptr) copy->Clear();
         pixDestroy(&ctx->pix);
         Release(ctx);
         return nullptr;
@@ -85,13 +100,19 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
     if (ctx->row == nullptr || ctx->pix == nullptr) std::longjmp(ctx->jump, 1);
     const l_int32 wpl = pixGetWpl(ctx->pix);
     l_uint32* pixels = pixGetData(ctx->pix);
+    // Grey rows are decoded into the copy, when there is one, and packed into the page from there.
+    const size_t copyStride = (size_t{width} + 3) / 4 * 4;
+    uint8_t* const copyRows = grey && copy != nullptr && copyStride <= static_cast<size_t>(std::numeric_limits<int32_t>::max())
+                                  ? ReserveOrNull(copy->rows, copyStride * height)
+                                  : nullptr;
     while (ctx->info.output_scanline < height) {
         const JDIMENSION y = ctx->info.output_scanline;
-        JSAMPROW rows[1] = {ctx->row};
+        JSAMPROW rows[1] = {copyRows != nullptr ? copyRows + copyStride * y : ctx->row};
         if (jpeg_read_scanlines(&ctx->info, rows, 1) != 1) std::longjmp(ctx->jump, 1);
         l_uint32* line = pixels + static_cast<size_t>(y) * wpl;
         if (grey) {
-            PackRowBytes(ctx->row, width, line, static_cast<size_t>(wpl), false);
+            if (copyRows != nullptr) std::memset(rows[0] + width, 0, copyStride - width);
+            PackRowBytes(rows[0], width, line, static_cast<size_t>(wpl), false);
         } else if (cmyk) {
             for (JDIMENSION x = 0; x < width; ++x) {
                 const JSAMPLE* p = ctx->row + static_cast<size_t>(x) * 4;
@@ -116,6 +137,7 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
         yDpi = static_cast<l_int32>(ctx->info.Y_density * 2.54 + 0.5);
     }
     pixSetResolution(ctx->pix, xDpi, yDpi);
+    if (copyRows != nullptr) copy->stride = static_cast<int32_t>(copyStride);
     Pix* pix = ctx->pix;
     ctx->pix = nullptr;
     Release(ctx);

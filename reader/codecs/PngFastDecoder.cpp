@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,26 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
     }
 }
 
+// Undoes the filter of one row into out (in is left as it is): the row
+// above is already there in prev, so the common filter against it costs no
+// more than in place.
+bool UnfilterInto(int type, const uint8_t* in, uint8_t* out, const uint8_t* prev, size_t bytes, size_t bpp) {
+    if (type == 2 && prev != nullptr) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(r, a));
+        }
+#endif
+        for (; i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + prev[i]);
+        return true;
+    }
+    std::memcpy(out, in, bytes);
+    return Unfilter(type, out, prev, bytes, bpp);
+}
+
 // Sum of the three components of a palette entry, white where there is none.
 int Brightness(const Span& palette, uint32_t index) {
     if (index >= palette.size / 3) return 765;
@@ -152,6 +173,7 @@ int Brightness(const Span& palette, uint32_t index) {
 class ReleasedBehind {
 public:
     ReleasedBehind(uint8_t* data, size_t size) : data_(data), active_(size > kReleaseFrom) {}
+    bool active() const { return active_; }
     // Everything before end may go.
     void Upto(const uint8_t* end) {
         if (!active_) return;
@@ -181,7 +203,8 @@ bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* 
     return true;
 }
 
-Pix* DecodePngFast(const uint8_t* data, size_t size) {
+Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
+    if (copy != nullptr) copy->Clear();
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return nullptr;
     Header h;
     bool header = false;
@@ -273,11 +296,27 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
     const uint32_t paletteEntries = static_cast<uint32_t>(palette.size / 3);
     const uint8_t* prev = nullptr;
     ReleasedBehind released(raw.data(), rawBytes);
+    // 8-bit grey rows are unfiltered into the copy, when there is one, and
+    // packed into the page from there.
+    const size_t copyStride = (rowBytes + 3) / 4 * 4;
+    const bool copying = copy != nullptr && h.colour == 0 && h.depth == 8 && !released.active() &&
+                         copyStride <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    if (copying) copy->rows.Reserve(copyStride * h.height);
     for (uint32_t y = 0; y < h.height; ++y) {
         uint8_t* row = raw.data() + (rowBytes + 1) * y;
         if (y > 1) released.Upto(row - (rowBytes + 1));  // the row above is still read
-        if (!Unfilter(row[0], row + 1, prev, rowBytes, bpp)) return nullptr;
         const uint8_t* in = row + 1;
+        if (copying) {
+            uint8_t* out = copy->rows.data() + copyStride * y;
+            if (!UnfilterInto(row[0], in, out, prev, rowBytes, bpp)) {
+                copy->Clear();
+                return nullptr;
+            }
+            std::memset(out + rowBytes, 0, copyStride - rowBytes);
+            in = out;
+        } else if (!Unfilter(row[0], row + 1, prev, rowBytes, bpp)) {
+            return nullptr;
+        }
         prev = in;
         l_uint32* line = lines + static_cast<size_t>(y) * wpl;
         if (oneBit) {
@@ -318,6 +357,7 @@ Pix* DecodePngFast(const uint8_t* data, size_t size) {
         }
     }
     pixSetResolution(pix.get(), xDpi, yDpi);
+    if (copying) copy->stride = static_cast<int32_t>(copyStride);
     return pix.release();
 }
 

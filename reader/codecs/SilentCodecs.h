@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Pix;
+#include "LeptonicaSupport.h"
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
@@ -28,15 +28,20 @@ struct RefusedSize {
     uint32_t width = 0;
     uint32_t height = 0;
 };
-// maxPixels: the pixel limit (0 = none), checked from the header.
-Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, RefusedSize* refused);
+// maxPixels: the pixel limit (0 = none), checked from the header. A grey
+// page's rows also go to copy, when given (left empty for other pages, or
+// when there is no memory for them).
+Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, RefusedSize* refused,
+                        GreyCopy* copy = nullptr);
 
 // The PNG decoder over libdeflate. Returns the page as DecodePngSilently
 // would give it after a one-bit colour map is taken off (plain one bit, a
 // set bit black), or null for every PNG it does not decode itself (unusual
 // layouts, any damage): those go to libpng, so that every PNG reads, or is
-// refused, as libpng reads or refuses it.
-Pix* DecodePngFast(const uint8_t* data, size_t size);
+// refused, as libpng reads or refuses it. An 8-bit grey page's rows also go
+// to copy, when given (left empty for other pages, and for pages so large
+// that their image data is released as it is read).
+Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy = nullptr);
 
 // Width and height from a PNG's header chunk; false when there is none.
 bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height);

@@ -130,6 +130,16 @@ const PngKind kPngKinds[] = {
     {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, true, 200, false, false},
 };
 
+// Whether a decoder's grey copy holds the page as the grey lock of the
+// whole page gives it: the same stride and rows, padding included.
+void ExpectCopyOfPage(const detail::GreyCopy& copy, Pix* pix, const std::string& what) {
+    detail::ByteBuffer rows;
+    int32_t stride = 0;
+    detail::GreyRows(pix, 0, 0, pixGetWidth(pix), pixGetHeight(pix), rows, &stride);
+    ASSERT_EQ(stride, copy.stride) << what;
+    EXPECT_EQ(0, std::memcmp(rows.data(), copy.rows.data(), static_cast<size_t>(stride) * pixGetHeight(pix))) << what;
+}
+
 detail::PixPtr ThroughLibpng(const std::vector<uint8_t>& png) {
     return detail::WithoutOneBitMap(detail::PixPtr(detail::DecodePngSilently(png.data(), png.size())));
 }
@@ -147,12 +157,19 @@ TEST(FileDecoding, PngPathsGiveTheSamePixels) {
             ASSERT_FALSE(png.empty()) << what;
             detail::PixPtr slow = ThroughLibpng(png);
             ASSERT_TRUE(slow) << what;
-            detail::PixPtr fast(detail::DecodePngFast(png.data(), png.size()));
+            detail::GreyCopy copy;
+            detail::PixPtr fast(detail::DecodePngFast(png.data(), png.size(), &copy));
             if (!kind.fast) {
                 EXPECT_FALSE(fast) << what << " should be left to libpng";
+                EXPECT_TRUE(copy.empty()) << what;
                 continue;
             }
             ASSERT_TRUE(fast) << what;
+            // Only 8-bit grey pages come with their rows.
+            if (kind.colour == PNG_COLOR_TYPE_GRAY && kind.depth == 8)
+                ExpectCopyOfPage(copy, fast.get(), what);
+            else
+                EXPECT_TRUE(copy.empty()) << what;
             l_int32 same = 0;
             pixEqual(fast.get(), slow.get(), &same);
             EXPECT_TRUE(same) << what;
@@ -176,10 +193,15 @@ TEST(FileDecoding, JpegPagesMatchLeptonicasOwnReading) {
         size_t size = 0;
         ASSERT_EQ(0, pixWriteMemJpeg(&data, &size, pix, 90, 0));
         detail::RefusedSize refused;
-        detail::PixPtr ours(detail::DecodeJpegSilently(data, size, 0, &refused));
+        detail::GreyCopy copy;
+        detail::PixPtr ours(detail::DecodeJpegSilently(data, size, 0, &refused, &copy));
         detail::PixPtr theirs(pixReadMemJpeg(data, size, 0, 1, nullptr, 0));
         ASSERT_TRUE(ours);
         ASSERT_TRUE(theirs);
+        if (pixGetDepth(pix) == 8)
+            ExpectCopyOfPage(copy, ours.get(), "grey JPEG");
+        else
+            EXPECT_TRUE(copy.empty());
         l_int32 same = 0;
         pixEqual(ours.get(), theirs.get(), &same);
         EXPECT_TRUE(same) << pixGetDepth(pix) << " bits";
@@ -645,6 +667,45 @@ TEST(FileDecoding, GreyLocksGiveTheLevelsOfEveryKindOfPage) {
     EXPECT_EQ(255, p[2 * data.Stride + 2]);
     EXPECT_EQ(0, p[16 * data.Stride + 20]);
     bits.UnlockBits(data);
+}
+
+// A grey PNG's first grey lock of the whole page is the decoder's own rows:
+// pixels set before it show in it, pixels set while it is held show in the
+// next lock, and every lock gives what the first gave.
+TEST(FileDecoding, GreyLocksShowThePixelsSetOnThePage) {
+    OneBitImage picture(23, 9);
+    picture.FillRect(10, 0, 4, 9, true);
+    const std::vector<uint8_t> bytes = Encode(picture, Encoding::PngGrey8);
+    ASSERT_FALSE(bytes.empty());
+    auto level = [](const BitmapData& data, int x, int y) {
+        return static_cast<const uint8_t*>(data.Scan0)[static_cast<size_t>(y) * data.Stride + x];
+    };
+    const Rectangle page{0, 0, 23, 9};
+
+    Bitmap before = Bitmap::FromMemory(bytes.data(), bytes.size());
+    before.SetPixel(2, 3, Color::Black());
+    BitmapData first = before.LockBits(page, ImageLockMode::ReadOnly, PixelFormat::Format8bppGray);
+    EXPECT_EQ(0, level(first, 2, 3));
+    EXPECT_EQ(255, level(first, 3, 3));
+    before.UnlockBits(first);
+
+    Bitmap during = Bitmap::FromMemory(bytes.data(), bytes.size());
+    first = during.LockBits(page, ImageLockMode::ReadOnly, PixelFormat::Format8bppGray);
+    const std::vector<uint8_t> rows(static_cast<const uint8_t*>(first.Scan0),
+                                    static_cast<const uint8_t*>(first.Scan0) + static_cast<size_t>(first.Stride) * 9);
+    const int32_t stride = first.Stride;
+    EXPECT_EQ(0, level(first, 11, 4));
+    during.SetPixel(5, 1, Color::Black());
+    during.UnlockBits(first);
+    BitmapData again = during.LockBits(page, ImageLockMode::ReadOnly, PixelFormat::Format8bppGray);
+    ASSERT_EQ(stride, again.Stride);
+    EXPECT_EQ(0, level(again, 5, 1));
+    EXPECT_EQ(255, rows[static_cast<size_t>(stride) + 5]);
+    during.UnlockBits(again);
+    during.SetPixel(5, 1, Color::White());
+    again = during.LockBits(page, ImageLockMode::ReadOnly, PixelFormat::Format8bppGray);
+    EXPECT_EQ(0, std::memcmp(rows.data(), again.Scan0, rows.size()));
+    during.UnlockBits(again);
 }
 
 }  // namespace
