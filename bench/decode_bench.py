@@ -10,7 +10,8 @@
 # also grey PNG pages without one (blank paper, printed text, a photo-like
 # texture), where barscan's grey-level pass always runs. Each file is run
 # A B C A B C ... so that drift of the machine's speed hits all alike; the
-# table gives medians and the median of the per-file ratios.
+# table gives medians and the median of the per-file ratios. The batch (one
+# worker) and the decoding time it is set against run on one core.
 import argparse
 import os
 import shutil
@@ -88,9 +89,16 @@ def render_empty_pages(folder, count):
     return files
 
 
-def wall(command, failures=None):
+def pinned():
+    """Runs a child on one processor: a batch of one worker, and the decoding
+    it is measured against, on the same single core."""
+    cpu = max(os.sched_getaffinity(0))
+    return lambda: os.sched_setaffinity(0, {cpu})
+
+
+def wall(command, failures=None, preexec=None):
     start = time.perf_counter()
-    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=preexec)
     elapsed = time.perf_counter() - start
     # barscan exits with 4 when a page holds no barcode; a peer that cannot
     # read the file at all exits with another status.
@@ -147,12 +155,16 @@ def main():
                     medians[k].append(statistics.median(times[k]))
                 for k in ratios:
                     ratios[k].append(statistics.median(a / b for a, b in zip(times["barscan"], times[k])))
-            # One worker over the whole batch: the cost of a page beyond the first.
+            # One worker on one core over the whole batch, in turn with a
+            # call on its first file: the cost of a page beyond the first.
             one_worker = [barscan, "-j", "1"] + options
-            single = statistics.median(wall(one_worker + paths[:1]) for _ in range(args.rounds))
-            batch = statistics.median(wall(one_worker + paths) for _ in range(max(3, args.rounds // 2)))
-            per_page = (batch - single) / max(1, len(paths) - 1)
-            out = subprocess.run([decode_time, "--runs", str(args.rounds)] + paths, capture_output=True, text=True)
+            singles, batches = [], []
+            for _ in range(args.rounds):
+                singles.append(wall(one_worker + paths[:1], preexec=pinned()))
+                batches.append(wall(one_worker + paths, preexec=pinned()))
+            per_page = (statistics.median(batches) - statistics.median(singles)) / max(1, len(paths) - 1)
+            out = subprocess.run([decode_time, "--runs", str(args.rounds)] + paths, capture_output=True, text=True,
+                                 preexec_fn=pinned())
             decodes = [float(line.split("\t")[1]) for line in out.stdout.splitlines() if "\terror" not in line]
             decode_ms = statistics.median(decodes) if decodes else float("nan")
             row = [name, "%.1f" % (1000 * statistics.median(medians["barscan"]))]

@@ -95,19 +95,19 @@ uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
     return pb <= pc ? b : c;
 }
 
-// row[i] += add[i] for two rows that do not overlap, sixteen bytes at a time
-// where SSE2 is there: most rows of scanned pages are filtered against the
-// row above.
-void AddBytes(uint8_t* row, const uint8_t* add, size_t bytes) {
+// out[i] = a[i] + b[i], sixteen bytes at a time where SSE2 is there (out
+// may be a, not b): most rows of scanned pages are filtered against the row
+// above.
+void AddBytes(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes) {
     size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= bytes; i += 16) {
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(r, a));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(x, y));
     }
 #endif
-    for (; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + add[i]);
+    for (; i < bytes; ++i) out[i] = static_cast<uint8_t>(a[i] + b[i]);
 }
 
 // Undoes the filter of one row in place; prev is the row above, unfiltered
@@ -119,7 +119,7 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
         for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
         return true;
     case 2:
-        if (prev != nullptr) AddBytes(row, prev, bytes);
+        if (prev != nullptr) AddBytes(row, row, prev, bytes);
         return true;
     case 3:
         for (size_t i = 0; i < bytes; ++i) {
@@ -145,15 +145,7 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
 // more than in place.
 bool UnfilterInto(int type, const uint8_t* in, uint8_t* out, const uint8_t* prev, size_t bytes, size_t bpp) {
     if (type == 2 && prev != nullptr) {
-        size_t i = 0;
-#if defined(__SSE2__)
-        for (; i + 16 <= bytes; i += 16) {
-            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(r, a));
-        }
-#endif
-        for (; i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + prev[i]);
+        AddBytes(out, in, prev, bytes);
         return true;
     }
     std::memcpy(out, in, bytes);
