@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -88,11 +89,38 @@ libdeflate_decompressor* ThreadDecompressor() {
     return decompressor.get();
 }
 
-uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
-    const int p = int{a} + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+// The predictor of the Paeth filter, without branches: its choice follows
+// the picture, and on text or photographs a branch on it is mispredicted
+// about every other byte. pa, pb and pc are |b - c|, |a - c| and
+// |a + b - 2c|.
+inline int Paeth(int a, int b, int c) {
+    const int bc = b - c, ac = a - c;
+    const int pa = std::abs(bc), pb = std::abs(ac), pc = std::abs(ac + bc);
+    const int bOrC = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bOrC;
+}
+
+// row[i] += row[i - 1] over a row, the Sub filter of one byte a pixel: a
+// running sum, sixteen bytes at a time where SSE2 is there.
+void PrefixSum(uint8_t* row, size_t bytes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i carry = _mm_setzero_si128();  // the last byte so far, in every lane
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi8(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), x);
+        const __m128i last = _mm_srli_si128(x, 15);
+        const __m128i pair = _mm_unpacklo_epi8(last, last);
+        carry = _mm_shuffle_epi32(_mm_shufflelo_epi16(pair, 0), 0);
+    }
+#endif
+    for (; i < bytes; ++i)
+        if (i > 0) row[i] = static_cast<uint8_t>(row[i] + row[i - 1]);
 }
 
 // out[i] = a[i] + b[i], sixteen bytes at a time where SSE2 is there (out
@@ -116,25 +144,49 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t 
     switch (type) {
     case 0: return true;
     case 1:
+        if (bpp == 1) {
+            PrefixSum(row, bytes);
+            return true;
+        }
         for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
         return true;
     case 2:
         if (prev != nullptr) AddBytes(row, row, prev, bytes);
         return true;
     case 3:
-        for (size_t i = 0; i < bytes; ++i) {
-            const int left = i >= bpp ? row[i - bpp] : 0;
-            const int up = prev != nullptr ? prev[i] : 0;
-            row[i] = static_cast<uint8_t>(row[i] + ((left + up) >> 1));
+        // The first pixel has no left neighbour, the first row no row above.
+        for (size_t i = 0; i < std::min(bpp, bytes); ++i)
+            row[i] = static_cast<uint8_t>(row[i] + (prev != nullptr ? prev[i] >> 1 : 0));
+        if (prev == nullptr) {
+            for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + (row[i - bpp] >> 1));
+        } else if (bpp == 1) {
+            uint8_t left = bytes > 0 ? row[0] : 0;
+            for (size_t i = 1; i < bytes; ++i) {
+                left = static_cast<uint8_t>(row[i] + ((int{left} + prev[i]) >> 1));
+                row[i] = left;
+            }
+        } else {
+            for (size_t i = bpp; i < bytes; ++i)
+                row[i] = static_cast<uint8_t>(row[i] + ((int{row[i - bpp]} + prev[i]) >> 1));
         }
         return true;
     case 4:
-        for (size_t i = 0; i < bytes; ++i) {
-            const uint8_t left = i >= bpp ? row[i - bpp] : 0;
-            const uint8_t up = prev != nullptr ? prev[i] : 0;
-            const uint8_t corner = i >= bpp && prev != nullptr ? prev[i - bpp] : 0;
-            row[i] = static_cast<uint8_t>(row[i] + Paeth(left, up, corner));
+        // Without a row above the predictor is the left neighbour (as Sub);
+        // for the first pixel it is the byte above.
+        if (prev == nullptr) return Unfilter(1, row, prev, bytes, bpp);
+        for (size_t i = 0; i < std::min(bpp, bytes); ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+        if (bpp == 1) {
+            // Each byte waits for the one before: kept in a register, not
+            // read back from the row.
+            uint8_t left = bytes > 0 ? row[0] : 0;
+            for (size_t i = 1; i < bytes; ++i) {
+                left = static_cast<uint8_t>(row[i] + Paeth(left, prev[i], prev[i - 1]));
+                row[i] = left;
+            }
+            return true;
         }
+        for (size_t i = bpp; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - bpp], prev[i], prev[i - bpp]));
         return true;
     default: return false;
     }
