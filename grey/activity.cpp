@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The activity map: per-tile grey ranges (one pass over the plane, a tile's
-// rows in registers), widened to the tile's neighbours,
-// and probes along scan lines every half tile.
+// rows in registers, or over its bits), widened to the tile's neighbours,
+// and probes along scan lines every half tile inside the active tiles' box.
 #include "activity.h"
 
 #include <algorithm>

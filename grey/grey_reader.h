@@ -25,8 +25,8 @@ struct Plane {
     // The same picture as one bit a pixel, or null: rows of 32-bit words
     // bits_stride words apart, pixel 0 in the top bit of the first word, a
     // set bit where pixels holds 0 and a clear one where it holds 255. Where
-    // a caller has it, the activity map is made from it, a thirty-second of
-    // the memory pixels takes.
+    // a caller has it, the activity map is made from it, an eighth of the
+    // memory pixels takes.
     const uint32_t* bits = nullptr;
     ptrdiff_t bits_stride = 0;
 };

@@ -258,7 +258,8 @@ BitmapData Bitmap::LockBits(const Rectangle& rect, ImageLockMode, Drawing::Pixel
         bottom > pixGetHeight(pix))
         throw ArgumentException("lock rectangle outside the bitmap");
     BitmapData data;
-    const bool wholePage = rect.X == 0 && rect.Y == 0 && rect.Width == pixGetWidth(pix) && rect.Height == pixGetHeight(pix);
+    const bool wholePage =
+        rect.X == 0 && rect.Y == 0 && rect.Width == pixGetWidth(pix) && rect.Height == pixGetHeight(pix);
     if (format == Drawing::PixelFormat::Format8bppGray && wholePage && !state.grey.empty()) {
         // The rows the decoder wrote: this lock is them, once.
         state.locked = true;

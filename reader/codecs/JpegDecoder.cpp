@@ -100,11 +100,12 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
     if (ctx->row == nullptr || ctx->pix == nullptr) std::longjmp(ctx->jump, 1);
     const l_int32 wpl = pixGetWpl(ctx->pix);
     l_uint32* pixels = pixGetData(ctx->pix);
-    // Grey rows are decoded into the copy, when there is one, and packed into the page from there.
+    // Grey rows are decoded into the copy, when there is one, and packed
+    // into the page from there.
     const size_t copyStride = (size_t{width} + 3) / 4 * 4;
-    uint8_t* const copyRows = grey && copy != nullptr && copyStride <= static_cast<size_t>(std::numeric_limits<int32_t>::max())
-                                  ? ReserveOrNull(copy->rows, copyStride * height)
-                                  : nullptr;
+    const bool copying =
+        grey && copy != nullptr && copyStride <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    uint8_t* const copyRows = copying ? ReserveOrNull(copy->rows, copyStride * height) : nullptr;
     while (ctx->info.output_scanline < height) {
         const JDIMENSION y = ctx->info.output_scanline;
         JSAMPROW rows[1] = {copyRows != nullptr ? copyRows + copyStride * y : ctx->row};

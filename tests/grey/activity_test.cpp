@@ -110,7 +110,8 @@ TEST(GreyActivity, OneBitPlanesGiveTheMapOfTheirBytes) {
     const Size sizes[] = {{1, 1, 100}, {33, 17, 1}, {150, 130, 0}, {150, 130, 1}, {161, 97, 50}, {64, 48, 100}};
     std::mt19937 random(11);
     for (const Size& size : sizes) {
-        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << size.black_in_100 << "% black");
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << size.black_in_100
+                                        << "% black");
         const ptrdiff_t stride = (size.width + 31) / 32 + 1;  // a spare word as well
         std::vector<uint32_t> words(static_cast<size_t>(stride) * size.height, 0xFFFFFFFFu);
         GreyImage bytes(size.width, size.height, 255);
