@@ -232,13 +232,15 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     }
     // Best supported first, so that duplicates keep their strongest place.
     std::stable_sort(found.begin(), found.end(), [](const Result& a, const Result& b) { return a.lines > b.lines; });
+    // One text read again where it already stands is the same symbol (read
+    // by two decoders, or by lines too far apart to group): it is reported
+    // once even where equal texts at different places are kept apart.
     for (const Result& r : found) {
-        if (!options.allow_duplicates) {
-            bool seen = false;
-            for (const Result& kept : *results) seen = seen || (kept.type == r.type && kept.text == r.text);
-            if (seen) continue;
-        }
-        results->push_back(r);
+        bool seen = false;
+        for (const Result& kept : *results)
+            seen = seen || (kept.type == r.type && kept.text == r.text &&
+                            (!options.allow_duplicates || Overlap(kept.rect, r.rect)));
+        if (!seen) results->push_back(r);
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Voting across lines: agreeing lines counted once per symbol, a lone
-// dissenting text dropped, and characters combined across framed lines
-// where no line reads them all, with the check digit as the final test.
+// dissenting text dropped, characters combined across framed lines where no
+// line reads them all, with the check digit as the final test, and one
+// symbol reported once.
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -111,6 +112,31 @@ TEST(GreyVotes, AgreeingLinesCountAndLoneDissentIsDropped) {
     EXPECT_TRUE(Resolve({reads[0], reads[1], odd, [&] { LineRead o = odd; o.y0 = o.y1 = 33.0f; return o; }()}).empty());
     // A lone line is not enough for a mod-10 check.
     EXPECT_TRUE(Resolve({reads[0]}).empty());
+}
+
+TEST(GreyVotes, OneSymbolIsReportedOnceWhateverReadIt) {
+    // Four lines read one symbol whole, two lines of another decoder frame
+    // it (their characters combine to the same text): one result. The same
+    // text read far below is another symbol, kept apart.
+    const LineRead frame = Ean13Frame(20.0f);
+    std::vector<LineRead> reads;
+    for (int i = 0; i < 6; ++i) {
+        LineRead r = i < 4 ? Complete(frame, "590123412345") : frame;
+        r.kind = i < 4 ? 0 : 1;
+        r.y0 = r.y1 = 20.0f + 3.0f * static_cast<float>(i % 4);
+        reads.push_back(r);
+    }
+    std::vector<Result> results = Resolve(reads);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].lines, 4);
+    for (int i = 0; i < 2; ++i) {
+        LineRead r = Complete(frame, "590123412345");
+        r.y0 = r.y1 = 200.0f + 3.0f * static_cast<float>(i);
+        reads.push_back(r);
+    }
+    results = Resolve(reads);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_GT(results[1].rect.top, 100);
 }
 
 }  // namespace
