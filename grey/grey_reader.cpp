@@ -40,24 +40,42 @@ constexpr float kNoiseFactor = 4.0f;
 // parts are few) keeps its edges.
 constexpr float kMaxNoiseFloor = 24.0f;
 constexpr int32_t kNoiseRows = 48;
+// A picture whose sampled rows span fewer levels than this (from the 1st to
+// the 99th percentile) is dim or flat, a photograph in poor light: its
+// edges, and its noise, span as few levels, so the least slope shrinks with
+// them, down to kLeastSlope.
+constexpr float kFullContrast = 128.0f;
+constexpr float kLeastSlope = 2.0f;
 
-float NoiseFloor(const Plane& plane) {
-    uint32_t histogram[256] = {};
+// Level at which a fraction (in 1/100) of the counted values lie at or below.
+int Percentile(const uint32_t (&histogram)[256], uint64_t total, uint64_t hundredths) {
+    uint64_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[v];
+        if (100 * seen >= hundredths * total) return v;
+    }
+    return 255;
+}
+
+// The least slope of an edge on the plane: kMinSlope, less on a dim or flat
+// picture, and never below the page's noise floor.
+float LeastSlope(const Plane& plane) {
+    uint32_t slopes[256] = {}, levels[256] = {};
     uint64_t total = 0;
     const int32_t step = std::max(1, plane.height / kNoiseRows);
     for (int32_t y = step / 2; y < plane.height; y += step) {
         const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride;
         for (int32_t x = 0; x + 1 < plane.width; ++x) {
-            ++histogram[std::abs(row[x + 1] - row[x])];
+            ++slopes[std::abs(row[x + 1] - row[x])];
+            ++levels[row[x]];
             ++total;
         }
     }
-    uint64_t seen = 0;
-    for (int v = 0; v < 256; ++v) {
-        seen += histogram[v];
-        if (4 * seen >= total) return std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(v));
-    }
-    return 0.0f;
+    if (total == 0) return kMinSlope;
+    const float noise = std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(Percentile(slopes, total, 25)));
+    const float range = static_cast<float>(Percentile(levels, total, 99) - Percentile(levels, total, 1));
+    const float least = std::max(kLeastSlope, kMinSlope * std::min(1.0f, range / kFullContrast));
+    return std::max(least, noise);
 }
 
 // A plane thinner than this (a line-scan picture) has room for one line per
@@ -68,7 +86,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
     LineScanner scanner(plane, options);
-    const float min_slope = std::max(kMinSlope, NoiseFloor(plane));
+    const float min_slope = LeastSlope(plane);
     scanner.set_min_slope(min_slope);
     const ActivityMap activity(plane, min_slope);
     scanner.set_activity(&activity);

@@ -58,6 +58,9 @@ const Degradation kDegradations[] = {
     {"1.3-pixel modules", [](const GreyImage& g) { return testsupport::Blurred(testsupport::Scaled(g, 1.3 / 3.0), 0.4); }},
     {"darkened on one side", [](const GreyImage& g) { return testsupport::WithLighting(g, 1.0, 0.3); }},
     {"low contrast, noisy", [](const GreyImage& g) { return testsupport::WithNoise(testsupport::WithContrast(g, 90, 170), 4.0); }},
+    {"dim, in poor light", [](const GreyImage& g) {
+         return testsupport::WithNoise(testsupport::Blurred(testsupport::WithContrast(g, 4, 20), 1.2), 1.0);
+     }},
     {"turned 30 degrees", [](const GreyImage& g) { return testsupport::Rotated(testsupport::Blurred(g, 0.6), 30.0); }},
     {"turned 100 degrees", [](const GreyImage& g) { return testsupport::Rotated(g, 100.0); }},
 };
@@ -260,6 +263,9 @@ TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     options.code25ni = true;
     EXPECT_TRUE(ReadGrey(page, options).empty()) << Describe(ReadGrey(page, options));
     EXPECT_TRUE(ReadGrey(testsupport::Rotated(page, 90.0), options).empty());
+    // Dim, where the least slope is lowest.
+    const GreyImage dim = testsupport::WithNoise(testsupport::WithContrast(page, 4, 20), 1.0);
+    EXPECT_TRUE(ReadGrey(dim, options).empty()) << Describe(ReadGrey(dim, options));
 }
 
 }  // namespace
