@@ -78,6 +78,8 @@ PixPtr Rgb(Pix* region) {
     PixPtr rgb;
     if (pixGetDepth(region) == 32 && pixGetSpp(region) == 4)
         rgb.reset(pixAlphaBlendUniform(region, 0xffffff00));
+    else if (pixGetDepth(region) == 32)
+        rgb.reset(pixClone(region));  // pixConvertTo32 would copy the page
     else
         rgb.reset(pixConvertTo32(region));
     if (!rgb) throw std::bad_alloc();
@@ -111,6 +113,35 @@ void ExpandOneBitRow(const l_uint32* src, int32_t x, int32_t width, uint8_t* dst
         }
     }
     for (; c < width; ++c) dst[c] = GET_DATA_BIT(src, x + c) ? 0 : 255;
+}
+
+// The mean of the three channels of the first pixels of a 32-bit row, eight
+// a step where SSE2 is there; returns how many it did (the rest are left to
+// the caller). A sum of up to 765 divided by 3 is (sum x 43691) >> 17 exactly.
+int32_t MeanOfChannels(const l_uint32* src, int32_t width, uint8_t* dst) {
+    int32_t c = 0;
+#if defined(__SSE2__)
+    static_assert(L_BLUE_SHIFT == 8 && L_GREEN_SHIFT == 16 && L_RED_SHIFT == 24, "Leptonica's colour layout");
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i third = _mm_set1_epi16(static_cast<short>(43691));
+    auto sums = [&](const l_uint32* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i red = _mm_srli_epi32(v, 24);
+        const __m128i green = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 8), low);
+        return _mm_add_epi32(_mm_add_epi32(red, green), blue);
+    };
+    for (; c + 8 <= width; c += 8) {
+        const __m128i sum = _mm_packs_epi32(sums(src + c), sums(src + c + 4));  // eight sums, at most 765
+        const __m128i mean = _mm_srli_epi16(_mm_mulhi_epu16(sum, third), 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + c), _mm_packus_epi16(mean, mean));
+    }
+#else
+    (void)src;
+    (void)dst;
+    (void)width;
+#endif
+    return c;
 }
 
 // Checked row size and total size of a lock buffer.
@@ -213,7 +244,20 @@ void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height
     for (int32_t r = 0; r < height; ++r) {
         const l_uint32* src = data + static_cast<size_t>(r) * wpl;
         uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-        for (int32_t c = 0; c < width; ++c) {
+        int32_t c = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // A pixel shifted down by its blue shift holds blue, green and red in
+        // its three low bytes: four pixels become twelve bytes in two stores.
+        static_assert(L_BLUE_SHIFT == 8 && L_GREEN_SHIFT == 16 && L_RED_SHIFT == 24, "Leptonica's colour layout");
+        for (; c + 4 <= width; c += 4) {
+            const uint64_t p0 = src[c] >> 8, p1 = src[c + 1] >> 8, p2 = src[c + 2] >> 8, p3 = src[c + 3] >> 8;
+            const uint64_t low = p0 | p1 << 24 | p2 << 48;
+            const uint32_t high = static_cast<uint32_t>(p2 >> 16 | p3 << 8);
+            std::memcpy(dst + 3 * c, &low, 8);
+            std::memcpy(dst + 3 * c + 8, &high, 4);
+        }
+#endif
+        for (; c < width; ++c) {
             const l_uint32 px = src[c];
             dst[3 * c] = static_cast<uint8_t>(px >> L_BLUE_SHIFT);
             dst[3 * c + 1] = static_cast<uint8_t>(px >> L_GREEN_SHIFT);
@@ -287,9 +331,10 @@ void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
         for (int32_t r = 0; r < height; ++r) {
             const l_uint32* src = data + static_cast<size_t>(y + r) * wpl + x;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-            for (int32_t c = 0; c < width; ++c) {
-                const l_uint32 px = src[c];
-                dst[c] = static_cast<uint8_t>((((px >> L_RED_SHIFT) & 0xff) + ((px >> L_GREEN_SHIFT) & 0xff) +
+            const int32_t c = MeanOfChannels(src, width, dst);
+            for (int32_t k = c; k < width; ++k) {
+                const l_uint32 px = src[k];
+                dst[k] = static_cast<uint8_t>((((px >> L_RED_SHIFT) & 0xff) + ((px >> L_GREEN_SHIFT) & 0xff) +
                                                ((px >> L_BLUE_SHIFT) & 0xff)) / 3);
             }
             std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));

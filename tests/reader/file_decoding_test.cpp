@@ -655,6 +655,27 @@ TEST(FileDecoding, GreyLocksGiveTheLevelsOfEveryKindOfPage) {
     }
     ExpectGreyLock(levels, {0, 0, 256, 3}, "grey levels");
     ExpectGreyLock(levels, {5, 1, 200, 1}, "grey levels, unaligned");
+    // Colour pages of widths that end inside the steps of four and eight
+    // pixels: the 24-bit lock gives each pixel's channels, the grey lock their mean.
+    for (int width : {37, 64, 3}) {
+        Bitmap colours(width, 5, PixelFormat::Format24bppRgb);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < width; ++x)
+                colours.SetPixel(x, y, Color::FromRgb(static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(255 - x * 11),
+                                                      static_cast<uint8_t>(x * y * 29)));
+        BitmapData bgr = colours.LockBits({0, 0, width, 5}, ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
+        int wrong = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(bgr.Scan0) + static_cast<size_t>(y) * bgr.Stride + 3 * x;
+                const Color c = colours.GetPixel(x, y);
+                if (p[0] != c.B || p[1] != c.G || p[2] != c.R) ++wrong;
+            }
+        colours.UnlockBits(bgr);
+        EXPECT_EQ(0, wrong) << "colours " << width << " wide";
+        ExpectGreyLock(colours, {0, 0, width, 5}, "colours " + std::to_string(width) + " wide");
+        if (width > 2) ExpectGreyLock(colours, {1, 1, width - 2, 3}, "colours, unaligned");
+    }
     const std::vector<uint8_t> rgba = WritePng(kPngKinds[6], 70, 9);
     Bitmap alpha = Bitmap::FromMemory(rgba.data(), rgba.size());
     ExpectGreyLock(alpha, {0, 0, 70, 9}, "colour with alpha");
