@@ -85,14 +85,26 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
     }
     const bool cmyk = ctx->info.jpeg_color_space == JCS_CMYK || ctx->info.jpeg_color_space == JCS_YCCK;
     const bool grey = ctx->info.jpeg_color_space == JCS_GRAYSCALE;
-    ctx->info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Alpha, blue, green, red bytes are a page word (red most significant,
+    // alpha 255) on a little-endian machine: colour rows are decoded into
+    // the page itself.
+    static_assert(L_RED_SHIFT == 24 && L_GREEN_SHIFT == 16 && L_BLUE_SHIFT == 8, "Leptonica's colour layout");
+    constexpr J_COLOR_SPACE kColourWords = JCS_EXT_ABGR;
+    constexpr int kColourComponents = 4;
+#else
+    constexpr J_COLOR_SPACE kColourWords = JCS_RGB;
+    constexpr int kColourComponents = 3;
+#endif
+    const bool words = !cmyk && !grey && kColourWords != JCS_RGB;
+    ctx->info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : kColourWords;
     jpeg_start_decompress(&ctx->info);
     const JDIMENSION width = ctx->info.output_width;
     const JDIMENSION height = ctx->info.output_height;
     const int components = ctx->info.output_components;
     if (width == 0 || height == 0 || width > static_cast<JDIMENSION>(std::numeric_limits<l_int32>::max()) ||
         height > static_cast<JDIMENSION>(std::numeric_limits<l_int32>::max()) ||
-        components != (cmyk ? 4 : grey ? 1 : 3))
+        components != (cmyk ? 4 : grey ? 1 : kColourComponents))
         std::longjmp(ctx->jump, 1);
     ctx->row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(width) * static_cast<size_t>(components)));
     // Every word of every row is written below.
@@ -108,9 +120,12 @@ Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, Ref
     uint8_t* const copyRows = copying ? ReserveOrNull(copy->rows, copyStride * height) : nullptr;
     while (ctx->info.output_scanline < height) {
         const JDIMENSION y = ctx->info.output_scanline;
-        JSAMPROW rows[1] = {copyRows != nullptr ? copyRows + copyStride * y : ctx->row};
-        if (jpeg_read_scanlines(&ctx->info, rows, 1) != 1) std::longjmp(ctx->jump, 1);
         l_uint32* line = pixels + static_cast<size_t>(y) * wpl;
+        JSAMPROW rows[1] = {copyRows != nullptr ? copyRows + copyStride * y
+                            : words             ? reinterpret_cast<JSAMPROW>(line)
+                                                : ctx->row};
+        if (jpeg_read_scanlines(&ctx->info, rows, 1) != 1) std::longjmp(ctx->jump, 1);
+        if (words) continue;
         if (grey) {
             if (copyRows != nullptr) std::memset(rows[0] + width, 0, copyStride - width);
             PackRowBytes(rows[0], width, line, static_cast<size_t>(wpl), false);
