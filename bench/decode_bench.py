@@ -6,7 +6,7 @@
 #   /usr/bin/python3 bench/decode_bench.py [--build build] [--pages 10] [--rounds 7]
 #                                          [--barscan-args=--no-try-harder] [--without-barcode]
 # Pages: 1700 x 2200 pixels at 200 dpi with one zint symbol each, as 8-bit
-# grey PNG, grey JPEG and G4 TIFF (Pillow writes them); with --without-barcode
+# grey PNG, grey and colour JPEG and G4 TIFF (Pillow writes them); with --without-barcode
 # also grey PNG pages without one (blank paper, printed text, a photo-like
 # texture), where barscan's grey-level pass always runs. Each file is run
 # A B C A B C ... so that drift of the machine's speed hits all alike; the
@@ -22,7 +22,7 @@ import tempfile
 import time
 
 import numpy as np
-from PIL import Image, ImageFilter
+from PIL import Image, ImageFilter, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "accuracy"))
 import make_degraded  # noqa: E402  (the text and photo-like pages of the degraded set)
@@ -38,7 +38,7 @@ SYMBOLS = [
     ("CODABAR", "A123456789B"),
 ]
 
-KINDS = [("grey PNG", "png"), ("grey JPEG", "jpg"), ("G4 TIFF", "tif")]
+KINDS = [("grey PNG", "png"), ("grey JPEG", "jpg"), ("colour JPEG", "colour.jpg"), ("G4 TIFF", "tif")]
 EMPTY_KINDS = [("blank PNG", "blank.png"), ("text PNG", "text.png"), ("photo PNG", "photo.png")]
 
 
@@ -59,6 +59,9 @@ def render_pages(folder, count):
         base = os.path.join(folder, "page-%02d" % n)
         page.save(base + ".png", dpi=(DPI, DPI))
         page.save(base + ".jpg", quality=85, dpi=(DPI, DPI))
+        # Dark blue print on cream paper, as a colour scanner keeps it.
+        ImageOps.colorize(page, black=(10, 10, 40), white=(250, 245, 230)).save(base + ".colour.jpg", quality=85,
+                                                                                dpi=(DPI, DPI))
         page.point(lambda v: 255 if v >= 128 else 0).convert("1").save(base + ".tif", compression="group4",
                                                                        dpi=(DPI, DPI))
         for ext in files:
