@@ -40,11 +40,11 @@ constexpr float kNoiseFactor = 4.0f;
 // parts are few) keeps its edges.
 constexpr float kMaxNoiseFloor = 24.0f;
 constexpr int32_t kNoiseRows = 48;
-// A picture whose sampled rows span fewer levels than this (from the 1st to
-// the 99th percentile) is dim or flat, a photograph in poor light: its
-// edges, and its noise, span as few levels, so the least slope shrinks with
-// them, down to kLeastSlope.
-constexpr float kFullContrast = 128.0f;
+// A picture whose white (the 99th percentile of its sampled rows) lies below
+// this level is dim, a photograph in poor light: its edges, and its noise,
+// span as few levels, so the least slope shrinks with its white, down to
+// kLeastSlope. (A blank page is flat but bright, and keeps kMinSlope.)
+constexpr float kBrightWhite = 128.0f;
 constexpr float kLeastSlope = 2.0f;
 
 // Level at which a fraction (in 1/100) of the counted values lie at or below.
@@ -57,7 +57,7 @@ int Percentile(const uint32_t (&histogram)[256], uint64_t total, uint64_t hundre
     return 255;
 }
 
-// The least slope of an edge on the plane: kMinSlope, less on a dim or flat
+// The least slope of an edge on the plane: kMinSlope, less on a dim
 // picture, and never below the page's noise floor.
 float LeastSlope(const Plane& plane) {
     uint32_t slopes[256] = {}, levels[256] = {};
@@ -73,8 +73,8 @@ float LeastSlope(const Plane& plane) {
     }
     if (total == 0) return kMinSlope;
     const float noise = std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(Percentile(slopes, total, 25)));
-    const float range = static_cast<float>(Percentile(levels, total, 99) - Percentile(levels, total, 1));
-    const float least = std::max(kLeastSlope, kMinSlope * std::min(1.0f, range / kFullContrast));
+    const float white = static_cast<float>(Percentile(levels, total, 99));
+    const float least = std::max(kLeastSlope, kMinSlope * std::min(1.0f, white / kBrightWhite));
     return std::max(least, noise);
 }
 
