@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#endif
 
 #include "engine_internal.h"
 #include "image_alloc.h"
@@ -126,6 +129,61 @@ void convert_row_8bit(const uint8_t* src, uint8_t* dst, size_t pixels, uint32_t 
     }
     convert_row<8, kOneIsBlack>(src + 16 * blocks, dst + 2 * blocks, pixels - 16 * blocks, threshold);
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KZ_SSSE3_ROWS 1
+// The 24-bit row sixteen pixels at a time where the processor has SSSE3
+// (chosen at run time; the build targets plain SSE2): byte shuffles gather
+// each channel of sixteen pixels, their sums (at most 765) are compared in
+// 16-bit lanes exactly as the pixel loop compares them. The pixels after the
+// last whole sixteen go through the pixel loop.
+template <bool kOneIsBlack>
+__attribute__((target("ssse3"))) void convert_row_24bit_ssse3(const uint8_t* src, uint8_t* dst, size_t pixels,
+                                                                uint32_t threshold) {
+    // For each 16-byte third of 48 bytes, where channel c of pixels 0..15
+    // lies (-1: in another third).
+    alignas(16) static const int8_t kGather[3][3][16] = {
+        {{0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13}},
+        {{1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14}},
+        {{2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15}},
+    };
+    const __m128i t = _mm_set1_epi16(static_cast<short>(threshold));
+    const __m128i zero = _mm_setzero_si128();
+    const size_t blocks = pixels / 16;
+    for (size_t k = 0; k < blocks; k++) {
+        const uint8_t* p = src + 48 * k;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        __m128i lo = zero, hi = zero;  // sums of pixels 0..7 and 8..15
+        for (int ch = 0; ch < 3; ch++) {
+            const __m128i v =
+                _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(kGather[ch][0]))),
+                                          _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(kGather[ch][1])))),
+                             _mm_shuffle_epi8(c, _mm_load_si128(reinterpret_cast<const __m128i*>(kGather[ch][2]))));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+        }
+        const __m128i set_lo = kOneIsBlack ? _mm_cmpgt_epi16(lo, t) : _mm_cmpgt_epi16(t, lo);
+        const __m128i set_hi = kOneIsBlack ? _mm_cmpgt_epi16(hi, t) : _mm_cmpgt_epi16(t, hi);
+        const unsigned set = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(set_lo, set_hi))) & 0xFFFFu;
+        dst[2 * k] = kReversedBits.of[set & 0xFFu];
+        dst[2 * k + 1] = kReversedBits.of[set >> 8];
+    }
+    convert_row<24, kOneIsBlack>(src + 48 * blocks, dst + 2 * blocks, pixels - 16 * blocks, threshold);
+}
+
+bool has_ssse3() {
+    static const bool has = __builtin_cpu_supports("ssse3") != 0;
+    return has;
+}
+#endif
 #endif
 
 template <bool kOneIsBlack>
@@ -138,7 +196,16 @@ void convert_row(uint16_t depth, const uint8_t* src, uint8_t* dst, size_t pixels
         case 8: convert_row<8, kOneIsBlack>(src, dst, pixels, threshold); break;
 #endif
         case 16: convert_row<16, kOneIsBlack>(src, dst, pixels, threshold); break;
-        case 24: convert_row<24, kOneIsBlack>(src, dst, pixels, threshold); break;
+        case 24:
+#if defined(KZ_SSSE3_ROWS)
+            // (Sums are compared in 16-bit lanes: thresholds from 0 to 765.)
+            if (threshold <= 765 && has_ssse3()) {
+                convert_row_24bit_ssse3<kOneIsBlack>(src, dst, pixels, threshold);
+                break;
+            }
+#endif
+            convert_row<24, kOneIsBlack>(src, dst, pixels, threshold);
+            break;
         default: convert_row<32, kOneIsBlack>(src, dst, pixels, threshold); break;
     }
 }

@@ -90,42 +90,60 @@ TEST(ReduceColors, GreyValuesAgainstThreshold) {
     }
 }
 
-// 8-bit rows are converted sixteen pixels at a time where the machine allows:
-// every width around those blocks, every threshold up to those no byte reaches,
-// and grey values on both sides of each threshold give the bits of the
-// per-pixel rule. The rows are unpadded, so the sanitizer build catches a
-// block read past the last pixel.
-TEST(ReduceColors, EightBitRowsMatchThePixelRule) {
+// 8- and 24-bit rows are converted sixteen pixels at a time where the
+// machine allows: every width around those blocks, every threshold up to
+// those no value reaches, and grey values on both sides of each threshold
+// give the bits of the per-pixel rule. The rows are unpadded, so the
+// sanitizer build catches a block read past the last pixel.
+TEST(ReduceColors, BlockRowsMatchThePixelRule) {
     const uint16_t thresholds[] = {0, 1, 128, 254, 255, 256, 65535};
-    for (int width : {1, 15, 16, 17, 33}) {
-        for (uint16_t threshold : thresholds) {
-            SCOPED_TRACE("width " + std::to_string(width) + " threshold " + std::to_string(threshold));
-            // Two rows: the values next to the threshold and the extremes in
-            // turn, then a spread of all levels.
-            const int height = 2;
-            std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
-            const int near[] = {threshold - 1, threshold, threshold + 1, 0, 255};
-            for (int x = 0; x < width; x++) {
-                pixels[x] = static_cast<uint8_t>(std::clamp(near[(x * 3) % 5], 0, 255));
-                pixels[width + x] = static_cast<uint8_t>(x * 37 + threshold);
-            }
-            for (uint16_t one_is_black = 0; one_is_black <= 1; one_is_black++) {
-                Session session;
-                session.Set16(KZ_COLOR_THRESHOLD, threshold);
-                tagBITMAP in = Record(width, height, width, 8, pixels.data());
-                tagBITMAP* out = _KZReduceColors(session.handle(), &in, one_is_black);
-                ASSERT_NE(out, nullptr);
-                for (int r = 0; r < height; r++) {
-                    std::string expected;
-                    for (int x = 0; x < width; x++) {
-                        const unsigned v = pixels[static_cast<size_t>(r) * width + x];
-                        expected += (one_is_black ? v > threshold : v < threshold) ? '1' : '0';
+    for (int depth : {8, 24}) {
+        const int channels = depth / 8;
+        const int most = 255 * channels;  // the largest grey value
+        for (int width : {1, 15, 16, 17, 33, 48}) {
+            for (uint16_t threshold : thresholds) {
+                SCOPED_TRACE(std::to_string(depth) + " bits, width " + std::to_string(width) + " threshold " +
+                             std::to_string(threshold));
+                // The threshold as the depth's grey values compare with it.
+                const int level = static_cast<int>((uint32_t{threshold} * (depth == 8 ? 128u : 384u)) >> 7);
+                // Two rows: the values next to the threshold and the extremes
+                // in turn, then a spread of all levels.
+                const int height = 2;
+                const int row_bytes = width * channels;
+                std::vector<uint8_t> pixels(static_cast<size_t>(row_bytes) * height);
+                const int near[] = {level - 1, level, level + 1, 0, most};
+                for (int x = 0; x < width; x++) {
+                    int v = std::clamp(near[(x * 3) % 5], 0, most);
+                    for (int c = 0; c < channels; c++) {
+                        const int part = std::min(v, 255);
+                        pixels[static_cast<size_t>(x) * channels + c] = static_cast<uint8_t>(part);
+                        v -= part;
                     }
-                    EXPECT_EQ(RowBits(out, r, width), expected) << "bOneIsBlack " << one_is_black << " row " << r;
-                    const uint8_t last = static_cast<const uint8_t*>(out->bmBits)[r * out->bmWidthBytes + (width - 1) / 8];
-                    EXPECT_EQ(last & (0xFF >> (1 + (width - 1) % 8)), 0) << "padding bits stay 0";
+                    for (int c = 0; c < channels; c++)
+                        pixels[static_cast<size_t>(row_bytes) + static_cast<size_t>(x) * channels + c] =
+                            static_cast<uint8_t>(x * (37 + 11 * c) + threshold);
                 }
-                Release(session.handle(), out);
+                for (uint16_t one_is_black = 0; one_is_black <= 1; one_is_black++) {
+                    Session session;
+                    session.Set16(KZ_COLOR_THRESHOLD, threshold);
+                    tagBITMAP in = Record(width, height, row_bytes, depth, pixels.data());
+                    tagBITMAP* out = _KZReduceColors(session.handle(), &in, one_is_black);
+                    ASSERT_NE(out, nullptr);
+                    for (int r = 0; r < height; r++) {
+                        std::string expected;
+                        for (int x = 0; x < width; x++) {
+                            int v = 0;
+                            for (int c = 0; c < channels; c++)
+                                v += pixels[static_cast<size_t>(r) * row_bytes + static_cast<size_t>(x) * channels + c];
+                            expected += (one_is_black ? v > level : v < level) ? '1' : '0';
+                        }
+                        EXPECT_EQ(RowBits(out, r, width), expected) << "bOneIsBlack " << one_is_black << " row " << r;
+                        const uint8_t last =
+                            static_cast<const uint8_t*>(out->bmBits)[r * out->bmWidthBytes + (width - 1) / 8];
+                        EXPECT_EQ(last & (0xFF >> (1 + (width - 1) % 8)), 0) << "padding bits stay 0";
+                    }
+                    Release(session.handle(), out);
+                }
             }
         }
     }
