@@ -15,7 +15,6 @@ namespace {
 // The envelope halves in about 30 samples: long enough to span a wide
 // element or a quiet zone, short enough to follow a shadow.
 constexpr float kDecay = 0.977f;
-constexpr size_t kBlock = EdgeFinder::kBlock;
 // An edge's slope must reach this fraction of the local contrast: narrow
 // elements under blur keep about a third of the full swing.
 constexpr float kRelative = 0.2f;
