@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <set>
 #include <utility>
@@ -57,14 +58,34 @@ int Percentile(const uint32_t (&histogram)[256], uint64_t total, uint64_t hundre
     return 255;
 }
 
+// Pixels x0 .. x0 + count - 1 of row y of a plane given as bits, as bytes
+// (0 where a bit is set, 255 elsewhere) in bytes[0 .. count - 1].
+const uint8_t* ExpandBits(const Plane& plane, int32_t y, int32_t x0, int32_t count, uint8_t* bytes) {
+    const uint32_t* words = plane.bits + static_cast<ptrdiff_t>(y) * plane.bits_stride;
+    auto bit = [&](int32_t x) { return (words[x >> 5] >> (31 - (x & 31)) & 1u) != 0; };
+    int32_t k = 0;
+    // Eight pixels a byte of bits where the row's part starts on a byte.
+    if (x0 % 8 == 0) {
+        for (; k + 8 <= count; k += 8) {
+            const int32_t x = x0 + k;
+            const uint32_t byte = words[x >> 5] >> (24 - (x & 31)) & 0xFFu;
+            for (int32_t j = 0; j < 8; ++j) bytes[k + j] = static_cast<uint8_t>((byte << j & 0x80u) != 0 ? 0 : 255);
+        }
+    }
+    for (; k < count; ++k) bytes[k] = bit(x0 + k) ? 0 : 255;
+    return bytes;
+}
+
 // The least slope of an edge on the plane: kMinSlope, less on a dim
 // picture, and never below the page's noise floor.
 float LeastSlope(const Plane& plane) {
     uint32_t slopes[256] = {}, levels[256] = {};
     uint64_t total = 0;
     const int32_t step = std::max(1, plane.height / kNoiseRows);
+    std::vector<uint8_t> expanded(plane.pixels != nullptr ? 0 : static_cast<size_t>(plane.width));
     for (int32_t y = step / 2; y < plane.height; y += step) {
-        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride;
+        const uint8_t* row = plane.pixels != nullptr ? plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride
+                                                     : ExpandBits(plane, y, 0, plane.width, expanded.data());
         for (int32_t x = 0; x + 1 < plane.width; ++x) {
             ++slopes[std::abs(row[x + 1] - row[x])];
             ++levels[row[x]];
@@ -77,6 +98,10 @@ float LeastSlope(const Plane& plane) {
     const float least = std::max(kLeastSlope, kMinSlope * std::min(1.0f, white / kBrightWhite));
     return std::max(least, noise);
 }
+
+// From this side on, rows and columns lie kMaxLineSpacing apart and a
+// picture given as bits is sampled from them directly.
+constexpr int32_t kSparseSide = 1280;
 
 // A plane thinner than this (a line-scan picture) has room for one line per
 // symbol, which must then do.
@@ -138,25 +163,41 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
 int32_t Read(const Plane& plane, const Options& options, std::vector<Result>* results) {
     if (results == nullptr) return kErrorNullPlane;
     results->clear();
-    if (plane.pixels == nullptr) return kErrorNullPlane;
-    if (plane.width < 1 || plane.height < 1 || plane.stride < plane.width) return kErrorSize;
+    if (plane.pixels == nullptr && plane.bits == nullptr) return kErrorNullPlane;
+    if (plane.width < 1 || plane.height < 1) return kErrorSize;
+    if (plane.pixels != nullptr && plane.stride < plane.width) return kErrorSize;
     if (plane.bits != nullptr && plane.bits_stride < (int64_t{plane.width} + 31) / 32) return kErrorSize;
 
     Plane view = plane;
     int32_t dx = 0, dy = 0;
-    if (options.use_rect) {
-        const int32_t left = std::max(0, options.rect.left), top = std::max(0, options.rect.top);
-        const int32_t right = std::min(plane.width, options.rect.right);
-        const int32_t bottom = std::min(plane.height, options.rect.bottom);
-        if (right <= left || bottom <= top) return 0;
-        view.pixels = plane.pixels + static_cast<ptrdiff_t>(top) * plane.stride + left;
-        view.bits = nullptr;  // the map is made from the bytes, which start anywhere in a word
+    std::unique_ptr<uint8_t[]> part;  // the bytes of a plane given as bits, where they are needed
+    try {
+        int32_t left = 0, top = 0, right = plane.width, bottom = plane.height;
+        if (options.use_rect) {
+            left = std::max(0, options.rect.left);
+            top = std::max(0, options.rect.top);
+            right = std::min(plane.width, options.rect.right);
+            bottom = std::min(plane.height, options.rect.bottom);
+            if (right <= left || bottom <= top) return 0;
+        }
         view.width = right - left;
         view.height = bottom - top;
         dx = left;
         dy = top;
-    }
-    try {
+        // Bits are read as they are on a page, whose lines lie far apart; a
+        // smaller picture is sampled densely, and a part of a page starts
+        // anywhere in a word: those are turned to bytes first.
+        const bool small = std::min(view.width, view.height) < kSparseSide;
+        if (plane.pixels == nullptr && (options.use_rect || small)) {
+            part.reset(new uint8_t[static_cast<size_t>(view.width) * static_cast<size_t>(view.height)]);
+            for (int32_t y = 0; y < view.height; ++y)
+                ExpandBits(plane, top + y, left, view.width, part.get() + static_cast<ptrdiff_t>(y) * view.width);
+            view.pixels = part.get();
+            view.stride = view.width;
+        } else if (options.use_rect) {
+            view.pixels = plane.pixels + static_cast<ptrdiff_t>(top) * plane.stride + left;
+        }
+        if (options.use_rect) view.bits = nullptr;  // the map is made from the bytes
         ReadPlane(view, options, results);
     } catch (const std::bad_alloc&) {
         results->clear();

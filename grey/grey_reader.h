@@ -24,9 +24,9 @@ struct Plane {
     float dpi = 0.0f;  // resolution, 0 when unknown
     // The same picture as one bit a pixel, or null: rows of 32-bit words
     // bits_stride words apart, pixel 0 in the top bit of the first word, a
-    // set bit where pixels holds 0 and a clear one where it holds 255. Where
-    // a caller has it, the activity map is made from it, an eighth of the
-    // memory pixels takes.
+    // set bit for a pixel of 0 and a clear one for 255. With bits, pixels
+    // may be null: the picture is then read from its bits alone, without a
+    // byte a pixel in memory.
     const uint32_t* bits = nullptr;
     ptrdiff_t bits_stride = 0;
 };

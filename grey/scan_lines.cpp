@@ -105,23 +105,43 @@ void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>
 
 void SampleLine(const Plane& plane, const ScanLine& line, float* out) { SampleLine(plane, line, 0, line.length, out); }
 
-void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
+namespace {
+
+// The pixels of a plane, from its bytes or from its bits, for the samplers
+// below, which read both alike.
+struct PlaneBytes {
+    const uint8_t* pixels;
+    ptrdiff_t stride;
+    uint8_t at(int32_t x, int32_t y) const { return pixels[static_cast<ptrdiff_t>(y) * stride + x]; }
+};
+
+struct PlaneBits {
+    const uint32_t* words;
+    ptrdiff_t stride;
+    uint8_t at(int32_t x, int32_t y) const {
+        const uint32_t word = words[static_cast<ptrdiff_t>(y) * stride + (x >> 5)];
+        return (word >> (31 - (x & 31)) & 1u) != 0 ? 0 : 255;
+    }
+};
+
+template <class Pixels>
+void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
     const int32_t n = count;
     if (line.dy == 0.0f && line.dx > 0.0f) {
-        const uint8_t* row = plane.pixels + static_cast<ptrdiff_t>(line.y0) * plane.stride + first;
-        for (int32_t k = 0; k < n; ++k) out[k] = row[k];
+        const int32_t y = static_cast<int32_t>(line.y0);
+        for (int32_t k = 0; k < n; ++k) out[k] = px.at(first + k, y);
         return;
     }
     if (line.dx == 0.0f && line.dy > 0.0f) {
-        const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(first) * plane.stride + static_cast<ptrdiff_t>(line.x0);
-        for (int32_t k = 0; k < n; ++k) out[k] = p[static_cast<ptrdiff_t>(k) * plane.stride];
+        const int32_t x = static_cast<int32_t>(line.x0);
+        for (int32_t k = 0; k < n; ++k) out[k] = px.at(x, first + k);
         return;
     }
     // The line lies inside the plane, so only the last column and row need
     // care: there the right (lower) neighbour is the pixel itself.
     const int32_t xlast = std::max(0, plane.width - 2), ylast = std::max(0, plane.height - 2);
     const int32_t dx1 = plane.width > 1 ? 1 : 0;
-    const ptrdiff_t dy1 = plane.height > 1 ? plane.stride : 0;
+    const int32_t dy1 = plane.height > 1 ? 1 : 0;
     float x = line.x0, y = line.y0;
     if (first > 0) {
         x += static_cast<float>(first) * line.dx;
@@ -130,11 +150,21 @@ void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t
     for (int32_t k = 0; k < n; ++k, x += line.dx, y += line.dy) {
         const int32_t ix = std::min(static_cast<int32_t>(x), xlast), iy = std::min(static_cast<int32_t>(y), ylast);
         const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
-        const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(iy) * plane.stride + ix;
-        const float top = p[0] + fx * (p[dx1] - p[0]);
-        const float bottom = p[dy1] + fx * (p[dy1 + dx1] - p[dy1]);
+        const uint8_t p00 = px.at(ix, iy), p01 = px.at(ix + dx1, iy);
+        const uint8_t p10 = px.at(ix, iy + dy1), p11 = px.at(ix + dx1, iy + dy1);
+        const float top = p00 + fx * (p01 - p00);
+        const float bottom = p10 + fx * (p11 - p10);
         out[k] = top + fy * (bottom - top);
     }
+}
+
+}  // namespace
+
+void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
+    if (plane.pixels != nullptr)
+        SampleWith(PlaneBytes{plane.pixels, plane.stride}, plane, line, first, count, out);
+    else
+        SampleWith(PlaneBits{plane.bits, plane.bits_stride}, plane, line, first, count, out);
 }
 
 namespace {
@@ -152,7 +182,11 @@ void CubicWeights(float f, float* w) {
 
 }  // namespace
 
-void SampleLineFine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
+namespace {
+
+template <class Pixels>
+void SampleFineWith(const Pixels& px, const Plane& plane, const ScanLine& line, int32_t first, int32_t count,
+                    float* out) {
     const int32_t xmax = plane.width - 1, ymax = plane.height - 1;
     const bool row = line.dy == 0.0f;
     for (int32_t k = 0; k < 2 * count; ++k) {
@@ -167,20 +201,27 @@ void SampleLineFine(const Plane& plane, const ScanLine& line, int32_t first, int
         for (int j = 0; j < 4; ++j) cols[j] = std::min(xmax, std::max(0, ix - 1 + j));
         float v = 0.0f;
         if (row) {
-            const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(iy) * plane.stride;
-            for (int j = 0; j < 4; ++j) v += wx[j] * p[cols[j]];
+            for (int j = 0; j < 4; ++j) v += wx[j] * px.at(cols[j], iy);
         } else {
             CubicWeights(y - static_cast<float>(iy), wy);
             for (int i = 0; i < 4; ++i) {
                 const int32_t yy = std::min(ymax, std::max(0, iy - 1 + i));
-                const uint8_t* p = plane.pixels + static_cast<ptrdiff_t>(yy) * plane.stride;
                 float h = 0.0f;
-                for (int j = 0; j < 4; ++j) h += wx[j] * p[cols[j]];
+                for (int j = 0; j < 4; ++j) h += wx[j] * px.at(cols[j], yy);
                 v += wy[i] * h;
             }
         }
         out[k] = std::min(255.0f, std::max(0.0f, v));
     }
+}
+
+}  // namespace
+
+void SampleLineFine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
+    if (plane.pixels != nullptr)
+        SampleFineWith(PlaneBytes{plane.pixels, plane.stride}, plane, line, first, count, out);
+    else
+        SampleFineWith(PlaneBits{plane.bits, plane.bits_stride}, plane, line, first, count, out);
 }
 
 }  // namespace grey

@@ -269,7 +269,7 @@ private:
     // firstResult on, and returns 0 or kScanErrorMemory (then LastError says
     // so; the engine's results stay).
     // bits, when not null, holds the same page one bit a pixel (the plane's
-    // 0 a set bit), as grey::Plane takes it.
+    // 0 a set bit), as grey::Plane takes it; pixels may then be null.
     int32_t GreyPass(const uint8_t* pixels, int32_t width, int32_t height, ptrdiff_t stride, float dpi,
                      bool bottomUp, int32_t page, int32_t firstResult, const uint32_t* bits = nullptr,
                      ptrdiff_t bitsStride = 0);

@@ -126,10 +126,16 @@ int32_t BarcodeReader::ReadPage(Bitmap& bmp, int32_t page) {
     }
     if (GreyPassDue(first)) {
         try {
-            const Drawing::BitmapData& grey = lock.Lock(PixelFormat::Format8bppGray);
+            // A one-bit page is read from its bits, without a grey lock.
             const Luma::PageBits bits = Luma::OneBitPageBits(bmp);
-            GreyPass(static_cast<const uint8_t*>(grey.Scan0), width, height, grey.Stride,
-                     bmp.HorizontalResolution(), false, page, first, bits.words, bits.stride);
+            if (bits.words != nullptr) {
+                GreyPass(nullptr, width, height, 0, bmp.HorizontalResolution(), false, page, first, bits.words,
+                         bits.stride);
+            } else {
+                const Drawing::BitmapData& grey = lock.Lock(PixelFormat::Format8bppGray);
+                GreyPass(static_cast<const uint8_t*>(grey.Scan0), width, height, grey.Stride,
+                         bmp.HorizontalResolution(), false, page, first);
+            }
         } catch (const std::bad_alloc&) {
             SetStatusError(kScanErrorMemory);
             m_LastError = "grey-level pass: " + m_LastError;

@@ -257,6 +257,58 @@ TEST(GreyRead, LabelsStackedCloserThanTheirLengthAreTwoSymbols) {
     }
 }
 
+// A one-bit picture given only as bits (Plane::bits, no bytes) reads as its
+// bytes read: a page, read from its bits directly, a small picture and a
+// part of a page at an odd column, turned to bytes first.
+TEST(GreyRead, BitsReadAsTheirBytes) {
+    auto binary = [](const GreyImage& g) {
+        GreyImage b = g;
+        for (uint8_t& p : b.pixels) p = p < 128 ? 0 : 255;
+        return b;
+    };
+    const GreyImage symbol = Render(BARCODE_CODE128, "Bits-0042", 2, 60);
+    const struct {
+        const char* name;
+        GreyImage image;
+        bool rect;
+    } cases[] = {
+        {"page", binary(testsupport::PlacedOn(testsupport::Rotated(symbol, 20.0), 1700, 2200, 300, 900)), false},
+        {"small picture", binary(testsupport::Rotated(symbol, 8.0)), false},
+        {"part of a page", binary(testsupport::PlacedOn(symbol, 1700, 2200, 301, 703)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GreyImage& g = c.image;
+        const ptrdiff_t stride = (g.width + 31) / 32;
+        std::vector<uint32_t> words(static_cast<size_t>(stride) * g.height, 0);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (g.at(x, y) == 0) words[static_cast<size_t>(y) * stride + x / 32] |= 0x80000000u >> (x % 32);
+        Options options;
+        if (c.rect) {
+            options.use_rect = true;
+            options.rect = {133, 501, 1501, 1903};
+        }
+        const std::vector<Result> from_bytes = ReadGrey(g, options);
+        barcode::grey::Plane bits = g.Plane();
+        bits.pixels = nullptr;
+        bits.stride = 0;
+        bits.bits = words.data();
+        bits.bits_stride = stride;
+        std::vector<Result> from_bits;
+        const int32_t status = barcode::grey::Read(bits, options, &from_bits);
+        ASSERT_EQ(status, static_cast<int32_t>(from_bits.size()));
+        ASSERT_EQ(from_bytes.size(), 1u) << Describe(from_bytes);
+        ASSERT_EQ(from_bits.size(), from_bytes.size()) << Describe(from_bits);
+        EXPECT_EQ(from_bits[0].text, "Bits-0042");
+        EXPECT_EQ(from_bits[0].lines, from_bytes[0].lines);
+        EXPECT_EQ(from_bits[0].rect.left, from_bytes[0].rect.left);
+        EXPECT_EQ(from_bits[0].rect.top, from_bytes[0].rect.top);
+        EXPECT_EQ(from_bits[0].rect.right, from_bytes[0].rect.right);
+        EXPECT_EQ(from_bits[0].rect.bottom, from_bytes[0].rect.bottom);
+    }
+}
+
 TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     const GreyImage page = PageWithoutBarcode();
     Options options;
