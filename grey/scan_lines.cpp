@@ -124,6 +124,15 @@ struct PlaneBits {
     }
 };
 
+// Calls read with the plane's pixel source: its bytes, or else its bits.
+template <class Read>
+void WithPixels(const Plane& plane, Read read) {
+    if (plane.pixels != nullptr)
+        read(PlaneBytes{plane.pixels, plane.stride});
+    else
+        read(PlaneBits{plane.bits, plane.bits_stride});
+}
+
 template <class Pixels>
 void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
     const int32_t n = count;
@@ -161,10 +170,7 @@ void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int3
 }  // namespace
 
 void SampleLine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
-    if (plane.pixels != nullptr)
-        SampleWith(PlaneBytes{plane.pixels, plane.stride}, plane, line, first, count, out);
-    else
-        SampleWith(PlaneBits{plane.bits, plane.bits_stride}, plane, line, first, count, out);
+    WithPixels(plane, [&](const auto& pixels) { SampleWith(pixels, plane, line, first, count, out); });
 }
 
 namespace {
@@ -218,10 +224,7 @@ void SampleFineWith(const Pixels& px, const Plane& plane, const ScanLine& line, 
 }  // namespace
 
 void SampleLineFine(const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
-    if (plane.pixels != nullptr)
-        SampleFineWith(PlaneBytes{plane.pixels, plane.stride}, plane, line, first, count, out);
-    else
-        SampleFineWith(PlaneBits{plane.bits, plane.bits_stride}, plane, line, first, count, out);
+    WithPixels(plane, [&](const auto& pixels) { SampleFineWith(pixels, plane, line, first, count, out); });
 }
 
 }  // namespace grey
