@@ -62,7 +62,6 @@ int Percentile(const uint32_t (&histogram)[256], uint64_t total, uint64_t hundre
 // (0 where a bit is set, 255 elsewhere) in bytes[0 .. count - 1].
 const uint8_t* ExpandBits(const Plane& plane, int32_t y, int32_t x0, int32_t count, uint8_t* bytes) {
     const uint32_t* words = plane.bits + static_cast<ptrdiff_t>(y) * plane.bits_stride;
-    auto bit = [&](int32_t x) { return (words[x >> 5] >> (31 - (x & 31)) & 1u) != 0; };
     int32_t k = 0;
     // Eight pixels a byte of bits where the row's part starts on a byte.
     if (x0 % 8 == 0) {
@@ -72,7 +71,7 @@ const uint8_t* ExpandBits(const Plane& plane, int32_t y, int32_t x0, int32_t cou
             for (int32_t j = 0; j < 8; ++j) bytes[k + j] = static_cast<uint8_t>((byte << j & 0x80u) != 0 ? 0 : 255);
         }
     }
-    for (; k < count; ++k) bytes[k] = bit(x0 + k) ? 0 : 255;
+    for (; k < count; ++k) bytes[k] = BitLevel(words, x0 + k);
     return bytes;
 }
 
@@ -101,7 +100,7 @@ float LeastSlope(const Plane& plane) {
 
 // From this side on, rows and columns lie kMaxLineSpacing apart and a
 // picture given as bits is sampled from them directly.
-constexpr int32_t kSparseSide = 1280;
+constexpr int32_t kSparseSide = static_cast<int32_t>(kLinesAcross * kMaxLineSpacing);
 
 // A plane thinner than this (a line-scan picture) has room for one line per
 // symbol, which must then do.
@@ -127,8 +126,13 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     }
 
     const float spacing = LineSpacing(plane.width, plane.height);
+    // Lines scanned already, by angle and offset (to a tenth of a degree and
+    // an eighth of a pixel).
     std::set<std::pair<int64_t, int64_t>> done;
-    for (const ScanLine& line : lines) done.insert({std::llround(line.angle * 10.0f), std::llround(line.offset * 8.0f)});
+    auto first_time = [&](float angle, float offset) {
+        return done.insert({std::llround(angle * 10.0f), std::llround(offset * 8.0f)}).second;
+    };
+    for (const ScanLine& line : lines) first_time(line.angle, line.offset);
     auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
         for (const ScanLine& hit : found) {
             const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
@@ -136,7 +140,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
             for (float f : kDensify)
                 for (float sign : {-1.0f, 1.0f}) {
                     const float offset = hit.offset + sign * f * step;
-                    if (!done.insert({std::llround(hit.angle * 10.0f), std::llround(offset * 8.0f)}).second) continue;
+                    if (!first_time(hit.angle, offset)) continue;
                     const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
                     if (extra.length < 16) continue;
                     if (!scanner.Scan(extra, &votes) && fine) scanner.ScanFine(extra, &votes);

@@ -71,7 +71,7 @@ ScanLine LineAt(int32_t width, int32_t height, float angle, float offset) {
 float LineSpacing(int32_t width, int32_t height) {
     // About 80 lines across the shorter side: a small photo gets lines two
     // pixels apart, a page every sixteenth row.
-    const float s = static_cast<float>(std::min(width, height)) / 80.0f;
+    const float s = static_cast<float>(std::min(width, height)) / kLinesAcross;
     return std::min(kMaxLineSpacing, std::max(2.0f, s));
 }
 
@@ -118,10 +118,7 @@ struct PlaneBytes {
 struct PlaneBits {
     const uint32_t* words;
     ptrdiff_t stride;
-    uint8_t at(int32_t x, int32_t y) const {
-        const uint32_t word = words[static_cast<ptrdiff_t>(y) * stride + (x >> 5)];
-        return (word >> (31 - (x & 31)) & 1u) != 0 ? 0 : 255;
-    }
+    uint8_t at(int32_t x, int32_t y) const { return BitLevel(words + static_cast<ptrdiff_t>(y) * stride, x); }
 };
 
 // Calls read with the plane's pixel source: its bytes, or else its bits.

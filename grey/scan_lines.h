@@ -32,6 +32,8 @@ ScanLine LineAt(int32_t width, int32_t height, float angle, float offset);
 // The widest spacing of rows and columns, on pages: 16 pixels are 1.4 mm at
 // 300 dpi, a few lines across the shortest symbol.
 constexpr float kMaxLineSpacing = 16.0f;
+// Rows (and columns) across the shorter side of a plane, up to that spacing.
+constexpr float kLinesAcross = 80.0f;
 
 // The spacing of the first pass's lines for a plane of this size, in pixels.
 float LineSpacing(int32_t width, int32_t height);
@@ -41,6 +43,10 @@ float AngledLineSpacing(int32_t width, int32_t height);
 
 // The first pass: rows and columns, and lines at angles when asked for.
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines);
+
+// Pixel x of a row of bits as Plane::bits holds them: 0 for a set bit, 255
+// for a clear one.
+inline uint8_t BitLevel(const uint32_t* row, int32_t x) { return (row[x >> 5] >> (31 - (x & 31)) & 1u) != 0 ? 0 : 255; }
 
 // Samples the line into out (line.length values): straight copies for rows
 // and columns, bilinear interpolation at angles.

@@ -115,10 +115,10 @@ void ExpandOneBitRow(const l_uint32* src, int32_t x, int32_t width, uint8_t* dst
     for (; c < width; ++c) dst[c] = GET_DATA_BIT(src, x + c) ? 0 : 255;
 }
 
-// The mean of the three channels of the first pixels of a 32-bit row, eight
-// a step where SSE2 is there; returns how many it did (the rest are left to
-// the caller). A sum of up to 765 divided by 3 is (sum x 43691) >> 17 exactly.
-int32_t MeanOfChannels(const l_uint32* src, int32_t width, uint8_t* dst) {
+// The mean of the three channels of each pixel of a 32-bit row, eight a step
+// where SSE2 is there. A sum of up to 765 divided by 3 is (sum x 43691) >> 17
+// exactly.
+void MeanOfChannels(const l_uint32* src, int32_t width, uint8_t* dst) {
     int32_t c = 0;
 #if defined(__SSE2__)
     static_assert(L_BLUE_SHIFT == 8 && L_GREEN_SHIFT == 16 && L_RED_SHIFT == 24, "Leptonica's colour layout");
@@ -136,12 +136,12 @@ int32_t MeanOfChannels(const l_uint32* src, int32_t width, uint8_t* dst) {
         const __m128i mean = _mm_srli_epi16(_mm_mulhi_epu16(sum, third), 1);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + c), _mm_packus_epi16(mean, mean));
     }
-#else
-    (void)src;
-    (void)dst;
-    (void)width;
 #endif
-    return c;
+    for (; c < width; ++c) {
+        const l_uint32 px = src[c];
+        dst[c] = static_cast<uint8_t>((((px >> L_RED_SHIFT) & 0xff) + ((px >> L_GREEN_SHIFT) & 0xff) +
+                                       ((px >> L_BLUE_SHIFT) & 0xff)) / 3);
+    }
 }
 
 // Checked row size and total size of a lock buffer.
@@ -331,12 +331,7 @@ void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
         for (int32_t r = 0; r < height; ++r) {
             const l_uint32* src = data + static_cast<size_t>(y + r) * wpl + x;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-            const int32_t c = MeanOfChannels(src, width, dst);
-            for (int32_t k = c; k < width; ++k) {
-                const l_uint32 px = src[k];
-                dst[k] = static_cast<uint8_t>((((px >> L_RED_SHIFT) & 0xff) + ((px >> L_GREEN_SHIFT) & 0xff) +
-                                               ((px >> L_BLUE_SHIFT) & 0xff)) / 3);
-            }
+            MeanOfChannels(src, width, dst);
             std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
         }
         return;
