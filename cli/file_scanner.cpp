@@ -10,16 +10,11 @@
 #include <new>
 
 #include "scan_rect.h"
-#include "text_forms.h"
 #include "trace_log.h"
 
 namespace barscan {
 
 using VandrelBarcodeLib::BarcodeReader;
-using VandrelBarcodeLib::Drawing::ArgumentException;
-using VandrelBarcodeLib::Drawing::Bitmap;
-using VandrelBarcodeLib::Drawing::DecodeOptions;
-using VandrelBarcodeLib::Drawing::FrameDimension;
 
 // Every option field, under the same name in ReaderOptions and BarcodeReader.
 #define BARSCAN_READER_FIELDS(X)                                                                   \
@@ -44,6 +39,60 @@ ReaderOptions ReadOptions(const BarcodeReader& reader) {
     return options;
 }
 
+barcode::Options CoreOptions(const Settings& settings) {
+    const ReaderOptions& r = settings.reader;
+    barcode::Options o;
+    using barcode::Symbology;
+    o.symbologies.clear();
+    const std::pair<int32_t, Symbology> kinds[] = {
+        {r.ReadCode39, Symbology::Code39}, {r.ReadCode128, Symbology::Code128}, {r.ReadCode25, Symbology::Code25},
+        {r.ReadCode25ni, Symbology::Code25NI}, {r.ReadEAN8, Symbology::EAN8}, {r.ReadEAN13, Symbology::EAN13},
+        {r.ReadUPCA, Symbology::UPCA}, {r.ReadUPCE, Symbology::UPCE}, {r.ReadCodabar, Symbology::Codabar},
+        {r.ReadPatchCodes, Symbology::Patch}};
+    for (const auto& [field, symbology] : kinds) {
+        if (field != 0) o.symbologies.insert(symbology);
+    }
+    o.try_harder = r.TryHarder != 0;
+    o.multiple = r.MultipleRead != 0;
+    o.show_check_digit = r.ShowCheckDigit != 0;
+    o.upce_as_ean13 = r.ConvertUPCEToEAN13 != 0;
+    o.code39_need_start_stop = r.Code39NeedStartStop != 0;
+    o.code39_full_ascii = settings.fullAscii;
+    o.allow_duplicates = r.AllowDuplicateValues != 0;
+    o.min_length = r.MinLength;
+    o.max_length = r.MaxLength;
+    o.line_jump = r.LineJump;
+    o.min_occurrence = r.MinOccurrence;
+    o.pref_occurrence = r.PrefOccurrence;
+    o.skew_tolerance = r.SkewTolerance;
+    o.quiet_zone = r.QuietZoneSize;
+    o.color_threshold = r.ColorThreshold;
+    o.noise_reduction = r.NoiseReduction;
+    o.despeckle = r.Despeckle != 0;
+    o.oversampling = r.UseOverSampling != 0;
+    o.directions.clear();
+    const std::pair<int32_t, barcode::Direction> bits[] = {{1, barcode::Direction::LeftToRight},
+                                                           {2, barcode::Direction::TopToBottom},
+                                                           {4, barcode::Direction::RightToLeft},
+                                                           {8, barcode::Direction::BottomToTop}};
+    for (const auto& [bit, direction] : bits) {
+        if ((r.ScanDirection & bit) != 0) o.directions.insert(direction);
+    }
+    if (settings.rect) {
+        const ScanRect& rect = *settings.rect;
+        if (rect.percent) {
+            o.scan_rect_percent = barcode::PercentRect{rect.x, rect.y, rect.width, rect.height};
+        } else {
+            o.scan_rect = barcode::Rect{static_cast<int32_t>(rect.x), static_cast<int32_t>(rect.y),
+                                        static_cast<int32_t>(rect.width), static_cast<int32_t>(rect.height)};
+        }
+    }
+    o.page = r.PageNo;
+    o.max_pixels = r.MaxPixels;
+    o.pdf_dpi = r.PdfDpi;
+    return o;
+}
+
 namespace {
 
 // The image layer's message, without the file name it may start with (the
@@ -53,23 +102,32 @@ std::string Reason(const std::string& message, const std::string& name) {
     return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
+int32_t DirectionBit(barcode::Direction direction) {
+    switch (direction) {
+        case barcode::Direction::LeftToRight: return 1;
+        case barcode::Direction::TopToBottom: return 2;
+        case barcode::Direction::RightToLeft: return 4;
+        case barcode::Direction::BottomToTop: return 8;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
-FileScanner::FileScanner(const Settings& settings) : settings_(settings) {
-    ApplyOptions(settings.reader, reader_);
+FileScanner::FileScanner(const Settings& settings) : settings_(settings), scanner_(CoreOptions(settings)) {
     if (!settings.logFile.empty()) {
-        SetTraceLog(reader_.EngineSession(), settings.logFile);
+        SetTraceLog(scanner_.EngineSession(), settings.logFile);
         tracing_ = true;
     }
 }
 
 FileScanner::~FileScanner() {
-    if (tracing_) SetTraceLog(reader_.EngineSession(), "");
+    if (tracing_) SetTraceLog(scanner_.EngineSession(), "");
 }
 
 ScanResult FileScanner::Scan(const Input& input, const std::vector<unsigned char>& stdinBytes) {
     ScanResult result = ScanInput(input, stdinBytes);
-    if (tracing_ && !traceFailed_ && TraceWriteFailed(reader_.EngineSession())) {
+    if (tracing_ && !traceFailed_ && TraceWriteFailed(scanner_.EngineSession())) {
         traceFailed_ = true;
         result.traceFailed = true;
     }
@@ -84,74 +142,38 @@ ScanResult FileScanner::ScanInput(const Input& input, const std::vector<unsigned
         return result;
     }
     if (input.kind == Input::Kind::EmptyFolder) return result;
-    const DecodeOptions options{settings_.reader.MaxPixels, settings_.reader.PdfDpi};
     try {
-        if (input.kind == Input::Kind::Stdin) {
-            Bitmap bitmap = Bitmap::FromMemory(stdinBytes.data(), stdinBytes.size(), options);
-            ScanPages(bitmap, result);
-        } else {
-            // The image layer says only that a file cannot be decoded; the
-            // system knows better why a file cannot be opened at all.
-            std::FILE* f = std::fopen(input.name.c_str(), "rb");
-            if (f == nullptr) {
-                result.problems.push_back({0, std::strerror(errno)});
-                return result;
-            }
-            std::fclose(f);
-            Bitmap bitmap(input.name, options);
-            ScanPages(bitmap, result);
+        barcode::core::FilePages pages =
+            input.kind == Input::Kind::Stdin
+                ? barcode::core::FilePages::FromMemory(stdinBytes.data(), stdinBytes.size(), scanner_.options())
+                : barcode::core::FilePages::Open(input.name, scanner_.options());
+        result.pagesInFile = pages.count();
+        const barcode::Results found = barcode::core::ReadAllPages(pages, scanner_);
+        for (const barcode::PageError& e : found.page_errors)
+            result.problems.push_back({e.page, Reason(e.message, input.name)});
+        // Pages read: those visited (every page, or the one asked for, or up
+        // to the first with a barcode) but for those that failed.
+        std::vector<int32_t> visited;
+        for (const barcode::Result& r : found) {
+            Barcode b;
+            b.page = r.page;
+            b.type = r.type;
+            b.text = r.raw;
+            b.rect = VandrelBarcodeLib::Drawing::Rectangle(r.rect.x, r.rect.y, r.rect.width, r.rect.height);
+            b.direction = DirectionBit(r.direction);
+            result.barcodes.push_back(std::move(b));
         }
-    } catch (const ArgumentException& e) {
+        const int32_t only = scanner_.options().page;
+        int32_t last = only > 0 ? only : result.pagesInFile;
+        if (!scanner_.options().multiple && !found.empty()) last = found.back().page;
+        const int32_t first = only > 0 ? only : 1;
+        result.pages = last - first + 1 - static_cast<int32_t>(found.page_errors.size());
+    } catch (const barcode::Error& e) {
         result.problems.push_back({0, Reason(e.what(), input.name)});
     } catch (const std::bad_alloc&) {
         result.problems.push_back({0, "out of memory"});
     }
     return result;
-}
-
-void FileScanner::ScanPages(Bitmap& bitmap, ScanResult& result) {
-    const int32_t frames = bitmap.GetFrameCount(FrameDimension::Page);
-    result.pagesInFile = frames;
-    const int32_t only = settings_.reader.PageNo;
-    if (only > frames) {
-        result.problems.push_back(
-            {0, "has no page " + std::to_string(only) + " (" + std::to_string(frames) + " in all)"});
-        return;
-    }
-    const int32_t first = only > 0 ? only : 1;
-    const int32_t last = only > 0 ? only : frames;
-    for (int32_t page = first; page <= last; ++page) {
-        try {
-            bitmap.SelectActiveFrame(FrameDimension::Page, page - 1);
-            if (settings_.rect) reader_.SetScanRect(ReaderRect(*settings_.rect, bitmap.Width(), bitmap.Height()));
-            const int32_t count = reader_.ScanBarCodeFromBitmap(bitmap);
-            if (count < 0) {
-                const std::string why = reader_.LastError();
-                result.problems.push_back({page, why.empty() ? "read failed with status " + std::to_string(count) : why});
-                continue;
-            }
-            ++result.pages;
-            CollectResults(count, page, result);
-        } catch (const ArgumentException& e) {
-            result.problems.push_back({page, Reason(e.what(), result.input.name)});
-        } catch (const std::bad_alloc&) {
-            result.problems.push_back({page, "out of memory"});
-        }
-    }
-}
-
-void FileScanner::CollectResults(int32_t count, int32_t page, ScanResult& result) {
-    for (int32_t n = 1; n <= count; ++n) {
-        Barcode b;
-        b.page = page;
-        b.type = reader_.GetBarStringType(n);
-        if (b.type.empty()) break;  // beyond the results the reader kept
-        b.text = reader_.GetBarString(n);
-        if (settings_.fullAscii && b.type == "CODE39") b.text = barcode::FullAsciiText(b.text);
-        b.rect = reader_.GetBarStringPictureRect(n);
-        b.direction = reader_.GetBarStringDirection(n);
-        result.barcodes.push_back(std::move(b));
-    }
 }
 
 }  // namespace barscan

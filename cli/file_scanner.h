@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// One worker's scanner: a reader object set up from the settings, which
+// One worker's scanner: the scanning core set up from the settings, which
 // scans an input page by page and collects what it found.
 #ifndef BARSCAN_FILE_SCANNER_H
 #define BARSCAN_FILE_SCANNER_H
@@ -8,6 +8,7 @@
 
 #include "BarcodeReader.h"
 #include "scan_result.h"
+#include "scanner.h"
 #include "settings.h"
 
 namespace barscan {
@@ -27,17 +28,18 @@ public:
 
 private:
     ScanResult ScanInput(const Input& input, const std::vector<unsigned char>& stdinBytes);
-    void ScanPages(VandrelBarcodeLib::Drawing::Bitmap& bitmap, ScanResult& result);
-    void CollectResults(int32_t count, int32_t page, ScanResult& result);
 
     const Settings& settings_;
-    VandrelBarcodeLib::BarcodeReader reader_;
+    barcode::core::Scanner scanner_;
     bool tracing_ = false;
     bool traceFailed_ = false;  // reported once
 };
 
 // Puts the option values into a reader's fields.
 void ApplyOptions(const ReaderOptions& options, VandrelBarcodeLib::BarcodeReader& reader);
+
+// The scanning core's options for the settings.
+barcode::Options CoreOptions(const Settings& settings);
 
 // Reads a reader's fields (after construction: the library's defaults).
 ReaderOptions ReadOptions(const VandrelBarcodeLib::BarcodeReader& reader);

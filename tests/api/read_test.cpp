@@ -9,12 +9,11 @@
 #include <functional>
 #include <limits>
 
-#include "GlobalMemory.h"
 #include "barcode_api.h"
+#include "direction_bits.h"
 #include "grey_image.h"
 #include "reader_fixtures.h"
-#include "reader_options.h"
-#include "view_dib.h"
+#include "view_input.h"
 
 namespace {
 
@@ -145,27 +144,26 @@ TEST(ReadBarcodes, EveryPixelFormatAndStride) {
     }
 }
 
-// The bytes of the DIB that the view becomes: blue, green, red, whatever the
-// input order; alpha composed over white; one-bit palettes by polarity.
-TEST(ReadBarcodes, PixelsReachTheReaderConverted) {
-    namespace platform = VandrelBarcodeLib::Platform;
+// What each reader gets of a view: the engine blue, green, red whatever the
+// input order, alpha composed over white, one-bit rows with their polarity;
+// the grey-level reader the mean of the channels, one bit as black and white.
+TEST(ReadBarcodes, PixelsReachTheReadersConverted) {
     struct Case {
         PixelFormat format;
-        std::vector<uint8_t> pixel;     // one pixel of the view
-        std::vector<uint8_t> expected;  // the DIB's bytes for it, from `at`
-        size_t at = 40;                 // after the header
+        std::vector<uint8_t> pixel;   // one pixel of the view
+        std::vector<uint8_t> engine;  // the engine's bytes for it
+        int16_t photometric;          // 0: the engine's set bits are black
+        uint8_t grey;                 // the grey-level reader's sample
     };
     const Case cases[] = {
-        {PixelFormat::Grey8, {77}, {76, 76, 76, 0, 77, 77, 77, 0}, 40 + 76 * 4},  // the grey ramp
-        {PixelFormat::Grey8, {77}, {77}, 40 + 1024},
-        {PixelFormat::Rgb24, {10, 20, 30}, {30, 20, 10}},
-        {PixelFormat::Bgr24, {10, 20, 30}, {10, 20, 30}},
-        {PixelFormat::Rgba32, {0, 100, 200, 255}, {200, 100, 0}},
-        {PixelFormat::Rgba32, {0, 0, 0, 0}, {255, 255, 255}},
-        {PixelFormat::Bgra32, {0, 0, 0, 128}, {127, 127, 127}},
-        // Palette (white first for set-black, black first for set-white), then the row.
-        {PixelFormat::Bits1SetBlack, {0x80}, {255, 255, 255, 0, 0, 0, 0, 0, 0x80}},
-        {PixelFormat::Bits1SetWhite, {0x80}, {0, 0, 0, 0, 255, 255, 255, 0, 0x80}},
+        {PixelFormat::Grey8, {77}, {77}, 1, 77},
+        {PixelFormat::Rgb24, {10, 20, 30}, {30, 20, 10}, 1, 20},
+        {PixelFormat::Bgr24, {10, 20, 30}, {10, 20, 30}, 1, 20},
+        {PixelFormat::Rgba32, {0, 100, 200, 255}, {200, 100, 0}, 1, 100},
+        {PixelFormat::Rgba32, {0, 0, 0, 0}, {255, 255, 255}, 1, 255},
+        {PixelFormat::Bgra32, {0, 0, 0, 128}, {127, 127, 127}, 1, 127},
+        {PixelFormat::Bits1SetBlack, {0x80}, {0x80}, 0, 0},
+        {PixelFormat::Bits1SetWhite, {0x80}, {0x80}, 1, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("format " + std::to_string(static_cast<int>(c.format)));
@@ -176,18 +174,15 @@ TEST(ReadBarcodes, PixelsReachTheReaderConverted) {
         view.stride = static_cast<std::ptrdiff_t>(c.pixel.size());
         view.format = c.format;
         view.dpi = 300;
-        const barcode::detail::DibBlock dib = barcode::detail::MakeDib(view, 0);
-        const auto* bytes = static_cast<const uint8_t*>(platform::GlobalLock(dib.get()));
-        ASSERT_NE(bytes, nullptr);
-        ASSERT_GE(platform::GlobalSize(dib.get()), c.at + c.expected.size());
-        int32_t height = 0;
-        std::memcpy(&height, bytes + 8, 4);
-        EXPECT_EQ(height, -1);  // rows top first
-        int32_t ppm = 0;
-        std::memcpy(&ppm, bytes + 24, 4);
-        EXPECT_EQ(static_cast<int32_t>(ppm * 0.0254), 300);
-        EXPECT_EQ(std::vector<uint8_t>(bytes + c.at, bytes + c.at + c.expected.size()), c.expected);
-        platform::GlobalUnlock(dib.get());
+        barcode::core::ViewInput input(view, 0);
+        EXPECT_EQ(input.dpi(), 300.0f);
+        const barcode::core::EngineRows rows = input.Engine();
+        EXPECT_EQ(rows.stride % 4, 0);
+        EXPECT_EQ(rows.photometric, c.photometric);
+        EXPECT_EQ(std::vector<uint8_t>(rows.rows, rows.rows + c.engine.size()), c.engine);
+        const barcode::grey::Plane plane = input.Grey();
+        ASSERT_NE(plane.pixels, nullptr);
+        EXPECT_EQ(plane.pixels[0], c.grey);
     }
 }
 

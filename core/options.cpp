@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// Checking of the options struct, and its mapping onto the option fields of
-// the reader class.
+// Checking of the reading options, and the direction bits the readers use
+// (1 rows left to right, 2 columns top to bottom, 4 rows right to left,
+// 8 columns bottom to top).
+#include <cmath>
 #include <string>
 
-#include "reader_options.h"
+#include "direction_bits.h"
 
 namespace barcode {
 namespace {
@@ -12,6 +14,8 @@ constexpr int32_t kMax16 = 65535;
 
 // Direction bits in the order of the Direction enum.
 const int32_t kDirectionBits[] = {1, 2, 4, 8};
+static_assert(sizeof(kDirectionBits) / sizeof(kDirectionBits[0]) == static_cast<size_t>(Direction::Unknown),
+              "one bit per direction");
 
 void Range(const char* name, int64_t value, int64_t low, int64_t high) {
     if (value < low || value > high) {
@@ -23,7 +27,12 @@ void Range(const char* name, int64_t value, int64_t low, int64_t high) {
 
 void Refuse(const std::string& message) { throw Error(Error::Kind::InvalidOption, message); }
 
-int32_t On(bool value) { return value ? 1 : 0; }
+void Percent(const char* name, double value, bool above0) {
+    if (!std::isfinite(value) || value < 0 || value > 100 || (above0 && value <= 0)) {
+        Refuse(std::string(name) + " is " + std::to_string(value) + ", it must be from " + (above0 ? "above 0" : "0") +
+               " to 100 (percent)");
+    }
+}
 
 }  // namespace
 
@@ -49,49 +58,19 @@ void Validate(const Options& o) {
         Range("scan_rect width", o.scan_rect->width, 1, kMaxSide);
         Range("scan_rect height", o.scan_rect->height, 1, kMaxSide);
     }
+    if (o.scan_rect_percent) {
+        if (o.scan_rect) Refuse("scan_rect and scan_rect_percent are both set: give one of them");
+        Percent("scan_rect_percent x", o.scan_rect_percent->x, false);
+        Percent("scan_rect_percent y", o.scan_rect_percent->y, false);
+        Percent("scan_rect_percent width", o.scan_rect_percent->width, true);
+        Percent("scan_rect_percent height", o.scan_rect_percent->height, true);
+    }
+    Range("page", o.page, 0, kMax16);
     if (o.max_pixels < 0) Refuse("max_pixels is " + std::to_string(o.max_pixels) + ", it must be 0 (no limit) or more");
     Range("pdf_dpi", o.pdf_dpi, 20, 2400);
 }
 
 namespace detail {
-
-void ApplyOptions(const Options& o, VandrelBarcodeLib::BarcodeReader& reader) {
-    auto has = [&o](Symbology s) { return On(o.symbologies.count(s) != 0); };
-    reader.ReadCode39 = has(Symbology::Code39);
-    reader.ReadCode128 = has(Symbology::Code128);
-    reader.ReadCode25 = has(Symbology::Code25);
-    reader.ReadCode25ni = has(Symbology::Code25NI);
-    reader.ReadEAN8 = has(Symbology::EAN8);
-    reader.ReadEAN13 = has(Symbology::EAN13);
-    reader.ReadUPCA = has(Symbology::UPCA);
-    reader.ReadUPCE = has(Symbology::UPCE);
-    reader.ReadCodabar = has(Symbology::Codabar);
-    reader.ReadPatchCodes = has(Symbology::Patch);
-
-    reader.TryHarder = On(o.try_harder);
-    reader.MultipleRead = On(o.multiple);
-    reader.ShowCheckDigit = On(o.show_check_digit);
-    reader.ConvertUPCEToEAN13 = On(o.upce_as_ean13);
-    reader.Code39NeedStartStop = On(o.code39_need_start_stop);
-    reader.AllowDuplicateValues = On(o.allow_duplicates);
-    reader.MinLength = o.min_length;
-    reader.MaxLength = o.max_length;
-    reader.LineJump = o.line_jump;
-    reader.MinOccurrence = o.min_occurrence;
-    reader.PrefOccurrence = o.pref_occurrence;
-    reader.SkewTolerance = o.skew_tolerance;
-    reader.QuietZoneSize = o.quiet_zone;
-    reader.ColorThreshold = o.color_threshold;
-    reader.NoiseReduction = o.noise_reduction;
-    reader.Despeckle = On(o.despeckle);
-    reader.UseOverSampling = On(o.oversampling);
-    int32_t mask = 0;
-    for (Direction d : o.directions) mask |= DirectionBit(d);
-    reader.ScanDirection = mask;
-    reader.PageNo = 0;
-    reader.MaxPixels = o.max_pixels;
-    reader.PdfDpi = o.pdf_dpi;
-}
 
 int32_t DirectionBit(Direction direction) {
     const auto index = static_cast<size_t>(direction);
@@ -103,6 +82,12 @@ Direction DirectionFromBit(int32_t bit) {
         if (kDirectionBits[i] == bit) return static_cast<Direction>(i);
     }
     return Direction::Unknown;
+}
+
+int32_t DirectionMask(const std::set<Direction>& directions) {
+    int32_t mask = 0;
+    for (Direction d : directions) mask |= DirectionBit(d);
+    return mask;
 }
 
 }  // namespace detail

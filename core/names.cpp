@@ -3,7 +3,7 @@
 // for options given by name (Python) and for printing.
 #include <cctype>
 
-#include "barcode_api.h"
+#include "barcode_types.h"
 
 namespace barcode {
 namespace {

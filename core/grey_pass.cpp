@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: Apache-2.0
+// The grey-level reader's read of a page: the options in its terms, and its
+// results with rectangles spanned as the engine's are.
+#include "grey_pass.h"
+
+#include <algorithm>
+#include <new>
+
+#include "direction_bits.h"
+#include "grey_reader.h"
+
+namespace barcode {
+namespace core {
+
+namespace {
+
+// Both 2 of 5 variants carry one type name, as the engine reports them.
+std::string TypeName(const std::string& type) { return type == "CODE25NI" ? "CODE25" : type; }
+
+}  // namespace
+
+void ReadWithGreyLevels(PageInput& input, const Options& o, const std::optional<EngineRect>& rect,
+                        std::vector<Result>* results) {
+    auto has = [&o](Symbology s) { return o.symbologies.count(s) != 0; };
+    grey::Options options;
+    options.code39 = has(Symbology::Code39);
+    options.code128 = has(Symbology::Code128);
+    options.code25 = has(Symbology::Code25);
+    options.code25ni = has(Symbology::Code25NI);
+    options.ean8 = has(Symbology::EAN8);
+    options.ean13 = has(Symbology::EAN13);
+    options.upca = has(Symbology::UPCA);
+    options.upce = has(Symbology::UPCE);
+    options.codabar = has(Symbology::Codabar);
+    options.show_check_digit = o.show_check_digit;
+    options.upce_as_ean13 = o.upce_as_ean13;
+    options.code39_need_start_stop = o.code39_need_start_stop;
+    options.allow_duplicates = o.allow_duplicates;
+    options.min_length = o.min_length;
+    options.max_length = o.max_length;
+    options.directions = detail::DirectionMask(o.directions);
+    const int64_t width = input.width();
+    const int64_t height = input.height();
+    if (rect) {
+        // Memory rows height - bottom to height - top, which are picture rows.
+        options.use_rect = true;
+        options.rect.left = static_cast<int32_t>(std::clamp<int64_t>(rect->left, 0, width));
+        options.rect.right = static_cast<int32_t>(std::clamp<int64_t>(rect->right, 0, width));
+        options.rect.top = static_cast<int32_t>(std::clamp<int64_t>(height - rect->bottom, 0, height));
+        options.rect.bottom = static_cast<int32_t>(std::clamp<int64_t>(height - rect->top + 1, 0, height));
+        if (options.rect.left >= options.rect.right || options.rect.top >= options.rect.bottom) return;
+    }
+    if (options.directions == 0) return;
+
+    std::vector<grey::Result> found;
+    const int32_t status = grey::Read(input.Grey(), options, &found);
+    if (status == grey::kErrorMemory) throw std::bad_alloc();
+    if (status <= 0) return;
+    for (grey::Result& g : found) {
+        Result r;
+        r.type = TypeName(g.type);
+        r.symbology = SymbologyFromName(r.type).value_or(Symbology::Unknown);
+        r.raw = std::move(g.text);
+        r.direction = detail::DirectionFromBit(g.direction);
+        // Spans as the engine gives them: from the first to the last row and
+        // column, the last row kept on the page.
+        const int64_t last = std::max<int64_t>(height - 1, 0);
+        const int64_t top = std::clamp<int64_t>(g.rect.top, 0, last);
+        const int64_t bottom = std::clamp<int64_t>(std::min<int64_t>(g.rect.bottom, height - 1), 0, last);
+        const int32_t right = std::max(g.rect.left, g.rect.right);
+        r.rect = Rect{g.rect.left, static_cast<int32_t>(std::min(top, bottom)), right - g.rect.left,
+                      static_cast<int32_t>(std::max(top, bottom) - std::min(top, bottom))};
+        r.grey_lines = g.lines;
+        r.lines = g.lines;
+        r.readers = kGreyLevel;
+        results->push_back(std::move(r));
+    }
+}
+
+}  // namespace core
+}  // namespace barcode

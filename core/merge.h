@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: Apache-2.0
+// Internal: the merge of one page's engine and grey-level results.
+#ifndef BARCODE_CORE_MERGE_H
+#define BARCODE_CORE_MERGE_H
+
+#include <vector>
+
+#include "barcode_types.h"
+
+namespace barcode {
+namespace core {
+
+// One list from the two readers' results of a page, engine results first:
+// - a symbol both read (same type, touching rectangles; each engine result
+//   matched once) is one result, at the engine's place and direction, with
+//   the grey-level text where they differ (it keeps the bytes the engine
+//   writes as spaces) and both readers' line counts;
+// - without allow_duplicates a grey result whose type and text are already
+//   listed is left out;
+// - an engine result no grey result confirmed, lying on a symbol the grey
+//   reader read otherwise, is dropped: the grey reader agreed over several
+//   lines, while such an engine read is mostly a fragment of the symbol
+//   taken for a shorter one of another symbology.
+std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates);
+
+}  // namespace core
+}  // namespace barcode
+
+#endif  // BARCODE_CORE_MERGE_H

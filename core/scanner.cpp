@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: Apache-2.0
+// One page through both readers and their merge, and the page loop over a
+// decoded file: a page that cannot be read gives its error and the others
+// are still read.
+#include "scanner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "Drawing.h"
+#include "barcode_engine.h"
+#include "bitmap_input.h"
+#include "engine_pass.h"
+#include "grey_pass.h"
+#include "merge.h"
+#include "text_forms.h"
+#include "view_input.h"
+
+namespace barcode {
+namespace core {
+
+namespace Drawing = VandrelBarcodeLib::Drawing;
+
+namespace {
+
+Error OutOfMemory(const std::string& what = "out of memory") { return Error(Error::Kind::OutOfMemory, what); }
+
+}  // namespace
+
+Scanner::Scanner(const Options& options) : options_(options), session_(nullptr) {
+    Validate(options_);
+    session_ = KZCreateBarCodeSession();
+    if (session_ == nullptr) throw std::bad_alloc();
+}
+
+Scanner::~Scanner() { KZFreeBarCodeSession(session_); }
+
+PageOutcome Scanner::ScanView(const ImageView& view, int32_t page) {
+    ViewInput input(view, options_.max_pixels);
+    return ScanPage(input, page);
+}
+
+PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
+    PageOutcome outcome;
+    outcome.page = page;
+    const int32_t width = input.width();
+    const int32_t height = input.height();
+    bool outside = false;
+    const std::optional<EngineRect> rect = PageRect(options_, width, height, &outside);
+    if (outside) return outcome;
+
+    std::vector<Result> engine;
+    std::optional<Error> engineError;
+    if (width > kEngineMaxSide || height > kEngineMaxSide) {
+        if (!options_.try_harder) {
+            engineError = Error(Error::Kind::ReadFailed,
+                                "page of " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " pixels: the engine reads at most " + std::to_string(kEngineMaxSide) +
+                                    " pixels a side (try_harder reads it with the grey-level reader)");
+        }
+    } else {
+        try {
+            SetEngineOptions(session_, options_, rect);
+            std::string why;
+            const int32_t status = ReadWithEngine(session_, input, &engine, &why);
+            if (status == -4) engineError = OutOfMemory(why);
+            else if (status < 0) engineError = Error(Error::Kind::ReadFailed, why);
+        } catch (const std::bad_alloc&) {
+            engineError = OutOfMemory();
+        }
+    }
+
+    std::vector<Result> merged;
+    if (options_.try_harder && (options_.multiple || engine.empty())) {
+        std::vector<Result> grey;
+        try {
+            ReadWithGreyLevels(input, options_, rect, &grey);
+            merged = MergeReads(std::move(engine), std::move(grey), options_.allow_duplicates);
+        } catch (const std::bad_alloc&) {
+            // The engine's results stay; the page says what was not read.
+            merged = std::move(engine);
+            outcome.error = OutOfMemory("grey-level pass: out of memory");
+        }
+        // A page one reader read is no failure of the other.
+        if (!merged.empty()) engineError.reset();
+    } else {
+        merged = std::move(engine);
+    }
+    if (engineError && !outcome.error) outcome.error = engineError;
+
+    for (Result& r : merged) {
+        if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = FullAsciiText(r.raw);
+        r.text = Latin1ToUtf8(r.raw);
+        r.page = page;
+    }
+    outcome.barcodes = std::move(merged);
+    return outcome;
+}
+
+struct FilePages::State {
+    explicit State(Drawing::Bitmap b) : bitmap(std::move(b)) {}
+    Drawing::Bitmap bitmap;
+    int64_t maxPixels = 0;
+};
+
+FilePages::FilePages(std::unique_ptr<State> state) : state_(std::move(state)) {}
+FilePages::FilePages(FilePages&&) noexcept = default;
+FilePages& FilePages::operator=(FilePages&&) noexcept = default;
+FilePages::~FilePages() = default;
+
+namespace {
+
+Drawing::DecodeOptions DecodeOf(const Options& options) {
+    Drawing::DecodeOptions decode;
+    decode.MaxPixels = options.max_pixels;
+    decode.PdfDpi = options.pdf_dpi;
+    return decode;
+}
+
+template <class Open>
+FilePages::State* OpenState(const Options& options, Open open) {
+    Validate(options);
+    try {
+        auto* state = new FilePages::State(open(DecodeOf(options)));
+        state->maxPixels = options.max_pixels;
+        return state;
+    } catch (const Drawing::ArgumentException& e) {
+        throw Error(Error::Kind::Unreadable, e.what());
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory();
+    }
+}
+
+}  // namespace
+
+FilePages FilePages::Open(const std::string& path, const Options& options) {
+    // The image layer says only that a file cannot be decoded; the system
+    // knows better why it cannot be opened at all.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) throw Error(Error::Kind::FileNotFound, std::strerror(errno));
+    std::fclose(f);
+    return FilePages(std::unique_ptr<State>(
+        OpenState(options, [&path](const Drawing::DecodeOptions& decode) { return Drawing::Bitmap(path, decode); })));
+}
+
+FilePages FilePages::FromMemory(const void* data, std::size_t size, const Options& options) {
+    return FilePages(std::unique_ptr<State>(OpenState(options, [data, size](const Drawing::DecodeOptions& decode) {
+        return Drawing::Bitmap::FromMemory(data, size, decode);
+    })));
+}
+
+int32_t FilePages::count() const { return state_->bitmap.GetFrameCount(Drawing::FrameDimension::Page); }
+
+PageOutcome FilePages::Read(int32_t page, Scanner& scanner) {
+    PageOutcome outcome;
+    outcome.page = page;
+    Drawing::Bitmap& bitmap = state_->bitmap;
+    try {
+        bitmap.SelectActiveFrame(Drawing::FrameDimension::Page, page - 1);
+        // The image layer refuses big pages from their headers where it can;
+        // this holds the limit for every format.
+        const int64_t pixels = int64_t{bitmap.Width()} * bitmap.Height();
+        if (state_->maxPixels > 0 && pixels > state_->maxPixels) {
+            outcome.error = Error(Error::Kind::Unreadable, std::to_string(bitmap.Width()) + " x " +
+                                                               std::to_string(bitmap.Height()) +
+                                                               " pixels, more than max_pixels (" +
+                                                               std::to_string(state_->maxPixels) + ")");
+            return outcome;
+        }
+        BitmapInput input(bitmap);
+        return scanner.ScanPage(input, page);
+    } catch (const Drawing::ArgumentException& e) {
+        outcome.error = Error(Error::Kind::Unreadable, e.what());
+    } catch (const Error& e) {
+        outcome.error = e;
+    } catch (const std::bad_alloc&) {
+        outcome.error = OutOfMemory();
+    }
+    return outcome;
+}
+
+Results ReadAllPages(FilePages& pages, Scanner& scanner) {
+    const Options& options = scanner.options();
+    const int32_t count = pages.count();
+    if (options.page > count) {
+        throw Error(Error::Kind::Unreadable,
+                    "has no page " + std::to_string(options.page) + " (" + std::to_string(count) + " in all)");
+    }
+    const int32_t first = options.page > 0 ? options.page : 1;
+    const int32_t last = options.page > 0 ? options.page : count;
+    Results results;
+    for (int32_t page = first; page <= last; ++page) {
+        PageOutcome outcome = pages.Read(page, scanner);
+        for (Result& r : outcome.barcodes) results.push_back(std::move(r));
+        if (outcome.error) results.page_errors.push_back(PageError{page, outcome.error->what()});
+        if (!options.multiple && !results.empty()) break;
+    }
+    return results;
+}
+
+}  // namespace core
+}  // namespace barcode
