@@ -308,6 +308,59 @@ TEST(ReadFile, EveryPageInOrderFromDiskAndMemory) {
     EXPECT_EQ(one[0].text, "FIRST");
 }
 
+// A damaged page is that page's error; the pages before and after it are
+// still read. A file none of whose pages reads is an error of the file.
+TEST(ReadFile, ADamagedPageIsReportedAndTheOtherPagesRead) {
+    readertest::TempDir dir;
+    const std::string path = dir.Path("pages.tif");
+    readertest::WriteMultiPageTiff(path, {readertest::Code39("PAGE-1"), readertest::Code39("PAGE-2"),
+                                          readertest::Code39("PAGE-3")});
+    std::vector<uint8_t> bytes = readertest::ReadFile(path);
+    readertest::SpoilTiffPage(bytes, 1);
+    readertest::WriteFile(path, bytes);
+    for (const barcode::Results& results :
+         {barcode::ReadFile(path), barcode::ReadMemory(bytes.data(), bytes.size())}) {
+        ASSERT_EQ(results.size(), 2u) << Describe(results);
+        EXPECT_EQ(results[0].text, "PAGE-1");
+        EXPECT_EQ(results[0].page, 1);
+        EXPECT_EQ(results[1].text, "PAGE-3");
+        EXPECT_EQ(results[1].page, 3);
+        ASSERT_EQ(results.page_errors.size(), 1u);
+        EXPECT_EQ(results.page_errors[0].page, 2);
+        EXPECT_NE(results.page_errors[0].message.find("cannot be decoded"), std::string::npos)
+            << results.page_errors[0].message;
+    }
+    Options second;
+    second.page = 2;
+    try {
+        barcode::ReadFile(path, second);
+        ADD_FAILURE() << "a file read whose only page asked for is damaged";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Unreadable);
+        EXPECT_NE(std::string(e.what()).find("page 2: "), std::string::npos) << e.what();
+    }
+}
+
+// Code 128 carries every byte: control characters, NUL among them, come out
+// exactly as encoded from pixels and from files.
+TEST(ReadBarcodes, Code128ControlBytesAreKept) {
+    readertest::TempDir dir;
+    const std::string texts[] = {std::string("AB\0CD", 5), "ESC\x1b" "X", "TAB\tX", "DEL\x7f" "X"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const OneBitImage picture = Symbol(BARCODE_CODE128, text);
+        const Buffer b = Pixels(picture, PixelFormat::Grey8, 0, false);
+        const std::string path = dir.Path("control.png");
+        readertest::WriteFile(path, readertest::Encode(picture, readertest::Encoding::PngGrey8, 300));
+        for (const barcode::Results& results : {barcode::ReadBarcodes(b.view), barcode::ReadFile(path)}) {
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            EXPECT_EQ(results[0].raw, text);
+            EXPECT_EQ(results[0].text, text);
+            EXPECT_NE(results[0].readers & barcode::kGreyLevel, 0u);
+        }
+    }
+}
+
 TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
     readertest::TempDir dir;
     const std::string text = dir.Path("notes.png");

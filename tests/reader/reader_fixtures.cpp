@@ -268,6 +268,24 @@ bool ZintFile(const std::string& path, const std::string& data) {
     return rc < ZINT_ERROR;
 }
 
+void SpoilTiffPage(std::vector<uint8_t>& tiff, int index) {
+    auto u16 = [&tiff](size_t at) { return static_cast<uint32_t>(tiff.at(at) | tiff.at(at + 1) << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (tiff.size() < 8 || tiff[0] != 'I' || tiff[1] != 'I') throw std::runtime_error("not a little-endian TIFF");
+    size_t dir = u32(4);
+    for (int n = 0; n < index; ++n) dir = u32(dir + 2 + 12 * size_t{u16(dir)});
+    const uint32_t beyond = static_cast<uint32_t>(tiff.size()) + 100;
+    for (uint32_t e = 0; e < u16(dir); ++e) {
+        const size_t entry = dir + 2 + 12 * size_t{e};
+        // StripOffsets, one LONG held in the entry itself.
+        if (u16(entry) == 273 && u16(entry + 2) == 4 && u32(entry + 4) == 1) {
+            for (int b = 0; b < 4; ++b) tiff.at(entry + 8 + b) = static_cast<uint8_t>(beyond >> (8 * b));
+            return;
+        }
+    }
+    throw std::runtime_error("page " + std::to_string(index) + " has no single strip");
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -55,6 +55,11 @@ void WriteMultiPageTiff(const std::string& path, const std::vector<OneBitImage>&
 // A file written by zint itself (extension png, tif, bmp or gif), Code 39.
 bool ZintFile(const std::string& path, const std::string& data);
 
+// Damages page index (from 0) of a little-endian TIFF with one strip a page:
+// its strip is moved beyond the end of the file, so that the page cannot be
+// decoded while its directory, and every other page, still read.
+void SpoilTiffPage(std::vector<uint8_t>& tiff, int index);
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
