@@ -362,8 +362,7 @@ TEST_F(ReaderIntake, MalformedDibsAreRefused) {
 // bit, any other bitmap or file page as 24-bit colour, a DIB at its own depth
 // (4- and 8-bit DIBs whose table is not the grey ramp as 8-bit grey levels),
 // rows padded to 4 bytes. Each scan is one engine read that finds the symbol.
-TEST(EngineRecords, EverySourceHandsTheEngineItsPaddedRecord) {
-    TempDir dir;
+TEST_F(ReaderIntake, EverySourceHandsTheEngineItsPaddedRecord) {
     const OneBitImage page = Canvas(621, 200, {{Code39("ABC123"), 20, 20}});
     const Bitmap oneBit = ToBitmap(page, PixelFormat::Format1bppIndexed);
     auto bitmap = [&](PixelFormat format) {
@@ -381,7 +380,7 @@ TEST(EngineRecords, EverySourceHandsTheEngineItsPaddedRecord) {
         };
     };
     auto file = [&](Encoding encoding) {
-        const std::string path = dir.Path("page" + std::to_string(static_cast<int>(encoding)));
+        const std::string path = dir_.Path("page" + std::to_string(static_cast<int>(encoding)));
         WriteFile(path, Encode(page, encoding));
         return [path](BarcodeReader& r) { return r.ScanBarCode(path); };
     };
@@ -441,20 +440,13 @@ TEST(EngineRecords, EverySourceHandsTheEngineItsPaddedRecord) {
         {"8-bit DIB, white first", dib(8, true), "624", "8"},
     };
     for (const auto& c : cases) {
-        BarcodeReader reader;
-        std::string trace;
         int32_t count = 0;
-        {
-            TraceCapture capture(reader, dir.Path("trace.txt"));
-            count = c.scan(reader);
-            trace = capture.Text();
-        }
-        const std::vector<Read> reads = Results(reader, count);
+        const std::vector<Read> reads = Scan(c.scan, &count);
         SCOPED_TRACE(std::string(c.name) + ": " + Describe(reads));
-        EXPECT_EQ(1u, Occurrences(trace, "_KZReadBarCodeFromBitmap: Start\n"));
-        EXPECT_EQ("621", TraceValue(trace, "\tWidth = "));
-        EXPECT_EQ(c.widthBytes, TraceValue(trace, "\tWidth Bytes= "));
-        EXPECT_EQ(c.bitsPixel, TraceValue(trace, "\tBitsPixel = "));
+        EXPECT_EQ(1u, Occurrences(trace_, "_KZReadBarCodeFromBitmap: Start\n"));
+        EXPECT_EQ("621", TraceValue(trace_, "\tWidth = "));
+        EXPECT_EQ(c.widthBytes, TraceValue(trace_, "\tWidth Bytes= "));
+        EXPECT_EQ(c.bitsPixel, TraceValue(trace_, "\tBitsPixel = "));
         ASSERT_EQ(1, count);
         EXPECT_EQ("ABC123", reads[0].text);
     }
