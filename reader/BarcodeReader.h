@@ -151,9 +151,8 @@ public:
     // results when there are any (a page over kEngineMaxSide is then read by
     // the grey-level reader alone and is no error). The bitmap's pixels are
     // not changed. Exceptions of the image layer (a disposed bitmap) are
-    // passed on. Grey pages (8-bit and deeper grey levels without colour, grey
-    // palettes) reach the engine as 8-bit grey, other deep pages as 24-bit
-    // colour, with the same results either way.
+    // passed on. One-bit pages reach the engine as one bit, pages of every
+    // other format as 24-bit colour.
     int32_t ScanBarCodeFromBitmap(Drawing::Bitmap& bmp);
 
     // Scans a copy of the bitmap behind a handle, as above; the handle stays
@@ -241,7 +240,10 @@ private:
     // stores its results as page `page`; returns the status of the page.
     int32_t ReadPage(Drawing::Bitmap& bmp, int32_t page);
     int32_t ReadBitmapObject(Drawing::Bitmap& bmp, PageLock& lock);
-    int32_t GetBitmapBits(Drawing::Bitmap& bmp, PageLock& lock, tagBITMAP* pBitmap, bool* copied);
+    // Locks the current page (one bit, else 24-bit colour) and fills pBitmap
+    // over a heap copy of the lock's rows, rows padded to 4 bytes; the caller
+    // frees bmBits and releases the lock after the engine read.
+    int32_t GetBitmapBits(Drawing::Bitmap& bmp, PageLock& lock, tagBITMAP* pBitmap);
     static int32_t GetBitmapStruct(const tagBITMAP* pBitmap, tagBITMAP* pCopy, Platform::HGLOBAL* phCopy);
     static const char* kzFindDIBBits(const char* lpbi);
     static uint16_t kzDIBNumColors(const char* lpbi);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Packed DIB intake: the header is checked against the memory block that
 // holds it before any field is trusted, then the rows are read by the engine
-// (one-bit rows from a copy, which the engine changes; 4- and 8-bit rows
-// through their colour table unless it is the grey ramp) and, with
-// TryHarder, by the grey pass from the DIB's luminance plane.
+// from a copy of their own (4- and 8-bit rows through their colour table
+// unless it is the grey ramp) and, with TryHarder, by the grey pass from the
+// DIB's luminance plane.
 #include <cstring>
 #include <limits>
 #include <new>
@@ -184,6 +184,8 @@ int32_t BarcodeReader::ReadDib(const char* lpbi, size_t blockSize) {
 }
 
 int32_t BarcodeReader::ReadDibWithEngine(const Luma::DibPixels& pixels, uint16_t planes, float resolution) {
+    // The DIB's rows as they lie in the block; a top-down DIB gives its row
+    // count, not its negative height, so that the engine reads its rows.
     tagBITMAP record{};
     record.bmType = 0;
     record.bmWidth = pixels.width;
@@ -194,26 +196,27 @@ int32_t BarcodeReader::ReadDibWithEngine(const Luma::DibPixels& pixels, uint16_t
     record.bmBitsPixel = pixels.bitCount;
     record.bmBits = const_cast<unsigned char*>(pixels.bits);
 
-    int16_t photometric = 1;
+    // Entry 0 of the colour table, which follows the header whatever its
+    // size: byte 12 after a core header, byte 124 after a version 5 one.
+    const int16_t photometric = pixels.bitCount == 1 && pixels.entries >= 1 && pixels.table[0] == 255 ? 0 : 1;
     std::vector<uint8_t> grey;
     tagBITMAP copy{};
     HGLOBAL copyBlock = nullptr;
     try {
-        if (pixels.bitCount == 1) {
-            // The engine changes one-bit rows in place: it reads a copy.
-            if (pixels.entries >= 1 && pixels.table[0] == 255) photometric = 0;
-            if (GetBitmapStruct(&record, &copy, &copyBlock) != 0) throw std::bad_alloc();
-            record = copy;
-        } else if ((pixels.bitCount == 4 || pixels.bitCount == 8) && !Luma::IsGreyRamp(pixels)) {
-            // The engine takes an index for its grey level: give it the levels.
+        if ((pixels.bitCount == 4 || pixels.bitCount == 8) && !Luma::IsGreyRamp(pixels)) {
+            // The engine takes an index for its grey level: it is given the
+            // levels of the table instead, as 8-bit grey rows padded to 4 bytes.
             size_t greyStride = 0;
             grey = Luma::IndexRowsToGrey(pixels, &greyStride);
             record.bmBitsPixel = 8;
             record.bmWidthBytes = static_cast<int32_t>(greyStride);
             record.bmBits = grey.data();
+        } else {
+            // The engine reads a copy with rows padded to 4 bytes: it changes
+            // one-bit rows in place, and the caller's block stays as it was.
+            if (GetBitmapStruct(&record, &copy, &copyBlock) != 0) throw std::bad_alloc();
+            record = copy;
         }
-        // Deeper rows are reduced by the engine into a buffer of its own: it
-        // reads them in the block, which stays unchanged.
     } catch (const std::bad_alloc&) {
         SetStatusError(kScanErrorMemory);
         m_nBarCount = kScanErrorMemory;

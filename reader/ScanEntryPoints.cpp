@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Scanning of image files (from disk or memory) with their page loop, of
-// bitmap objects and bitmap handles, and the scan rectangle. The engine never
-// writes into the caller's image: one-bit pixels, which it changes in place,
-// are read from a private copy, deeper ones straight from the page's lock.
+// bitmap objects and bitmap handles, and the scan rectangle. The engine reads
+// a private copy of the page's lock (one bit, or 24-bit colour for every
+// other format), so it never writes into the caller's image.
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -46,15 +46,13 @@ private:
     Drawing::BitmapData data_;
 };
 
-int32_t BarcodeReader::GetBitmapBits(Bitmap& bmp, PageLock& lock, tagBITMAP* pBitmap, bool* copied) {
-    *copied = false;
+int32_t BarcodeReader::GetBitmapBits(Bitmap& bmp, PageLock& lock, tagBITMAP* pBitmap) {
+    // One-bit pages go as they are; every other format as 24-bit colour,
+    // which the engine reduces to one bit.
     const bool oneBit = bmp.PixelFormat() == PixelFormat::Format1bppIndexed;
-    // The engine thresholds an 8-bit level at T and a 24-bit sum at 3T: on a
-    // grey page, where the three channels are equal, both give the same bits.
-    const bool grey = !oneBit && Luma::IsGreyPage(bmp);
-    pBitmap->bmBitsPixel = oneBit ? 1 : grey ? 8 : 24;
+    pBitmap->bmBitsPixel = oneBit ? 1 : 24;
     const Drawing::BitmapData& data =
-        lock.Lock(oneBit ? PixelFormat::Format1bppIndexed : grey ? PixelFormat::Format8bppGray : PixelFormat::Format24bppRgb);
+        lock.Lock(oneBit ? PixelFormat::Format1bppIndexed : PixelFormat::Format24bppRgb);
     pBitmap->bmType = 0;
     pBitmap->bmHeight = data.Height;
     pBitmap->bmWidth = data.Width;
@@ -63,11 +61,7 @@ int32_t BarcodeReader::GetBitmapBits(Bitmap& bmp, PageLock& lock, tagBITMAP* pBi
     const int64_t widthBytes = (stride + 3) / 4 * 4;
     if (widthBytes > std::numeric_limits<int32_t>::max()) return kScanErrorMemory;
     pBitmap->bmWidthBytes = static_cast<int32_t>(widthBytes);
-    if (!oneBit && widthBytes == stride) {
-        // Deeper records are reduced into a new buffer: the lock is read as it is.
-        pBitmap->bmBits = data.Scan0;
-        return 0;
-    }
+    // The engine works on a copy: it changes one-bit rows in place.
     const size_t rowBytes = static_cast<size_t>(widthBytes);
     const size_t rows = static_cast<size_t>(data.Height);
     if (rows > std::numeric_limits<size_t>::max() / rowBytes) return kScanErrorMemory;
@@ -77,17 +71,15 @@ int32_t BarcodeReader::GetBitmapBits(Bitmap& bmp, PageLock& lock, tagBITMAP* pBi
     for (size_t r = 0; r < rows; ++r)
         std::memcpy(copy + r * rowBytes, source + r * static_cast<size_t>(stride), static_cast<size_t>(stride));
     pBitmap->bmBits = copy;
-    *copied = true;
     return 0;
 }
 
 int32_t BarcodeReader::ReadBitmapObject(Bitmap& bmp, PageLock& lock) {
     m_nBarCount = 0;
     tagBITMAP record{};
-    bool copied = false;
     int32_t status = 0;
     try {
-        status = GetBitmapBits(bmp, lock, &record, &copied);
+        status = GetBitmapBits(bmp, lock, &record);
     } catch (const std::bad_alloc&) {
         status = kScanErrorMemory;
     }
@@ -95,10 +87,11 @@ int32_t BarcodeReader::ReadBitmapObject(Bitmap& bmp, PageLock& lock) {
         char** texts = nullptr;
         char** types = nullptr;
         status = KZReadBarCodeFromBitmap(m_hBarcode, &record, bmp.HorizontalResolution(), &texts, &types, 1);
-        if (copied) std::free(record.bmBits);
+        std::free(record.bmBits);
         m_pBarCodes = texts;
         m_pBarCodesType = types;
     }
+    lock.Release();
     if (status > 0 && (m_pBarCodes == nullptr || m_pBarCodesType == nullptr)) status = 0;
     if (status < 0) SetStatusError(status);
     m_nBarCount = static_cast<int16_t>(status);

@@ -59,6 +59,35 @@ std::string TraceValue(const std::string& trace, const std::string& label) {
     return trace.substr(start, trace.find('\n', start) - start);
 }
 
+// Number of times text occurs in trace.
+size_t Occurrences(const std::string& trace, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) n++;
+    return n;
+}
+
+// A 16-bit DIB (5 bits each of red, green and blue) of the picture of a
+// bottom-up 24-bit DIB without colour table.
+std::vector<uint8_t> SixteenBitDib(const std::vector<uint8_t>& dib24) {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::memcpy(&width, &dib24[4], 4);
+    std::memcpy(&height, &dib24[8], 4);
+    const size_t in = (24 * static_cast<size_t>(width) + 31) / 32 * 4;
+    const size_t out = (16 * static_cast<size_t>(width) + 31) / 32 * 4;
+    std::vector<uint8_t> dib(dib24.begin(), dib24.begin() + 40);
+    dib.resize(40 + out * static_cast<size_t>(height), 0);
+    Put16(dib, 14, 16);
+    Put32(dib, 20, static_cast<uint32_t>(out * static_cast<size_t>(height)));
+    for (size_t r = 0; r < static_cast<size_t>(height); r++)
+        for (size_t x = 0; x < static_cast<size_t>(width); x++) {
+            const uint8_t* bgr = &dib24[40 + r * in + 3 * x];
+            Put16(dib, 40 + r * out + 2 * x,
+                  static_cast<uint16_t>((bgr[2] >> 3) << 10 | (bgr[1] >> 3) << 5 | bgr[0] >> 3));
+        }
+    return dib;
+}
+
 // The page of the file tests: one symbol along the rows, one down a column,
 // and what scanning its bilevel PNG gives.
 class ReaderIntake : public ::testing::Test {
@@ -124,10 +153,10 @@ TEST_F(ReaderIntake, BitmapObjectsOfEveryFormatReadAsTheFile) {
     const struct {
         PixelFormat format;
         const char* name;
-        const char* bits;  // as handed to the engine: grey pages as 8-bit grey
+        const char* bits;  // as handed to the engine: one bit, else 24-bit colour
     } cases[] = {
-        {PixelFormat::Format1bppIndexed, "1 bpp", "1"},       {PixelFormat::Format4bppIndexed, "4 bpp", "8"},
-        {PixelFormat::Format8bppIndexed, "8 bpp", "8"},       {PixelFormat::Format16bppGrayScale, "16 bpp", "8"},
+        {PixelFormat::Format1bppIndexed, "1 bpp", "1"},       {PixelFormat::Format4bppIndexed, "4 bpp", "24"},
+        {PixelFormat::Format8bppIndexed, "8 bpp", "24"},      {PixelFormat::Format16bppGrayScale, "16 bpp", "24"},
         {PixelFormat::Format24bppRgb, "24 bpp", "24"},        {PixelFormat::Format32bppRgb, "32 bpp", "24"},
         {PixelFormat::Format32bppArgb, "32 bpp ARGB", "24"},
     };
@@ -325,6 +354,101 @@ TEST_F(ReaderIntake, MalformedDibsAreRefused) {
         EXPECT_EQ("", reader.GetBarString(1)) << c.name;
         EXPECT_EQ(c.bytes, BytesOf(block)) << c.name;
         EXPECT_EQ(nullptr, Platform::GlobalFree(block)) << c.name;
+    }
+}
+
+// The record the engine gets from every source, on a page 621 pixels wide,
+// so that no depth's row is a multiple of 4 bytes: a one-bit page as one
+// bit, any other bitmap or file page as 24-bit colour, a DIB at its own depth
+// (4- and 8-bit DIBs whose table is not the grey ramp as 8-bit grey levels),
+// rows padded to 4 bytes. Each scan is one engine read that finds the symbol.
+TEST_F(ReaderIntake, EverySourceHandsTheEngineItsPaddedRecord) {
+    const OneBitImage page = Canvas(621, 200, {{Code39("ABC123"), 20, 20}});
+    const Bitmap oneBit = ToBitmap(page, PixelFormat::Format1bppIndexed);
+    auto bitmap = [&](PixelFormat format) {
+        return [&page, format](BarcodeReader& r) {
+            Bitmap bmp = ToBitmap(page, format);
+            return r.ScanBarCodeFromBitmap(bmp);
+        };
+    };
+    auto handle = [&](PixelFormat format) {
+        return [&page, format](BarcodeReader& r) {
+            const HBITMAP h = ToBitmap(page, format).GetHbitmap();
+            const int32_t count = r.ScanBarCodeFromBitmap(h);
+            VandrelBarcodeLib::Drawing::DeleteObject(h);
+            return count;
+        };
+    };
+    auto file = [&](Encoding encoding) {
+        const std::string path = dir_.Path("page" + std::to_string(static_cast<int>(encoding)));
+        WriteFile(path, Encode(page, encoding));
+        return [path](BarcodeReader& r) { return r.ScanBarCode(path); };
+    };
+    auto memory = [&](Encoding encoding) {
+        const std::vector<uint8_t> bytes = Encode(page, encoding);
+        return [bytes](BarcodeReader& r) { return r.ScanBarCodeFromMemory(bytes.data(), bytes.size()); };
+    };
+    auto dibBytes = [&](uint16_t bits, bool whiteFirst) {
+        DibLayout layout;
+        layout.bitCount = bits == 16 ? 24 : bits;
+        layout.whiteFirst = whiteFirst;
+        HGLOBAL block = Platform::MakePackedDib(oneBit, layout);
+        std::vector<uint8_t> bytes = BytesOf(block);
+        Platform::GlobalFree(block);
+        return bits == 16 ? SixteenBitDib(bytes) : bytes;
+    };
+    auto dib = [&](uint16_t bits, bool whiteFirst = false) {
+        const std::vector<uint8_t> bytes = dibBytes(bits, whiteFirst);
+        return [bytes](BarcodeReader& r) {
+            HGLOBAL block = BlockOf(bytes);
+            const int32_t count = r.ScanBarCodeFromDIB(block);
+            EXPECT_EQ(bytes, BytesOf(block)) << "the caller's block changed";
+            EXPECT_EQ(nullptr, Platform::GlobalFree(block)) << "the block was left locked";
+            return count;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<int32_t(BarcodeReader&)> scan;
+        const char* widthBytes;
+        const char* bitsPixel;
+    } cases[] = {
+        {"1-bit bitmap", bitmap(PixelFormat::Format1bppIndexed), "80", "1"},
+        {"4-bit bitmap", bitmap(PixelFormat::Format4bppIndexed), "1864", "24"},
+        {"8-bit bitmap", bitmap(PixelFormat::Format8bppIndexed), "1864", "24"},
+        {"16-bit bitmap", bitmap(PixelFormat::Format16bppGrayScale), "1864", "24"},
+        {"24-bit bitmap", bitmap(PixelFormat::Format24bppRgb), "1864", "24"},
+        {"32-bit bitmap", bitmap(PixelFormat::Format32bppRgb), "1864", "24"},
+        {"32-bit ARGB bitmap", bitmap(PixelFormat::Format32bppArgb), "1864", "24"},
+        {"1-bit handle", handle(PixelFormat::Format1bppIndexed), "80", "1"},
+        {"8-bit handle", handle(PixelFormat::Format8bppIndexed), "1864", "24"},
+        {"bilevel PNG file", file(Encoding::Png1), "80", "1"},
+        {"grey PNG file", file(Encoding::PngGrey8), "1864", "24"},
+        {"grey TIFF file", file(Encoding::TiffLzw), "1864", "24"},
+        {"palette PNG file", file(Encoding::PngPalette), "1864", "24"},
+        {"colour JPEG file", file(Encoding::Jpeg), "1864", "24"},
+        {"grey PNG in memory", memory(Encoding::PngGrey8), "1864", "24"},
+        {"colour JPEG in memory", memory(Encoding::Jpeg), "1864", "24"},
+        {"1-bit DIB", dib(1), "80", "1"},
+        {"4-bit DIB", dib(4), "312", "4"},
+        {"8-bit DIB", dib(8), "624", "8"},
+        {"16-bit DIB", dib(16), "1244", "16"},
+        {"24-bit DIB", dib(24), "1864", "24"},
+        {"32-bit DIB", dib(32), "2484", "32"},
+        {"1-bit DIB, white first", dib(1, true), "80", "1"},
+        {"4-bit DIB, white first", dib(4, true), "624", "8"},
+        {"8-bit DIB, white first", dib(8, true), "624", "8"},
+    };
+    for (const auto& c : cases) {
+        int32_t count = 0;
+        const std::vector<Read> reads = Scan(c.scan, &count);
+        SCOPED_TRACE(std::string(c.name) + ": " + Describe(reads));
+        EXPECT_EQ(1u, Occurrences(trace_, "_KZReadBarCodeFromBitmap: Start\n"));
+        EXPECT_EQ("621", TraceValue(trace_, "\tWidth = "));
+        EXPECT_EQ(c.widthBytes, TraceValue(trace_, "\tWidth Bytes= "));
+        EXPECT_EQ(c.bitsPixel, TraceValue(trace_, "\tBitsPixel = "));
+        ASSERT_EQ(1, count);
+        EXPECT_EQ("ABC123", reads[0].text);
     }
 }
 
