@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// Luminance from the reader's inputs: the bits of a one-bit bitmap page, and
-// the grey levels of packed DIB rows of every depth, through their colour table.
+// Luminance from the image layer's pages: whether a bitmap's page is grey (so
+// that the scanning core may hand the engine its 8-bit grey lock, which the
+// engine thresholds as it would the 24-bit lock), the bits of a one-bit page,
+// and the grey levels of packed DIB rows of every depth, through their colour
+// table.
 #ifndef VANDREL_READER_LUMA_PLANE_H
 #define VANDREL_READER_LUMA_PLANE_H
 
@@ -17,6 +20,11 @@ namespace Luma {
 inline uint8_t GreyOf(uint32_t blue, uint32_t green, uint32_t red) {
     return static_cast<uint8_t>((blue + green + red) / 3);
 }
+
+// True when every pixel of the current page is grey (red = green = blue) and
+// deeper than one bit: grey pages without colour map, and pages whose colour
+// map holds only greys.
+bool IsGreyPage(const Drawing::Bitmap& bmp);
 
 // The bits of a bitmap's current page when it is one bit deep without a
 // colour map (its grey lock then holds 0 where a bit is set, 255 elsewhere):
