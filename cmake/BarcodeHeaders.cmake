@@ -10,9 +10,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/barcode_version.h.in ${BARCODE_INCLUDE_
 
 # What a user includes directly; quoted includes are looked up beside the
 # including header first, then in these folders.
-set(BARCODE_HEADER_ROOTS engine/barcode_engine.h reader/BarcodeReader.h reader/Drawing.h reader/GlobalMemory.h
+set(BARCODE_HEADER_ROOTS engine/barcode_engine.h reader/BarcodeReader.h platform/Drawing.h platform/GlobalMemory.h
                          grey/grey_reader.h core/barcode_types.h api/barcode_api.h)
-set(BARCODE_HEADER_FOLDERS engine reader reader/codecs grey core api)
+set(BARCODE_HEADER_FOLDERS engine reader platform decode grey core api)
 
 # out: the roots and every project header they include, directly or not,
 # as paths relative to the source folder.

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # The PDF module libbarcode_pdf.so: the poppler-cpp renderer built apart
 # from the reader, which loads it with dlopen the first time it opens a PDF
-# (reader/codecs/PdfModuleLoader.cpp), so that poppler and its libraries are
+# (decode/PdfModuleLoader.cpp), so that poppler and its libraries are
 # mapped only by processes that read a PDF. The reader looks for it beside
 # the program or library that holds the reader, in <bindir>/../<libdir> of an
 # installed tree, and in the library folder the build installs to.

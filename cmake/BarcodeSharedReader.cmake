@@ -6,8 +6,8 @@
 
 set(_reader_export_header ${CMAKE_CURRENT_BINARY_DIR}/generated/reader_exports.h)
 set(BARCODE_READER_EXPORT_INCLUDES "")
-foreach(header BarcodeReader.h Drawing.h GlobalMemory.h)
-  string(APPEND BARCODE_READER_EXPORT_INCLUDES "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+foreach(header reader/BarcodeReader.h platform/Drawing.h platform/GlobalMemory.h)
+  string(APPEND BARCODE_READER_EXPORT_INCLUDES "#include \"${PROJECT_SOURCE_DIR}/${header}\"\n")
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/reader_exports.h.in ${_reader_export_header} @ONLY)
 
@@ -25,7 +25,8 @@ target_link_libraries(barcode_reader_shared
   PRIVATE $<FILTER:$<TARGET_PROPERTY:${_static},LINK_LIBRARIES>,EXCLUDE,^barcode_engine$>)
 # The installed include folder and C++17 are added with the other exported
 # libraries (BarcodeAliases.cmake).
-target_include_directories(barcode_reader_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
+target_include_directories(barcode_reader_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
+                                                  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>)
 target_link_options(barcode_reader_shared PRIVATE -Wl,--exclude-libs,ALL
                     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/reader.map)
 set_target_properties(barcode_reader_shared PROPERTIES

@@ -11,7 +11,7 @@
 
 #include "BarcodeReader.h"
 #include "PackedDib.h"
-#include "codecs/PdfPages.h"
+#include "PdfPages.h"
 #include "reader_fixtures.h"
 #include "zint.h"
 

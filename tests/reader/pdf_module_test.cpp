@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BarcodeReader.h"
-#include "codecs/PdfPages.h"
+#include "PdfPages.h"
 #include "reader_fixtures.h"
 
 using VandrelBarcodeLib::BarcodeReader;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Drawing.h"
-#include "codecs/PdfPages.h"
+#include "PdfPages.h"
 #include "reader_fixtures.h"
 
 using VandrelBarcodeLib::Drawing::ArgumentException;

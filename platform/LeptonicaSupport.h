@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "codecs/BufferPool.h"
+#include "BufferPool.h"
 
 struct Pix;
 

@@ -11,8 +11,8 @@
 
 #include "Drawing.h"
 #include "LeptonicaSupport.h"
-#include "codecs/BufferPool.h"
-#include "codecs/ImageSource.h"
+#include "BufferPool.h"
+#include "ImageSource.h"
 
 namespace VandrelBarcodeLib {
 namespace Drawing {
