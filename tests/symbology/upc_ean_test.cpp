@@ -77,7 +77,9 @@ TEST(Ean13LeadingDigit, TheTenParityPatternsAndNothingElse) {
         valid[word] = true;
     }
     for (unsigned word = 0; word < 32; ++word) {
-        if (!valid[word]) EXPECT_EQ(Ean13LeadingDigit(word), -1) << word;
+        if (!valid[word]) {
+            EXPECT_EQ(Ean13LeadingDigit(word), -1) << word;
+        }
     }
     EXPECT_EQ(Ean13LeadingDigit(32), -1);
     EXPECT_EQ(Ean13LeadingDigit(~0u), -1);
