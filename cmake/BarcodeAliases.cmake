@@ -2,12 +2,14 @@
 # The libraries under the names a user sees, the same in this tree (after
 # add_subdirectory) as in the installed package: Barcode::engine and
 # Barcode::reader are the shared libraries, Barcode::engine_static,
-# Barcode::reader_static, Barcode::grey and Barcode::api (the one-call entry
-# point) the static ones.
+# Barcode::reader_static, Barcode::grey, Barcode::api (the one-call entry
+# point) and Barcode::symbology (the symbology rules that the engine and the
+# grey-level reader link) the static ones.
 
 set(BARCODE_EXPORTED_TARGETS "")
 foreach(entry barcode_engine_shared=engine barcode_engine=engine_static barcode_reader_shared=reader
-              barcode_reader=reader_static barcode_grey=grey barcode_core=core barcode_api=api)
+              barcode_reader=reader_static barcode_grey=grey barcode_core=core barcode_api=api
+              barcode_symbology=symbology)
   string(REPLACE "=" ";" pair ${entry})
   list(GET pair 0 target)
   list(GET pair 1 name)

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "barcode_types.h"
+#include "symbology/type_names.h"
 
 namespace barcode {
 namespace {
@@ -13,11 +14,13 @@ struct SymbologyEntry {
     const char* name;  // the type string of the reader's results
 };
 
+namespace names = symbology;
 const SymbologyEntry kSymbologies[] = {
-    {Symbology::Code39, "CODE39"}, {Symbology::Code128, "CODE128"}, {Symbology::Code25, "CODE25"},
-    {Symbology::Code25NI, "CODE25NI"}, {Symbology::EAN8, "EAN8"}, {Symbology::EAN13, "EAN13"},
-    {Symbology::UPCA, "UPCA"}, {Symbology::UPCE, "UPCE"}, {Symbology::Codabar, "CODABAR"},
-    {Symbology::Patch, "PATCH"},
+    {Symbology::Code39, names::kCode39Name},     {Symbology::Code128, names::kCode128Name},
+    {Symbology::Code25, names::kCode25Name},     {Symbology::Code25NI, names::kCode25NiName},
+    {Symbology::EAN8, names::kEan8Name},         {Symbology::EAN13, names::kEan13Name},
+    {Symbology::UPCA, names::kUpcaName},         {Symbology::UPCE, names::kUpceName},
+    {Symbology::Codabar, names::kCodabarName},   {Symbology::Patch, names::kPatchName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

@@ -15,6 +15,7 @@
 #include "engine_pass.h"
 #include "grey_pass.h"
 #include "merge.h"
+#include "symbology/code39_full_ascii.h"
 #include "text_forms.h"
 #include "view_input.h"
 
@@ -91,7 +92,7 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
     if (engineError && !outcome.error) outcome.error = engineError;
 
     for (Result& r : merged) {
-        if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = FullAsciiText(r.raw);
+        if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = symbology::FullAsciiOrSame(r.raw);
         r.text = Latin1ToUtf8(r.raw);
         r.page = page;
     }

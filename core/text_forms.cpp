@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// UTF-8 of ISO 8859-1 texts, and the full-ASCII conversion of Code 39 texts
-// through the engine's table.
+// UTF-8 of ISO 8859-1 texts.
 #include "text_forms.h"
-
-#include <vector>
-
-#include "barcode_engine.h"
 
 namespace barcode {
 
@@ -21,12 +16,6 @@ std::string Latin1ToUtf8(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string FullAsciiText(const std::string& text) {
-    std::vector<char> out(text.size() + 1);
-    const int n = KZConvertCode39Extended(text.c_str(), out.data(), static_cast<int>(out.size()));
-    return n > 0 ? std::string(out.data(), static_cast<size_t>(n)) : text;
 }
 
 }  // namespace barcode

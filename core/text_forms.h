@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The forms a decoded text is handed out in: ISO 8859-1 bytes as UTF-8, and
-// Code 39 full-ASCII texts converted. Shared by the entry point and barscan.
-#ifndef BARCODE_API_TEXT_FORMS_H
-#define BARCODE_API_TEXT_FORMS_H
+// The UTF-8 form a decoded text is handed out in, beside its ISO 8859-1
+// bytes. Shared by the core and barscan's output.
+#ifndef BARCODE_CORE_TEXT_FORMS_H
+#define BARCODE_CORE_TEXT_FORMS_H
 
 #include <string>
 
@@ -11,9 +11,6 @@ namespace barcode {
 // A text whose bytes are ISO 8859-1 characters, in UTF-8.
 std::string Latin1ToUtf8(const std::string& text);
 
-// A Code 39 full-ASCII text in plain ASCII; a text not in that form stays as read.
-std::string FullAsciiText(const std::string& text);
-
 }  // namespace barcode
 
-#endif  // BARCODE_API_TEXT_FORMS_H
+#endif  // BARCODE_CORE_TEXT_FORMS_H

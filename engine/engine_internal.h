@@ -70,9 +70,9 @@ void _kz_select_scan_rect(uint8_t* image_ptr, int image_width, int image_width_b
 
 /* ---- Candidate store and results (results/) ---- */
 void _kz_init_results(void* hBarcode);
-int _kz_add_bar_code(void* hBarcode, char* barcode, char* type, uint32_t nRow, uint32_t nStart, uint32_t nEnd);
-int _kz_new_tmp_bar_code(void* hBarcode, char* barcode, char* type, BARCODE_RECT rect, uint32_t nRow);
-int _kz_add_tmp_bar_code(void* hBarcode, int index, char* barcode, char* type, BARCODE_RECT rect, uint32_t nRow);
+int _kz_add_bar_code(void* hBarcode, char* barcode, const char* type, uint32_t nRow, uint32_t nStart, uint32_t nEnd);
+int _kz_new_tmp_bar_code(void* hBarcode, char* barcode, const char* type, BARCODE_RECT rect, uint32_t nRow);
+int _kz_add_tmp_bar_code(void* hBarcode, int index, char* barcode, const char* type, BARCODE_RECT rect, uint32_t nRow);
 int IsPartofBarcode(void* hBarcode, BARCODE_RECT test_rect, BARCODE_RECT bc_rect);
 int rectcmp_subset(BARCODE_RECT* pRect1, BARCODE_RECT* pRect2);
 int _kz_strcmp_wild_card(char* str_a, char* str_b);

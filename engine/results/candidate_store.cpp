@@ -80,7 +80,7 @@ extern "C" void _kz_init_results(void* hBarcode) {
     s->candidate_generation = 0;
 }
 
-extern "C" int _kz_add_bar_code(void* hBarcode, char* barcode, char* type, uint32_t nRow, uint32_t nStart,
+extern "C" int _kz_add_bar_code(void* hBarcode, char* barcode, const char* type, uint32_t nRow, uint32_t nStart,
                                 uint32_t nEnd) {
     if (hBarcode == nullptr || barcode == nullptr || type == nullptr) return -1;
     tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
@@ -117,7 +117,7 @@ extern "C" int _kz_add_bar_code(void* hBarcode, char* barcode, char* type, uint3
     return 0;
 }
 
-extern "C" int _kz_new_tmp_bar_code(void* hBarcode, char* barcode, char* type, BARCODE_RECT rect, uint32_t nRow) {
+extern "C" int _kz_new_tmp_bar_code(void* hBarcode, char* barcode, const char* type, BARCODE_RECT rect, uint32_t nRow) {
     if (hBarcode == nullptr || barcode == nullptr || type == nullptr) return 0;
     tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
     const int n = s->candidate_count;
@@ -154,7 +154,7 @@ extern "C" int _kz_new_tmp_bar_code(void* hBarcode, char* barcode, char* type, B
     return 1;
 }
 
-extern "C" int _kz_add_tmp_bar_code(void* hBarcode, int index, char* barcode, char* type, BARCODE_RECT rect,
+extern "C" int _kz_add_tmp_bar_code(void* hBarcode, int index, char* barcode, const char* type, BARCODE_RECT rect,
                                     uint32_t nRow) {
     (void)type;
     if (hBarcode == nullptr || barcode == nullptr) return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine_internal.h"
+#include "symbology/type_names.h"
 
 namespace {
 
@@ -154,7 +155,6 @@ extern "C" int _codabar_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     if (index - 1 < length && runs[index - 1] < quiet_size) return 1;
 
     text[count] = '\0';
-    char type[] = "CODABAR";
-    _kz_add_bar_code(hBarcode, text, type, iRow, iPos, nEnd);
+    _kz_add_bar_code(hBarcode, text, barcode::symbology::kCodabarName, iRow, iPos, nEnd);
     return 1;
 }

@@ -3,6 +3,8 @@
 // with shifts and code changes, the modulo-103 check character, the stop pattern
 // and the quiet zone behind it, read from the run array of one scan line.
 #include "engine_internal.h"
+#include "symbology/code128_sets.h"
+#include "symbology/type_names.h"
 
 namespace {
 
@@ -39,16 +41,16 @@ constexpr int32_t code128_table[][7] = {
     {2, 1, 1, 2, 1, 4, 0}, {2, 1, 1, 2, 3, 2, 0}, {2, 3, 3, 1, 1, 1, 2},                         // 104
 };
 
-// Symbol values with a meaning of their own.
-const int kShift = 98;
-const int kCodeC = 99;
-const int kCodeB = 100;  // FNC4 in set B
-const int kCodeA = 101;  // FNC4 in set A
-const int kStartA = 103;
-const int kStartB = 104;
-const int kStartC = 105;
-const int kStop = 106;
-const int kValueCount = 107;
+using barcode::symbology::code128::kCodeA;
+using barcode::symbology::code128::kCodeB;
+using barcode::symbology::code128::kCodeC;
+using barcode::symbology::code128::kShift;
+using barcode::symbology::code128::kStartA;
+using barcode::symbology::code128::kStartB;
+using barcode::symbology::code128::kStartC;
+using barcode::symbology::code128::kStop;
+using barcode::symbology::code128::kValueCount;
+namespace code128 = barcode::symbology::code128;
 
 static_assert(sizeof code128_table / sizeof code128_table[0] == kValueCount,
               "one width row per symbol value, the stop included");
@@ -72,39 +74,6 @@ constexpr bool six_elements_of_one_to_four() {
 }
 static_assert(six_elements_of_one_to_four(), "only the seventh element may be missing");
 
-// Character codes that a value appends in sets A and B. Control characters,
-// DEL and the function characters come out as spaces.
-const int32_t code128_charset_a[] = {
-    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,  //   0: space to '/'
-    48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,  //  16: '0' to '?'
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,  //  32: '@' to 'O'
-    80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,  //  48: 'P' to '_'
-    32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32,  //  64: NUL to SI
-    32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32,  //  80: DLE to US
-    32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32,                      //  96: functions
-};
-const int32_t code128_charset_b[] = {
-    32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,   //   0: space to '/'
-    48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,   //  16: '0' to '?'
-    64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,   //  32: '@' to 'O'
-    80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,   //  48: 'P' to '_'
-    96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //  64: '`' to 'o'
-    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 32,   //  80: 'p' to DEL
-    32,  32,  32,  32,  32,  32,  32,  32,  32,  32,  32,                            //  96: functions
-};
-// Set C digit pairs are formed arithmetically; only the function values append here.
-const int32_t code128_charset_c[] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //   0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  20
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  40
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  60
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //  80
-    32, 32, 32, 32, 32, 32, 32,                                  // 100: functions
-};
-static_assert(sizeof code128_charset_a / sizeof code128_charset_a[0] == kValueCount, "set A covers every value");
-static_assert(sizeof code128_charset_b / sizeof code128_charset_b[0] == kValueCount, "set B covers every value");
-static_assert(sizeof code128_charset_c / sizeof code128_charset_c[0] == kValueCount, "set C covers every value");
-
 // A symbol character is 11 modules wide; the gate allows a module of drift
 // either way before any pattern is scored.
 const double kLeastCharacterModules = 10.0;
@@ -117,7 +86,14 @@ const double kLimitStep = 1.0;
 // The single-precision value of 1/11: a start character is 11 modules wide.
 const float kOneEleventh = 0.09090909361839294f;
 
-enum CodeSet { kSetA, kSetB, kSetC };
+using CodeSet = code128::Set;
+
+// The character that a value appends in a set: control characters, DEL and
+// the function characters come out as spaces.
+char text_char(CodeSet set, int value) {
+    const int c = code128::CharOf(set, value);
+    return c >= ' ' && c < 0x7f ? static_cast<char>(c) : ' ';
+}
 
 // The width rows as a prefix tree in preorder: rows that begin with the same
 // widths share the nodes of that beginning, so the partial score of a shared
@@ -308,14 +284,12 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
 
     const int nStartValue = code128_start_check(runs, index, fModuleSize, nLength);
     if (nStartValue < kStartA || nStartValue > kStartC) return 0;
-    CodeSet set = nStartValue == kStartA ? kSetA : (nStartValue == kStartB ? kSetB : kSetC);
+    CodeSet set = code128::SetOfStart(nStartValue);
     _kz_trace(hBarcode, "\n\n\nFound start character %d\n", nStartValue);
 
-    // The weighted sum is kept modulo 103, so that a long line of code changes
-    // (which count but append nothing) cannot overflow it.
-    uint32_t nSum = static_cast<uint32_t>(nStartValue) % 103;
-    uint32_t nPosition = 0;
-    int nLastCounted = 0;
+    // Every value up to FNC1 counts for the check character; the start
+    // values inside a symbol change the set and do not count.
+    code128::Check check(nStartValue);
     bool bShift = false;
     char text[KZ_TEXT_BUFFER];
     uint32_t nText = 0;
@@ -330,45 +304,39 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
         if (nText > KZ_TEXT_BUFFER - 3) break;
         nAppended = 0;
         if (v < 0) break;
-        if (v <= 102) {
-            nPosition++;
-            nSum = (nSum + static_cast<uint32_t>(v) * (nPosition % 103)) % 103;
-            nLastCounted = v;
-        }
+        if (v <= code128::kFnc1) check.Add(v);
         _kz_trace(hBarcode, "Found character %d at %d\n", v, static_cast<int>(nText));
         _kz_trace_flush(hBarcode);
 
-        if (set == kSetC && v < 100) {
+        if (set == CodeSet::kC && code128::DigitsOf(v, text + nText)) {
             _kz_trace(hBarcode, "Code128 Append\n");
-            text[nText++] = static_cast<char>('0' + v / 10);
-            text[nText++] = static_cast<char>('0' + v % 10);
+            nText += 2;
             nAppended = 2;
-        } else if (set == kSetA && v == kCodeB) {
-            set = kSetB;
-        } else if (set == kSetA && v == kCodeC) {
-            set = kSetC;
-        } else if (set == kSetB && v == kCodeA) {
-            set = kSetA;
-        } else if (set == kSetB && v == kCodeC) {
-            set = kSetC;
-        } else if (set == kSetC && v == kCodeA) {
-            set = kSetA;
-        } else if (set == kSetC && v == kCodeB) {
-            set = kSetB;
+        } else if (set == CodeSet::kA && v == kCodeB) {
+            set = CodeSet::kB;
+        } else if (set == CodeSet::kA && v == kCodeC) {
+            set = CodeSet::kC;
+        } else if (set == CodeSet::kB && v == kCodeA) {
+            set = CodeSet::kA;
+        } else if (set == CodeSet::kB && v == kCodeC) {
+            set = CodeSet::kC;
+        } else if (set == CodeSet::kC && v == kCodeA) {
+            set = CodeSet::kA;
+        } else if (set == CodeSet::kC && v == kCodeB) {
+            set = CodeSet::kB;
         } else if (v == kShift) {
             bShift = true;
         } else if (v == kStartA) {
-            set = kSetA;
+            set = CodeSet::kA;
         } else if (v == kStartB) {
-            set = kSetB;
+            set = CodeSet::kB;
         } else if (v == kStartC) {
-            set = kSetC;
+            set = CodeSet::kC;
         } else {
-            const int32_t* charset = set == kSetA ? code128_charset_a
-                                     : set == kSetB ? code128_charset_b
-                                                    : code128_charset_c;
-            if (bShift) charset = set == kSetA ? code128_charset_b : code128_charset_a;
-            text[nText++] = static_cast<char>(charset[v] & 0xff);
+            // After a shift set A reads as B, sets B and C as A.
+            CodeSet read_in = set;
+            if (bShift) read_in = set == CodeSet::kA ? CodeSet::kB : CodeSet::kA;
+            text[nText++] = text_char(read_in, v);
             bShift = false;
             nAppended = 1;
         }
@@ -385,9 +353,7 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     // A symbol whose only character is the check character carries no data.
     if (nText == 0) return 0;
 
-    // (S - k * c) mod 103, with S and k reduced modulo 103.
-    const uint32_t nCheckTerm = (static_cast<uint32_t>(nLastCounted) * (nPosition % 103)) % 103;
-    if ((nSum + 103 - nCheckTerm) % 103 != static_cast<uint32_t>(nLastCounted)) return 0;
+    if (!check.Fits()) return 0;
 
     const uint32_t nAfter = p + 7;
     if (nAfter < length && runs[nAfter] < quiet_size) return 0;
@@ -395,7 +361,6 @@ extern "C" int _code128_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     _kz_trace(hBarcode, "Barcode found is <%s>\n", text);
 
     const uint32_t nEnd = iPos + kz_sum_runs(runs, index, p + 6);
-    char szType[] = "CODE128";
-    _kz_add_bar_code(hBarcode, text, szType, iRow, iPos, nEnd);
+    _kz_add_bar_code(hBarcode, text, barcode::symbology::kCode128Name, iRow, iPos, nEnd);
     return static_cast<int>(nAfter);
 }

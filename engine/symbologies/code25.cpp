@@ -3,6 +3,7 @@
 // classes taken from it, the digits, the stop pattern and the quiet zones on
 // both sides, read from the run array of one scan line.
 #include "engine_internal.h"
+#include "symbology/type_names.h"
 
 namespace {
 
@@ -181,8 +182,7 @@ extern "C" int _code25_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
 
     // Fewer than four digits are too easily found in noise.
     if (digits > 3) {
-        char type[] = "CODE25";
-        _kz_add_bar_code(hBarcode, text, type, iRow, iPos, nEnd);
+        _kz_add_bar_code(hBarcode, text, barcode::symbology::kCode25Name, iRow, iPos, nEnd);
     }
     return 1;
 }

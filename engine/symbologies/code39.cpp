@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine_internal.h"
+#include "symbology/type_names.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ extern "C" int _code39_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
 
     const uint32_t nEnd = iPos + kz_sum_runs(runs, start_index, index - 2);
     const bool quiet_behind = index - 1 >= length || runs[index - 1] >= quiet_size;
-    char type[] = "CODE39";
+    const char* const type = barcode::symbology::kCode39Name;
 
     if (need_start_stop) {
         if (!stopped || !quiet_behind) return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine_internal.h"
+#include "symbology/type_names.h"
 
 namespace {
 
@@ -93,7 +94,6 @@ extern "C" int _patch_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t 
         return static_cast<int>(index + kPatchRuns);
     char text[KZ_TEXT_BUFFER];
     std::strcpy(text, type->text);
-    char type_name[] = "PATCH";
-    _kz_add_bar_code(hBarcode, text, type_name, iRow, iPos, iPos + sum);
+    _kz_add_bar_code(hBarcode, text, barcode::symbology::kPatchName, iRow, iPos, iPos + sum);
     return static_cast<int>(index + kPatchRuns);
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine_internal.h"
+#include "symbology/type_names.h"
 
 namespace {
 
@@ -302,8 +303,7 @@ extern "C" int _upc_check_for_barcode_shared(void* hBarcode, uint32_t iRow, uint
         if (static_cast<uint64_t>(index) + kUpceRuns > length) return 0;
         const uint32_t nEnd = iPos + kz_sum_runs(runs, index, index + kUpceRuns - 1);
         if (!trailing_quiet_zone(runs, index + kUpceRuns, length, quiet_size)) return 0;
-        char type[] = "UPCE";
-        _kz_add_bar_code(hBarcode, digits, type, iRow, iPos, nEnd);
+        _kz_add_bar_code(hBarcode, digits, barcode::symbology::kUpceName, iRow, iPos, nEnd);
         return 1;
     }
 
@@ -328,16 +328,13 @@ extern "C" int _upc_check_for_barcode_shared(void* hBarcode, uint32_t iRow, uint
     if (!trailing_quiet_zone(runs, p + kGuardRuns, length, quiet_size)) return 0;
 
     if (nType == 3) {
-        char type[] = "EAN8";
-        _kz_add_bar_code(hBarcode, digits, type, iRow, iPos, nEnd);
+        _kz_add_bar_code(hBarcode, digits, barcode::symbology::kEan8Name, iRow, iPos, nEnd);
     } else if (digits[0] == '0' && s->read_upca != 0) {
-        char type[] = "UPCA";
-        _kz_add_bar_code(hBarcode, digits + 1, type, iRow, iPos, nEnd);
+        _kz_add_bar_code(hBarcode, digits + 1, barcode::symbology::kUpcaName, iRow, iPos, nEnd);
     } else if (s->read_upca != 0 && s->read_ean13 == 0) {
         return 0;
     } else {
-        char type[] = "EAN13";
-        _kz_add_bar_code(hBarcode, digits, type, iRow, iPos, nEnd);
+        _kz_add_bar_code(hBarcode, digits, barcode::symbology::kEan13Name, iRow, iPos, nEnd);
     }
     return static_cast<int>(p + kGuardRuns);
 }

@@ -5,20 +5,11 @@
 #include <cstdio>
 
 #include "engine_internal.h"
+#include "symbology/upc_ean.h"
 
 namespace {
 
-// EAN-13 leading digit by the parity word of positions 2 to 6 (1 = set B),
-// -1 where no leading digit gives that word (ISO/IEC 15420).
-const int32_t upc_digit_zero[] = {
-    0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,  -1, 2,  3,  -1,
-    -1, -1, -1, 4,  -1, 7,  8,  -1, -1, 5,  9,  -1, 6,  -1, -1, -1, -1,
-};
-static_assert(sizeof upc_digit_zero / sizeof upc_digit_zero[0] == 33, "every five-bit parity word, and one more");
-
-// UPC-E number-system-0 parity words (1 = set A) by check digit (ISO/IEC 15420).
-const int kUpceParityWords[] = {7, 11, 13, 14, 19, 25, 28, 21, 22, 26};
-static_assert(sizeof kUpceParityWords / sizeof kUpceParityWords[0] == 10, "one parity word per check digit");
+namespace symbology = barcode::symbology;
 
 const char kSetA = 'e';
 const char kSetB = 'o';
@@ -74,13 +65,10 @@ extern "C" int _ean13_zero_digit_and_parity(void* hBarcode, char* barcode, char*
     if (!digits_at(barcode, 1, 12) || !letters_at(parity, 1, 6)) return -1;
     int word = 0;
     for (int i = 2; i <= 6; i++) word = 2 * word + (parity[i] == kSetB ? 1 : 0);
-    const int32_t leading = upc_digit_zero[word];
+    const int leading = symbology::Ean13LeadingDigit(static_cast<unsigned>(word));
     if (leading < 0) return -1;
     barcode[0] = static_cast<char>('0' + leading);
-
-    int sum = 0;
-    for (int i = 0; i <= 12; i++) sum += (barcode[i] - '0') * (i % 2 == 0 ? 1 : 3);
-    return sum % 10 == 0 ? 0 : -1;
+    return symbology::Mod10Fits(barcode, 13) ? 0 : -1;
 }
 
 extern "C" int ean13_zero_digit_and_parity(void* hBarcode, char* barcode, char* parity) {
@@ -93,10 +81,7 @@ extern "C" int _ean8_checksum(void* hBarcode, char* barcode, char* parity) {
     if (!digits_at(barcode, 0, 7)) return -1;
     for (int i = 0; i <= 7; i++)
         if (parity[i] != kSetA) return -1;
-
-    int sum = 0;
-    for (int i = 0; i <= 7; i++) sum += (barcode[i] - '0') * (i % 2 == 0 ? 3 : 1);
-    return sum % 10 == 0 ? 0 : -1;
+    return symbology::Mod10Fits(barcode, 8) ? 0 : -1;
 }
 
 extern "C" int ean8_checksum(void* hBarcode, char* barcode, char* parity) {
@@ -108,39 +93,14 @@ extern "C" int _upce_checksum(void* hBarcode, char* barcode, char* parity) {
     if (!digits_at(barcode, 0, 5) || !letters_at(parity, 0, 5)) return -1;
     int word = 0;
     for (int i = 0; i <= 5; i++) word = 2 * word + (parity[i] == kSetA ? 1 : 0);
-    int check = -1;
-    for (int c = 0; c < 10; c++)
-        if (kUpceParityWords[c] == word) check = c;
+    const int check = symbology::UpceCheckDigit(static_cast<unsigned>(word), 0);
     if (check < 0) return -1;
 
     // Zero suppression of number system 0, undone by the last digit.
-    const char* d = barcode;
     char expanded[12];
-    switch (d[5]) {
-        case '0':
-        case '1':
-        case '2':
-            snprintf(expanded, sizeof expanded, "%c%c%c%c%c%c%c%c%c%c%c", '0', d[0], d[1], d[5], '0', '0', '0', '0',
-                     d[2], d[3], d[4]);
-            break;
-        case '3':
-            snprintf(expanded, sizeof expanded, "%c%c%c%c%c%c%c%c%c%c%c", '0', d[0], d[1], d[2], '0', '0', '0', '0',
-                     '0', d[3], d[4]);
-            break;
-        case '4':
-            snprintf(expanded, sizeof expanded, "%c%c%c%c%c%c%c%c%c%c%c", '0', d[0], d[1], d[2], d[3], '0', '0', '0',
-                     '0', '0', d[4]);
-            break;
-        default:
-            snprintf(expanded, sizeof expanded, "%c%c%c%c%c%c%c%c%c%c%c", '0', d[0], d[1], d[2], d[3], d[4], '0', '0',
-                     '0', '0', d[5]);
-            break;
-    }
-
-    int sum = 0;
-    for (int i = 0; i < 11; i++) sum += (expanded[i] - '0') * (i % 2 == 0 ? 3 : 1);
-    const int computed = sum % 10 == 0 ? 0 : 10 - sum % 10;
-    if (computed != check) return -1;
+    symbology::ExpandUpce('0', barcode, expanded);
+    expanded[11] = '\0';
+    if (symbology::Mod10CheckDigit(expanded, 11) != check) return -1;
 
     const char check_char = static_cast<char>('0' + check);
     if (kz_state(hBarcode)->convert_upce_to_ean13 != 0) {

@@ -6,6 +6,7 @@
 
 #include "decoders.h"
 #include "narrow_wide.h"
+#include "symbology/type_names.h"
 
 namespace barcode {
 namespace grey {
@@ -78,7 +79,7 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     text += kStopText[stop.pattern - kFirstLetter];
     if (!LengthFits(text, options)) return false;
 
-    read->type = "CODABAR";
+    read->type = symbology::kCodabarName;
     read->text = text;
     read->first = start;
     read->end = end;

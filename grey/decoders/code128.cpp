@@ -7,6 +7,8 @@
 #include "decoders.h"
 #include "similar_edges.h"
 #include "symbol_frames.h"
+#include "symbology/code128_sets.h"
+#include "symbology/type_names.h"
 
 namespace barcode {
 namespace grey {
@@ -39,22 +41,17 @@ const uint8_t kPatterns[][6] = {
     {1, 1, 4, 1, 3, 1}, {3, 1, 1, 1, 4, 1}, {4, 1, 1, 1, 3, 1}, {2, 1, 1, 4, 1, 2}, {2, 1, 1, 2, 1, 4},
     {2, 1, 1, 2, 3, 2}, {2, 3, 3, 1, 1, 1},
 };
-constexpr int32_t kStop = 106;
+namespace code128 = symbology::code128;
+constexpr int32_t kStop = code128::kStop;
 static_assert(sizeof kPatterns / sizeof kPatterns[0] == kStop + 1, "106 symbol characters and the stop");
 const PatternTable kTable = {&kPatterns[0][0], kStop + 1, 6, 11, 0x15};
-constexpr int32_t kStartA = 103;
+constexpr int32_t kStartA = code128::kStartA;
 // The three start characters alone: most bars behind a quiet zone start
 // nothing, and matching three patterns is cheaper than matching all.
 const PatternTable kStarts = {&kPatterns[kStartA][0], 3, 6, 11, 0x15};
 // Every start character begins with a two-module bar and two one-module elements.
 const uint8_t kStartHead[] = {2, 1, 1};
 
-constexpr int32_t kStartC = 105;
-constexpr int32_t kFnc1 = 102;
-constexpr int32_t kFnc2 = 97;
-constexpr int32_t kFnc3 = 96;
-constexpr int32_t kShift = 98;
-constexpr int32_t kCodeC = 99;
 
 // The symbology asks for ten modules of quiet zone; photos are cropped
 // closer, and the check character keeps false reads out.
@@ -64,8 +61,6 @@ constexpr float kCutQuiet = 0.8f;
 // A character's width may differ from its predecessor's by this factor.
 constexpr float kDrift = 1.3f;
 constexpr size_t kMaxChars = 120;
-
-enum Set { kA, kB, kC };
 
 }  // namespace
 
@@ -77,7 +72,7 @@ bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame) 
     CharMatch first = MatchSimilarEdges(line.widths + start, kStarts);
     if (first.value < 0) return false;
     first.value += kStartA;
-    frame->type = "CODE128";
+    frame->type = symbology::kCode128Name;
     frame->first = start;
     frame->chars.clear();
     frame->chars.push_back(CharRead{first.value, start, first.confidence});
@@ -102,65 +97,60 @@ bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame) 
 }
 
 bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read) {
+    using code128::Set;
     const size_t n = chars.size();
     if (n < 2) return false;
     for (const CharRead& c : chars)
         if (c.value < 0 || c.value >= kStop) return false;
-    if (chars[0].value < kStartA || chars[0].value > kStartC) return false;
-    int64_t sum = chars[0].value;
-    for (size_t i = 1; i + 1 < n; ++i) {
-        if (chars[i].value >= kStartA) return false;  // a start character inside the data
-        sum += static_cast<int64_t>(i) * chars[i].value;
+    if (chars[0].value < kStartA || chars[0].value > code128::kStartC) return false;
+    code128::Check check(chars[0].value);
+    for (size_t i = 1; i < n; ++i) {
+        if (i + 1 < n && chars[i].value >= kStartA) return false;  // a start character inside the data
+        check.Add(chars[i].value);
     }
-    if (sum % 103 != chars[n - 1].value) return false;
+    if (!check.Fits()) return false;
 
     std::string text;
     bool gs1 = false;
-    Set set = static_cast<Set>(chars[0].value - kStartA);
+    Set set = code128::SetOfStart(chars[0].value);
     bool shift = false;      // the next character in the other of sets A and B
     bool fnc4_once = false;  // the next character toggled between ASCII and ISO 8859-1 upper half
     bool fnc4_latch = false; // extended characters by default
     int32_t previous = -1;
     for (size_t i = 1; i + 1 < n; ++i) {
         const int32_t v = chars[i].value;
-        const Set here = shift ? (set == kA ? kB : kA) : set;
+        const Set here = shift ? (set == Set::kA ? Set::kB : Set::kA) : set;
         shift = false;
-        if (here == kC) {
-            if (v < 100) {
-                text += static_cast<char>('0' + v / 10);
-                text += static_cast<char>('0' + v % 10);
-            } else if (v == 100) {
-                set = kB;
-            } else if (v == 101) {
-                set = kA;
-            } else if (v == kFnc1) {
+        if (here == Set::kC) {
+            char pair[2];
+            if (code128::DigitsOf(v, pair)) {
+                text.append(pair, 2);
+            } else if (v == code128::kCodeB) {
+                set = Set::kB;
+            } else if (v == code128::kCodeA) {
+                set = Set::kA;
+            } else if (v == code128::kFnc1) {
                 if (i == 1) gs1 = true; else text += '\x1d';
             }
             previous = v;
             continue;
         }
-        const int32_t fnc4 = here == kA ? 101 : 100;
-        const int32_t other = here == kA ? 100 : 101;  // code B from A, code A from B
-        if (v < 96) {
-            int32_t c;
-            if (here == kA) {
-                c = v < 64 ? v + 32 : v - 64;
-            } else {
-                c = v + 32;
-            }
-            if (fnc4_latch != fnc4_once) c += 128;
+        const int32_t fnc4 = here == Set::kA ? code128::kCodeA : code128::kCodeB;
+        const int32_t other = here == Set::kA ? code128::kCodeB : code128::kCodeA;  // code B from A, code A from B
+        const int c = code128::CharOf(here, v);
+        if (c >= 0) {
+            text += static_cast<char>(fnc4_latch != fnc4_once ? c + 128 : c);
             fnc4_once = false;
-            text += static_cast<char>(c);
-        } else if (v == kFnc1) {
+        } else if (v == code128::kFnc1) {
             if (i == 1) gs1 = true; else text += '\x1d';
-        } else if (v == kFnc2 || v == kFnc3) {
+        } else if (v == code128::kFnc2 || v == code128::kFnc3) {
             // Message append and reader programming carry no text.
-        } else if (v == kShift) {
+        } else if (v == code128::kShift) {
             shift = true;
-        } else if (v == kCodeC) {
-            set = kC;
+        } else if (v == code128::kCodeC) {
+            set = Set::kC;
         } else if (v == other) {
-            set = here == kA ? kB : kA;
+            set = here == Set::kA ? Set::kB : Set::kA;
         } else if (v == fnc4) {
             if (previous == fnc4 && fnc4_once) {
                 // Two in a row switch the default.
@@ -174,7 +164,7 @@ bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& opti
     }
     const int64_t length = static_cast<int64_t>(text.size());
     if (length == 0 || length < options.min_length || length > options.max_length) return false;
-    read->type = "CODE128";
+    read->type = symbology::kCode128Name;
     read->text = text;
     read->gs1 = gs1;
     read->checked = true;

@@ -8,6 +8,7 @@
 
 #include "decoders.h"
 #include "narrow_wide.h"
+#include "symbology/type_names.h"
 
 namespace barcode {
 namespace grey {
@@ -123,7 +124,7 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
         digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, fits, std::move(digits), "CODE25", options, read);
+    return Finish(line, start, pos, first, previous, fits, std::move(digits), symbology::kCode25Name, options, read);
 }
 
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options,
@@ -149,7 +150,7 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
         digits.push_back({fit.pattern, pos, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, fits, std::move(digits), "CODE25NI", options, read);
+    return Finish(line, start, pos, first, previous, fits, std::move(digits), symbology::kCode25NiName, options, read);
 }
 
 }  // namespace grey

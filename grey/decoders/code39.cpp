@@ -4,9 +4,10 @@
 // full-ASCII conversion.
 #include <string>
 
-#include "barcode_engine.h"
 #include "decoders.h"
 #include "narrow_wide.h"
+#include "symbology/code39_full_ascii.h"
+#include "symbology/type_names.h"
 
 namespace barcode {
 namespace grey {
@@ -70,12 +71,6 @@ bool MirroredStar(int32_t value) {
     for (size_t k = 0; k < kCharElements; ++k)
         if ((kMasks[value] >> k) & 1u) mirrored |= 1u << (kCharElements - 1 - k);
     return mirrored == kMasks[kStar];
-}
-
-std::string FullAscii(const std::string& text) {
-    std::string out(text.size() + 1, '\0');
-    const int n = KZConvertCode39Extended(text.c_str(), &out[0], static_cast<int>(out.size()));
-    return n > 0 ? out.substr(0, static_cast<size_t>(n)) : text;
 }
 
 }  // namespace
@@ -150,9 +145,9 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
         for (const CharRead& c : chars) text += kChars[c.value];
     }
     if (!LengthFits(text, options)) return false;
-    if (options.code39_full_ascii) text = FullAscii(text);
+    if (options.code39_full_ascii) text = symbology::FullAsciiOrSame(text);
 
-    read->type = "CODE39";
+    read->type = symbology::kCode39Name;
     read->text = text;
     read->first = start;
     read->end = end;

@@ -8,6 +8,8 @@
 #include "decoders.h"
 #include "similar_edges.h"
 #include "symbol_frames.h"
+#include "symbology/type_names.h"
+#include "symbology/upc_ean.h"
 
 namespace barcode {
 namespace grey {
@@ -28,16 +30,6 @@ static_assert(sizeof kLeftPatterns / sizeof kLeftPatterns[0] == 20, "ten digits 
 const PatternTable kLeftAB = {&kLeftPatterns[0][0], 20, 4, 7, 0xA};
 const PatternTable kLeftA = {&kLeftPatterns[0][0], 10, 4, 7, 0xA};
 const PatternTable kRightC = {&kLeftPatterns[0][0], 10, 4, 7, 0x5};
-
-// EAN-13 leading digit by the parity of left digits 2 to 6 (bit set = set
-// B, digit 2 the highest bit), -1 where none gives that parity.
-const int8_t kLeadingDigit[32] = {
-    0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,  -1, 2,  3,  -1,
-    -1, -1, -1, 4,  -1, 7,  8,  -1, -1, 5,  9,  -1, 6,  -1, -1, -1,
-};
-// UPC-E parity of its six digits (bit set = set A, first digit highest) in
-// number system 0, by check digit; number system 1 has the complement.
-const uint8_t kUpceParity[10] = {7, 11, 13, 14, 19, 25, 28, 21, 22, 26};
 
 const uint8_t kGuard[] = {1, 1, 1};
 const uint8_t kMiddle[] = {1, 1, 1, 1, 1};
@@ -68,9 +60,9 @@ struct Layout {
     const char* name;
 };
 
-const Layout kEan13Layout = {6, 6, &kLeftAB, 59, 95, "EAN13"};
-const Layout kEan8Layout = {4, 4, &kLeftA, 43, 67, "EAN8"};
-const Layout kUpceLayout = {6, 0, &kLeftAB, 33, 51, "UPCE"};
+const Layout kEan13Layout = {6, 6, &kLeftAB, 59, 95, symbology::kEan13Name};
+const Layout kEan8Layout = {4, 4, &kLeftA, 43, 67, symbology::kEan8Name};
+const Layout kUpceLayout = {6, 0, &kLeftAB, 33, 51, symbology::kUpceName};
 
 const Layout& LayoutOf(Family family) {
     if (family == Family::kEan8) return kEan8Layout;
@@ -90,49 +82,26 @@ bool ReadDigit(const ElementLine& line, size_t at, const PatternTable& table, fl
     return true;
 }
 
-int CheckSum(const std::string& digits, int weight_last) {
-    // Weights 3 and 1 alternating, weight_last on the last digit.
-    int sum = 0;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        const int w = ((n - 1 - i) % 2 == 0) ? weight_last : 4 - weight_last;
-        sum += (digits[i] - '0') * w;
-    }
-    return sum % 10;
-}
-
-// The UPC-A digits (11, without check) of a UPC-E's number system and six digits.
-std::string ExpandUpce(char system, const std::string& d) {
-    std::string e(1, system);
-    switch (d[5]) {
-        case '0': case '1': case '2': e += d.substr(0, 2) + d[5] + "0000" + d.substr(2, 3); break;
-        case '3': e += d.substr(0, 3) + "00000" + d.substr(3, 2); break;
-        case '4': e += d.substr(0, 4) + "00000" + d[4]; break;
-        default: e += d.substr(0, 5) + "0000" + d[5]; break;
-    }
-    return e;
-}
-
 bool FinishEan13(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read) {
     if (chars.size() != 12 || chars[0].value >= 10) return false;
     int word = 0;
     for (size_t i = 1; i < 6; ++i) word = 2 * word + (chars[i].value >= 10 ? 1 : 0);
-    const int leading = kLeadingDigit[word];
+    const int leading = symbology::Ean13LeadingDigit(static_cast<unsigned>(word));
     if (leading < 0) return false;
     std::string digits(1, static_cast<char>('0' + leading));
     for (size_t i = 0; i < 12; ++i) {
         if (i >= 6 && chars[i].value >= 10) return false;
         digits += static_cast<char>('0' + chars[i].value % 10);
     }
-    if (CheckSum(digits, 1) != 0) return false;
+    if (!symbology::Mod10Fits(digits.data(), digits.size())) return false;
     std::string text = options.show_check_digit ? digits : digits.substr(0, 12);
     if (digits[0] == '0' && options.upca) {
-        read->type = "UPCA";
+        read->type = symbology::kUpcaName;
         read->text = text.substr(1);
     } else if (options.upca && !options.ean13) {
         return false;
     } else {
-        read->type = "EAN13";
+        read->type = symbology::kEan13Name;
         read->text = text;
     }
     return true;
@@ -145,8 +114,8 @@ bool FinishEan8(const std::vector<CharRead>& chars, SymbolRead* read) {
         if (c.value >= 10) return false;
         digits += static_cast<char>('0' + c.value);
     }
-    if (CheckSum(digits, 1) != 0) return false;
-    read->type = "EAN8";
+    if (!symbology::Mod10Fits(digits.data(), digits.size())) return false;
+    read->type = symbology::kEan8Name;
     read->text = digits;
     return true;
 }
@@ -159,27 +128,25 @@ bool FinishUpce(const std::vector<CharRead>& chars, const DecodeOptions& options
         word = 2 * word + (c.value < 10 ? 1 : 0);
         six += static_cast<char>('0' + c.value % 10);
     }
-    for (int check = 0; check < 10; ++check) {
-        char system;
-        if (kUpceParity[check] == word) {
-            system = '0';
-        } else if ((~kUpceParity[check] & 0x3F) == word) {
-            system = '1';
-        } else {
-            continue;
-        }
-        const std::string expanded = ExpandUpce(system, six);
-        if ((10 - CheckSum(expanded, 3)) % 10 != check) return false;
-        const char check_char = static_cast<char>('0' + check);
-        read->type = "UPCE";
-        if (options.upce_as_ean13) {
-            read->text = options.show_check_digit ? expanded + check_char : expanded;
-        } else {
-            read->text = std::string(1, system) + six + check_char;
-        }
-        return true;
+    // Number system 0 or 1, told apart by the parity alone.
+    char system = '0';
+    int check = symbology::UpceCheckDigit(static_cast<unsigned>(word), 0);
+    if (check < 0) {
+        system = '1';
+        check = symbology::UpceCheckDigit(static_cast<unsigned>(word), 1);
     }
-    return false;
+    if (check < 0) return false;
+    std::string expanded(11, '0');
+    symbology::ExpandUpce(system, six.data(), &expanded[0]);
+    if (symbology::Mod10CheckDigit(expanded.data(), expanded.size()) != check) return false;
+    const char check_char = static_cast<char>('0' + check);
+    read->type = symbology::kUpceName;
+    if (options.upce_as_ean13) {
+        read->text = options.show_check_digit ? expanded + check_char : expanded;
+    } else {
+        read->text = std::string(1, system) + six + check_char;
+    }
+    return true;
 }
 
 bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, SymbolRead* frame) {

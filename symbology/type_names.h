@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: Apache-2.0
+// The type names that the readers report with each text, one per symbology
+// (interleaved and plain 2 of 5 apart, as the grey-level reader tells them).
+#ifndef BARCODE_SYMBOLOGY_TYPE_NAMES_H
+#define BARCODE_SYMBOLOGY_TYPE_NAMES_H
+
+namespace barcode {
+namespace symbology {
+
+// Internal linkage: every file that uses a name holds its own constant, so
+// the engine's archive defines no C++ symbol for them.
+constexpr char kCode39Name[] = "CODE39";
+constexpr char kCode128Name[] = "CODE128";
+constexpr char kCode25Name[] = "CODE25";      // interleaved 2 of 5 (the engine: both layouts)
+constexpr char kCode25NiName[] = "CODE25NI";  // non-interleaved 2 of 5
+constexpr char kEan8Name[] = "EAN8";
+constexpr char kEan13Name[] = "EAN13";
+constexpr char kUpcaName[] = "UPCA";
+constexpr char kUpceName[] = "UPCE";
+constexpr char kCodabarName[] = "CODABAR";
+constexpr char kPatchName[] = "PATCH";
+
+}  // namespace symbology
+}  // namespace barcode
+
+#endif  // BARCODE_SYMBOLOGY_TYPE_NAMES_H
