@@ -8,7 +8,7 @@
 
 set(BARCODE_EXPORTED_TARGETS "")
 foreach(entry barcode_engine_shared=engine barcode_engine=engine_static barcode_reader_shared=reader
-              barcode_reader=reader_static barcode_grey=grey barcode_core=core barcode_api=api
+              barcode_reader=reader_static barcode_image=image barcode_grey=grey barcode_core=core barcode_api=api
               barcode_symbology=symbology)
   string(REPLACE "=" ";" pair ${entry})
   list(GET pair 0 target)
@@ -40,7 +40,7 @@ foreach(target IN LISTS BARCODE_EXPORTED_TARGETS)
 endforeach()
 
 # The headers of the reader, the grey reader and the entry point need C++17.
-foreach(target barcode_reader barcode_reader_shared barcode_grey barcode_core barcode_api)
+foreach(target barcode_reader barcode_reader_shared barcode_image barcode_grey barcode_core barcode_api)
   if(TARGET ${target})
     get_target_property(features ${target} INTERFACE_COMPILE_FEATURES)
     if(NOT "cxx_std_17" IN_LIST features)

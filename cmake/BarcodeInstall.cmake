@@ -22,7 +22,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJE
 
 # The CMake package.
 barcode_describe_dependencies(BARCODE_CONFIG_DEPENDENCIES BARCODE_READER_PC_REQUIRES BARCODE_READER_PC_LIBS
-                              barcode_symbology barcode_engine barcode_grey barcode_reader barcode_core barcode_api)
+                              barcode_symbology barcode_engine barcode_grey barcode_image barcode_reader barcode_core barcode_api)
 if(BARCODE_READER_PC_LIBS)
   string(PREPEND BARCODE_READER_PC_LIBS " ")
 endif()

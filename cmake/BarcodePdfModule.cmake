@@ -23,12 +23,12 @@ if(BARCODE_WITH_PDF)
   target_link_options(barcode_pdf PRIVATE -Wl,--no-undefined)
   set_target_properties(barcode_pdf PROPERTIES PREFIX lib SUFFIX .so)
 
-  target_sources(barcode_reader PRIVATE ${CODEC_DIR}/PdfModuleLoader.cpp)
+  target_sources(barcode_image PRIVATE ${CODEC_DIR}/PdfModuleLoader.cpp)
   file(RELATIVE_PATH _bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  target_compile_definitions(barcode_reader PRIVATE BARCODE_READER_WITH_PDF
+  target_compile_definitions(barcode_image PRIVATE BARCODE_READER_WITH_PDF
                              BARCODE_PDF_INSTALLED_LIBDIR="${CMAKE_INSTALL_FULL_LIBDIR}"
                              BARCODE_PDF_BIN_TO_LIB="${_bin_to_lib}")
-  target_link_libraries(barcode_reader PRIVATE ${CMAKE_DL_LIBS})
+  target_link_libraries(barcode_image PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
 # Copies the module beside the program or library target in the build tree

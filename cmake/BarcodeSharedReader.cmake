@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
-# libbarcode_reader.so: the reader's sources built again as a shared library
-# on the shared engine. Sources, definitions, include folders, options and
-# libraries are those of the static barcode_reader, read when the build is
-# generated, so whatever is added to it later is built in here too.
+# libbarcode_reader.so: the reader's sources, with those of the core and the
+# image layer, built again as a shared library on the shared engine.
+# Sources, definitions, include folders, options and libraries are those of
+# the static libraries, read when the build is generated, so whatever is
+# added to them later is built in here too.
 
 set(_reader_export_header ${CMAKE_CURRENT_BINARY_DIR}/generated/reader_exports.h)
 set(BARCODE_READER_EXPORT_INCLUDES "")
@@ -11,18 +12,22 @@ foreach(header reader/BarcodeReader.h platform/Drawing.h platform/GlobalMemory.h
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/reader_exports.h.in ${_reader_export_header} @ONLY)
 
-set(_static barcode_reader)
+# The reader class, the scanning core its grey pass uses and the image
+# layer are built in whole; the grey-level reader and the codec libraries
+# are linked, and the shared engine takes the place of the static one (one
+# copy of the engine in a process).
+set(_parts barcode_reader barcode_core barcode_image)
 add_library(barcode_reader_shared SHARED)
-target_sources(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${_static},SOURCES>)
-target_include_directories(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${_static},INCLUDE_DIRECTORIES>)
-target_compile_definitions(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${_static},COMPILE_DEFINITIONS>)
-target_compile_options(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${_static},COMPILE_OPTIONS>
-                       -include ${_reader_export_header})
-# Every library of the static reader but the static engine, whose place the
-# shared engine takes (one copy of the engine in a process).
-target_link_libraries(barcode_reader_shared
-  PUBLIC barcode_engine_shared
-  PRIVATE $<FILTER:$<TARGET_PROPERTY:${_static},LINK_LIBRARIES>,EXCLUDE,^barcode_engine$>)
+foreach(part ${_parts})
+  target_sources(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${part},SOURCES>)
+  target_include_directories(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${part},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${part},COMPILE_DEFINITIONS>)
+  target_compile_options(barcode_reader_shared PRIVATE $<TARGET_PROPERTY:${part},COMPILE_OPTIONS>)
+  target_link_libraries(barcode_reader_shared PRIVATE
+    "$<FILTER:$<TARGET_PROPERTY:${part},LINK_LIBRARIES>,EXCLUDE,^barcode_(engine|image|core|reader)$>")
+endforeach()
+target_compile_options(barcode_reader_shared PRIVATE -include ${_reader_export_header})
+target_link_libraries(barcode_reader_shared PUBLIC barcode_engine_shared)
 # The installed include folder and C++17 are added with the other exported
 # libraries (BarcodeAliases.cmake).
 target_include_directories(barcode_reader_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
