@@ -26,18 +26,12 @@ struct ResultTypes {
     py::object pageError;
 };
 
-const ResultTypes& Types() {
-    // Kept for the life of the interpreter: never destroyed, as the
-    // interpreter may be gone when static objects are.
-    static const ResultTypes* types = [] {
-        py::module_ module = py::module_::import("barscan._results");
-        return new ResultTypes{module.attr("Results"), module.attr("PageError")};
-    }();
-    return *types;
-}
+// Set once when the module is imported, before any read, and never freed:
+// the interpreter may be gone when static objects are destroyed.
+const ResultTypes* resultTypes = nullptr;
 
 py::object ToResults(barcode::Results&& results) {
-    const ResultTypes& types = Types();
+    const ResultTypes& types = *resultTypes;
     py::list barcodes;
     for (Result& r : results) barcodes.append(py::cast(std::move(r)));
     py::list pageErrors;
@@ -131,6 +125,11 @@ PYBIND11_MODULE(_barscan, m) {
                                   "(A page that fails while others read is in the results' page_errors.)",
                                   PyExc_RuntimeError, nullptr));
     m.attr("ReadError") = readError;
+
+    const py::module_ results = py::module_::import("barscan._results");
+    resultTypes = new ResultTypes{results.attr("Results"), results.attr("PageError")};
+    m.attr("Results") = resultTypes->results;
+    m.attr("PageError") = resultTypes->pageError;
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p) std::rethrow_exception(p);
