@@ -19,10 +19,13 @@ PAGE_W, PAGE_H = 600, 360
 MARGIN = 40
 
 
-def zint_bitmap(tmp, symbology, data, rotate=0, scale=1):
-    """Renders one symbol with zint as BMP; returns rows of 0/1 (1 = black), top row first."""
+def zint_bitmap(tmp, symbology, data, rotate=0, scale=1, escapes=False):
+    """Renders one symbol with zint as BMP; returns rows of 0/1 (1 = black), top row first.
+    escapes: data holds zint's backslash escapes (\\0 for NUL, \\e for ESC, \\xNN ...)."""
     path = os.path.join(tmp, "symbol.bmp")
     args = ["zint", "-b", symbology, "-d", data, "--filetype=BMP", "-o", path]
+    if escapes:
+        args.append("--esc")
     if rotate:
         args.append("--rotate=%d" % rotate)
     if scale != 1:
@@ -137,6 +140,24 @@ def tiff_bytes(pages, dpi=200):
                 out += struct.pack("<HHII", tag, kind, 1, value)
         prev_link = len(out)
         out += b"\x00\x00\x00\x00"
+    return bytes(out)
+
+
+def spoil_strips(tiff, index):
+    """The TIFF with the strips of page index (from 0) placed beyond the end of
+    the file, so that the page cannot be decoded while the others can."""
+    out = bytearray(tiff)
+    ifd, = struct.unpack_from("<I", out, 4)
+    for _ in range(index):
+        entries, = struct.unpack_from("<H", out, ifd)
+        ifd, = struct.unpack_from("<I", out, ifd + 2 + 12 * entries)
+    entries, = struct.unpack_from("<H", out, ifd)
+    for e in range(entries):
+        at = ifd + 2 + 12 * e
+        tag, kind = struct.unpack_from("<HH", out, at)
+        if tag == 273:  # StripOffsets, one LONG
+            assert kind == 4, "expected a LONG strip offset"
+            struct.pack_into("<I", out, at + 8, len(out) + 100)
     return bytes(out)
 
 

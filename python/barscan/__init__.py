@@ -7,12 +7,18 @@ PIL images.
     for barcode in barscan.read_barcodes("scan.png"):
         print(barcode.type, barcode.text, barcode.rect)
 
+The read functions return Results, a list of Barcode with page_errors: one
+PageError (page, message) for each page of a file that could not be read
+while others were. ReadError is raised only when nothing of the file or
+buffer could be read.
+
 Options are keyword arguments (see ``option_names()``); an unknown keyword
 raises TypeError, a value out of range ValueError.
 """
 from ._barscan import (Barcode, Direction, PixelFormat, ReadError, Symbology, check_options, option_names, read_memory,
                        read_pixels)
 from ._image import read_barcodes, read_file
+from ._results import PageError, Results
 
-__all__ = ["Barcode", "Direction", "PixelFormat", "ReadError", "Symbology", "check_options", "option_names", "read_barcodes",
-           "read_file", "read_memory", "read_pixels"]
+__all__ = ["Barcode", "Direction", "PageError", "PixelFormat", "ReadError", "Results", "Symbology", "check_options",
+           "option_names", "read_barcodes", "read_file", "read_memory", "read_pixels"]

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: Apache-2.0
-"""Rows of barscan's CSV output for one file, with an error column: one row
-per barcode; a file without a barcode is one row with an empty type; a file
-that cannot be read is one row with its error."""
+"""Rows of barscan's CSV output for one file, with an error column, row for
+row as barscan --format json reports the file: one row per barcode and one
+per page that could not be read (its page and error, an empty type), in page
+order; a file without a barcode adds one row with page 0 and an empty type; a
+file that cannot be read at all is one row with page 0 and its error."""
 import os
 
-from . import _barscan
+from ._image import read_file
 
 COLUMNS = ["file", "page", "type", "text", "x", "y", "width", "height", "direction", "error"]
 
@@ -14,20 +16,26 @@ def file_rows(path, **options):
     file itself: what went wrong is in the error column."""
     name = os.fsdecode(path)
     try:
-        results = _barscan.read_file(name, **options)
+        results = read_file(name, **options)
     except Exception as error:  # noqa: BLE001 (a failing file is a row, never a lost file)
-        message = str(error) or type(error).__name__
-        # The file column names the file already.
-        if message.startswith(name + ": "):
-            message = message[len(name) + 2:]
-        return [_empty_row(name, message)]
-    if not results:
-        return [_empty_row(name, "")]
-    return [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, "") for r in results]
+        return [_empty_row(name, 0, _reason(name, str(error) or type(error).__name__))]
+    barcodes = [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, "") for r in results]
+    problems = [_empty_row(name, e.page, _reason(name, e.message)) for e in results.page_errors]
+    # A page's error before its barcodes (a stable sort keeps each kind's order).
+    rows = sorted(problems + barcodes, key=lambda row: (row[1], row[2] != ""))
+    if not barcodes:
+        rows.append(_empty_row(name, 0, ""))
+    return rows
 
 
-def _empty_row(name, error):
-    return (name, 0, "", "", 0, 0, 0, 0, "", error)
+def _reason(name, message):
+    """The message without the file name it may start with: the file column
+    names the file already."""
+    return message[len(name) + 2:] if message.startswith(name + ": ") else message
+
+
+def _empty_row(name, page, error):
+    return (name, page, "", "", 0, 0, 0, 0, "", error)
 
 
 def field(value):

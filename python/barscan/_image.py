@@ -12,7 +12,9 @@ _FORMAT_OF_CHANNELS = {3: _barscan.PixelFormat.RGB24, 4: _barscan.PixelFormat.RG
 
 def read_file(path, **options):
     """Every barcode of every page of an image file (a multi-page TIFF, a PDF
-    where the build reads PDF), page by page."""
+    where the build reads PDF), page by page, as Results: a list of Barcode
+    whose page_errors name the pages that could not be read. Raises ReadError
+    when no page could be read."""
     if not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__)
     return _barscan.read_file(os.fsdecode(path), **options)
@@ -25,7 +27,12 @@ def read_barcodes(image, **options):
     encoded image file, an open binary file object, a NumPy array (uint8
     (height, width) grey, (height, width, 3) RGB or (height, width, 4) RGBA,
     any strides; bool (height, width) with True white) or a PIL image (any
-    mode; its dpi is used when it has one). Returns a list of Barcode.
+    mode; its dpi is used when it has one).
+
+    Returns Results: a list of Barcode in page order, with page_errors, a list
+    of PageError(page, message) for each page of a file that could not be read
+    while the others were. Raises ReadError when no page could be read,
+    FileNotFoundError, TypeError and ValueError for bad inputs and options.
     """
     if isinstance(image, (str, os.PathLike)):
         return read_file(image, **options)

@@ -19,17 +19,39 @@ using barcode::Symbology;
 
 namespace {
 
-py::list ToList(std::vector<Result>&& results) {
-    py::list list;
-    for (Result& r : results) list.append(py::cast(std::move(r)));
-    return list;
+// The package's Results (a list of Barcode with page_errors) and PageError,
+// defined in Python so that they behave as a list and a named tuple do.
+struct ResultTypes {
+    py::object results;
+    py::object pageError;
+};
+
+// Set once when the module is imported, before any read, and never freed:
+// the interpreter may be gone when static objects are destroyed.
+const ResultTypes* resultTypes = nullptr;
+
+py::object ToResults(barcode::Results&& results) {
+    const ResultTypes& types = *resultTypes;
+    py::list barcodes;
+    for (Result& r : results) barcodes.append(py::cast(std::move(r)));
+    py::list pageErrors;
+    for (const barcode::PageError& e : results.page_errors) pageErrors.append(types.pageError(e.page, e.message));
+    return types.results(barcodes, pageErrors);
+}
+
+py::tuple ReaderNames(uint32_t readers) {
+    py::list names;
+    if (readers & barcode::kEngine) names.append("engine");
+    if (readers & barcode::kGreyLevel) names.append("grey");
+    return py::tuple(names);
 }
 
 std::string Repr(const Result& r) {
     std::ostringstream out;
     out << "Barcode(" << r.type << ", " << std::string(py::repr(py::str(r.text))) << ", page=" << r.page << ", rect=("
         << r.rect.x << ", " << r.rect.y << ", " << r.rect.width << ", " << r.rect.height << "), "
-        << barcode::DirectionName(r.direction) << ", lines=" << r.lines << ")";
+        << barcode::DirectionName(r.direction) << ", lines=" << r.lines << ", readers="
+        << std::string(py::repr(ReaderNames(r.readers))) << ")";
     return out.str();
 }
 
@@ -98,9 +120,16 @@ PYBIND11_MODULE(_barscan, m) {
     m.doc() = "Reads one-dimensional barcodes from images (the compiled part of the barscan package).";
 
     static py::object readError = py::reinterpret_steal<py::object>(
-        PyErr_NewExceptionWithDoc("barscan.ReadError", "A file, page or buffer could not be read as an image.",
+        PyErr_NewExceptionWithDoc("barscan.ReadError",
+                                  "A file or buffer could not be read: it is no image, or none of its pages could be read.\n"
+                                  "(A page that fails while others read is in the results' page_errors.)",
                                   PyExc_RuntimeError, nullptr));
     m.attr("ReadError") = readError;
+
+    const py::module_ results = py::module_::import("barscan._results");
+    resultTypes = new ResultTypes{results.attr("Results"), results.attr("PageError")};
+    m.attr("Results") = resultTypes->results;
+    m.attr("PageError") = resultTypes->pageError;
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p) std::rethrow_exception(p);
@@ -134,7 +163,9 @@ PYBIND11_MODULE(_barscan, m) {
         .def_property_readonly("type", [](const Result& r) { return r.type; }, "Type name, e.g. 'EAN13'.")
         .def_property_readonly("text", [](const Result& r) { return r.text; },
                                "Decoded text (the bytes read as ISO 8859-1).")
-        .def_property_readonly("raw", [](const Result& r) { return py::bytes(r.raw); }, "Decoded bytes.")
+        // bytes of the string's size: NUL and every control character kept.
+        .def_property_readonly("raw", [](const Result& r) { return py::bytes(r.raw.data(), r.raw.size()); },
+                               "Decoded bytes, every NUL and control character kept.")
         .def_property_readonly("rect", [](const Result& r) { return py::make_tuple(r.rect.x, r.rect.y, r.rect.width, r.rect.height); },
                                "(x, y, width, height), origin top-left, y downwards.")
         .def_property_readonly("x", [](const Result& r) { return r.rect.x; })
@@ -147,6 +178,12 @@ PYBIND11_MODULE(_barscan, m) {
         .def_property_readonly("page", [](const Result& r) { return r.page; }, "Page number from 1.")
         .def_property_readonly("lines", [](const Result& r) { return r.lines; },
                                "Agreeing reads merged into the result, 0 when not known.")
+        .def_property_readonly("engine_lines", [](const Result& r) { return r.engine_lines; },
+                               "The black-and-white engine's agreeing reads, 0 when it did not find the symbol.")
+        .def_property_readonly("grey_lines", [](const Result& r) { return r.grey_lines; },
+                               "The grey-level reader's agreeing lines, 0 when it did not find the symbol.")
+        .def_property_readonly("readers", [](const Result& r) { return ReaderNames(r.readers); },
+                               "The readers that found the symbol: a tuple of 'engine' and 'grey'.")
         .def("__repr__", &Repr);
 
     m.def(
@@ -154,28 +191,31 @@ PYBIND11_MODULE(_barscan, m) {
         [](const py::array& pixels, PixelFormat format, int64_t width, int32_t dpi, const py::kwargs& keywords) {
             const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
             const barcode::ImageView view = ViewOf(pixels, format, width, dpi);
-            std::vector<Result> results;
+            barcode::Results results;
             {
                 py::gil_scoped_release release;
                 results = barcode::ReadBarcodes(view, options);
             }
-            return ToList(std::move(results));
+            return ToResults(std::move(results));
         },
         py::arg("pixels"), py::arg("format"), py::arg("width") = 0, py::arg("dpi") = 96,
-        "Reads a uint8 array of pixel rows in the given format (width: pixels of a one-bit row).");
+        "Reads a uint8 array of pixel rows in the given format (width: pixels of a one-bit row) as page 1.\n"
+        "Returns Results (a list of Barcode; page_errors stays empty: a failed read raises).");
 
     m.def(
         "read_file",
         [](const std::string& path, const py::kwargs& keywords) {
             const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
-            std::vector<Result> results;
+            barcode::Results results;
             {
                 py::gil_scoped_release release;
                 results = barcode::ReadFile(path, options);
             }
-            return ToList(std::move(results));
+            return ToResults(std::move(results));
         },
-        py::arg("path"), "Reads every page of an image file.");
+        py::arg("path"),
+        "Reads every page of an image file. Returns Results: a list of Barcode in page order, with\n"
+        "page_errors naming the pages that could not be read. Raises ReadError when no page could be read.");
 
     m.def(
         "read_memory",
@@ -184,15 +224,15 @@ PYBIND11_MODULE(_barscan, m) {
             char* bytes = nullptr;
             py::ssize_t size = 0;
             if (PyBytes_AsStringAndSize(data.ptr(), &bytes, &size) != 0) throw py::error_already_set();
-            std::vector<Result> results;
+            barcode::Results results;
             {
                 // bytes objects cannot change, so the pointer stays good.
                 py::gil_scoped_release release;
                 results = barcode::ReadMemory(bytes, static_cast<size_t>(size), options);
             }
-            return ToList(std::move(results));
+            return ToResults(std::move(results));
         },
-        py::arg("data"), "Reads every page of an image file held in bytes.");
+        py::arg("data"), "Reads every page of an image file held in bytes; as read_file.");
 
     m.def(
         "check_options", [](const py::kwargs& keywords) { barscan_python::OptionsFromKeywords(keywords); },

@@ -5,10 +5,12 @@ two threads at once. Run with PYTHONPATH at the built package and
 BARSCAN_EXE naming the built command."""
 import csv
 import io
+import json
 import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -20,6 +22,8 @@ import barscan
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = ROOT / "samples"
 CODE128 = SAMPLES / "code128.png"
+sys.path.insert(0, str(ROOT / "scripts"))
+import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TIFF writers)
 
 # barscan's command-line options that match the package's defaults, given
 # explicitly so that the comparison holds whatever barscan's own defaults are.
@@ -153,6 +157,98 @@ def test_options_change_the_read():
     assert texts(barscan.read_barcodes(CODE128, scan_rect=(0, 0, 600, 200), directions=["left-to-right"])) == \
         [("CODE128", "Barscan-128")]
     assert set(barscan.option_names()) >= {"symbologies", "try_harder", "scan_rect", "max_pixels", "pdf_dpi"}
+
+
+def test_results_name_the_readers_that_found_them():
+    both = barscan.read_barcodes(CODE128)[0]
+    assert both.readers == ("engine", "grey") and both.engine_lines == both.lines > 0 and both.grey_lines > 0
+    engine = barscan.read_barcodes(CODE128, **ENGINE_ONLY)[0]
+    assert engine.readers == ("engine",) and engine.engine_lines == engine.lines > 0 and engine.grey_lines == 0
+    assert "readers=('engine',)" in repr(engine)
+
+
+# (zint's data with its backslash escapes, the bytes read)
+CONTROL_TEXTS = [
+    (r"AB\0CD", b"AB\x00CD"),
+    (r"\0\0\0\0", b"\x00\x00\x00\x00"),
+    (r"ESC\e\eX", b"ESC\x1b\x1bX"),
+    (r"TAB\tTAB", b"TAB\tTAB"),
+    (r"DEL\x7f\x7fX", b"DEL\x7f\x7fX"),
+    (r"\t\e\0\x7fend\0", b"\t\x1b\x00\x7fend\x00"),
+    ("café", b"caf\xe9"),  # ISO 8859-1 in the symbol, UTF-8 in text
+]
+
+
+@pytest.mark.parametrize("data,raw", CONTROL_TEXTS, ids=[c[0] for c in CONTROL_TEXTS])
+def test_control_characters_and_nul_are_read_byte_exact(tmp_path, data, raw):
+    symbol = samples.zint_bitmap(str(tmp_path), "CODE128", data, escapes=True)
+    png = samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1)
+    for image in (png, np.asarray(Image.open(io.BytesIO(png)).convert("L"))):
+        results = barscan.read_barcodes(image)
+        assert [(r.type, r.raw, r.text) for r in results] == [("CODE128", raw, raw.decode("latin-1"))]
+
+
+# ---- pages that cannot be read ------------------------------------------
+
+def numbered_pages(tmp, count, big=()):
+    """A TIFF of count pages, page n with the Code 39 symbol PAGE-n; the pages
+    numbered in big are twice as wide and high."""
+    pages = []
+    for n in range(1, count + 1):
+        scale = 2 if n in big else 1
+        symbol = samples.zint_bitmap(str(tmp), "CODE39", "PAGE-%d" % n)
+        pages.append(samples.page(samples.PAGE_W * scale, samples.PAGE_H * scale, symbol))
+    return samples.tiff_bytes(pages)
+
+
+def barscan_json(path, extra=()):
+    out = subprocess.run([os.environ["BARSCAN_EXE"], "--format", "json", "--no-progress", *BARSCAN_DEFAULTS,
+                          *BARSCAN_SYMBOLOGIES, *extra, str(path)],
+                         capture_output=True, text=True, timeout=300, check=False)
+    assert out.returncode in (0, 1), out.stderr  # 1: a page could not be read
+    return [json.loads(line) for line in out.stdout.splitlines()]
+
+
+# (case, TIFF of the numbered pages, options, barscan's options, pages read, pages that fail)
+PAGE_FAILURES = [
+    ("page 2 damaged", lambda tmp: samples.spoil_strips(numbered_pages(tmp, 3), 1), {}, [], [1, 3], [2]),
+    ("pages 1 and 4 damaged", lambda tmp: samples.spoil_strips(samples.spoil_strips(numbered_pages(tmp, 4), 0), 3),
+     {}, [], [2, 3], [1, 4]),
+    ("page 3 over max_pixels", lambda tmp: numbered_pages(tmp, 3, big={3}),
+     {"max_pixels": 4 * samples.PAGE_W * samples.PAGE_H - 1}, ["--max-pixels", str(4 * samples.PAGE_W * samples.PAGE_H - 1)],
+     [1, 2], [3]),
+]
+
+
+@pytest.mark.parametrize("case,make,options,extra,read,failed", PAGE_FAILURES, ids=[c[0] for c in PAGE_FAILURES])
+def test_a_page_that_cannot_be_read_is_a_page_error_and_the_others_read(tmp_path, case, make, options, extra, read,
+                                                                        failed):
+    tiff = tmp_path / "pages.tif"
+    tiff.write_bytes(make(tmp_path))
+    command = barscan_json(tiff, extra)
+    assert [line["page"] for line in command if "error" in line] == failed
+    expected_errors = [barscan.PageError(line["page"], line["error"]) for line in command if "error" in line]
+    for image in (tiff, str(tiff), tiff.read_bytes()):
+        results = barscan.read_barcodes(image, **options)
+        assert isinstance(results, barscan.Results) and isinstance(results, list)
+        assert [(r.page, r.text) for r in results] == [(n, "PAGE-%d" % n) for n in read]
+        # The same messages as the command's, each a sentence naming what went wrong.
+        assert results.page_errors == expected_errors
+        assert all(isinstance(e, barscan.PageError) and e.message for e in results.page_errors)
+    assert "page_errors=[PageError(page=%d, message=" % failed[0] in repr(results)
+
+
+def test_a_file_read_whole_has_no_page_errors_and_one_with_no_page_read_raises(tmp_path):
+    results = barscan.read_barcodes(SAMPLES / "multipage.tif")
+    assert results.page_errors == [] and repr(results).startswith("Results([Barcode(")
+    assert barscan.read_barcodes(SAMPLES / "blank.png") == [] and repr(barscan.Results()) == "Results([])"
+    assert barscan.read_pixels(grey_array(), barscan.PixelFormat.GREY8).page_errors == []
+    every_page = tmp_path / "damaged.tif"
+    every_page.write_bytes(samples.spoil_strips(samples.spoil_strips(numbered_pages(tmp_path, 2), 0), 1))
+    for image in (every_page, every_page.read_bytes()):
+        with pytest.raises(barscan.ReadError) as raised:
+            barscan.read_barcodes(image)
+        assert str(raised.value).startswith("page 1: ")
 
 
 # ---- bad inputs and options ---------------------------------------------

@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: Apache-2.0
 """Tests of barscan.dask: a batch of pages drawn by zint, scanned on a local
 cluster of two worker processes, gives the rows of barscan --format csv on
-the same files, with a row for a file without a barcode and one for a file
-that cannot be read. Run with PYTHONPATH at the built package and
+the same files, and row for row what barscan --format json reports: the
+barcodes, a row for each page that cannot be read, one for a file without a
+barcode and one for a file that cannot be read. Run with PYTHONPATH at the built package and
 BARSCAN_EXE naming the built command."""
 import csv
 import io
+import json
 import os
 import pathlib
 import shutil
@@ -39,6 +41,8 @@ KINDS = [
     ("CODE39", "TURNED-270", 270, 1),
 ]
 COPIES = 3  # pages per kind
+# Code 128 texts with control characters, in zint's escapes, and as read.
+CONTROLS = [(r"AB\0CD", "AB\x00CD"), (r"\t\e\0\x7fend", "\t\x1b\x00\x7fend")]
 
 
 @pytest.fixture(scope="module")
@@ -59,6 +63,13 @@ def batch(tmp_path_factory):
              samples.page(samples.PAGE_W, samples.PAGE_H, samples.zint_bitmap(str(folder), "CODE128", "Tiff-3"))]
     (folder / "pages.tif").write_bytes(samples.tiff_bytes(pages))
     files.append(folder / "pages.tif")
+    pages[1] = samples.page(samples.PAGE_W, samples.PAGE_H, samples.zint_bitmap(str(folder), "CODE39", "TIFF-2"))
+    (folder / "damaged.tif").write_bytes(samples.spoil_strips(samples.tiff_bytes(pages), 1))  # page 2 fails
+    files.append(folder / "damaged.tif")
+    for k, (data, _) in enumerate(CONTROLS):
+        symbol = samples.zint_bitmap(str(folder), "CODE128", data, escapes=True)
+        files.append(folder / ("controls%d.png" % k))
+        files[-1].write_bytes(samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1))
     (folder / "blank.png").write_bytes(samples.png_bytes(samples.blank_page(), 1))
     files.append(folder / "blank.png")
     (folder / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\nnot really")
@@ -74,30 +85,54 @@ def client():
         yield c
 
 
-def barscan_rows(files):
-    out = subprocess.run([os.environ["BARSCAN_EXE"], "--format", "csv", "--no-progress", *BARSCAN_OPTIONS, *files],
-                         capture_output=True, text=True, timeout=300, check=False)
+def barscan_output(files, output_format):
+    out = subprocess.run([os.environ["BARSCAN_EXE"], "--format", output_format, "--no-progress", *BARSCAN_OPTIONS,
+                          *files], capture_output=True, text=True, timeout=300, check=False)
     assert out.returncode in (0, 1, 4), out.stderr  # 1: a file could not be read
     return out.stdout
+
+
+def json_rows(files):
+    """barscan --format json's lines as rows of the frame's columns."""
+    rows = []
+    for line in map(json.loads, barscan_output(files, "json").splitlines()):
+        if "error" in line:
+            rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", line["error"]))
+        elif "type" in line:
+            rect = line["rectangle"]
+            rows.append((line["file"], line["page"], line["type"], line["text"], rect["x"], rect["y"], rect["width"],
+                         rect["height"], line["direction"], ""))
+        else:  # a file without a barcode
+            assert line["barcodes"] == 0
+            rows.append((line["file"], 0, "", "", 0, 0, 0, 0, "", ""))
+    return rows
 
 
 def test_rows_match_the_command(batch, client):
     folder, files = batch
     frame = barscan.dask.scan_files(files, client=client, chunk_size=4, **OPTIONS).compute()
     assert list(frame.columns) == barscan.dask.COLUMNS
+    # Row for row what the command reports, page errors and files without a barcode included.
+    assert [tuple(row) for row in frame.itertuples(index=False)] == json_rows(files)
     read = frame[frame["type"] != ""]
     # The same lines as barscan's CSV, through the same field escaping.
     ours = ",".join(barscan.dask.COLUMNS[:-1]) + "\n" + "".join(
         barscan._csv.line(row[:-1]) for row in read.itertuples(index=False))
-    assert ours == barscan_rows(files)
-    assert len(read) == len(KINDS) * COPIES + 2
+    assert ours == barscan_output(files, "csv")
+    assert len(read) == len(KINDS) * COPIES + 4 + len(CONTROLS)
     # Every file is in the frame, in order; the blank one and the broken one as rows of their own.
     assert list(dict.fromkeys(frame["file"])) == files
     blank = frame[frame["file"] == str(folder / "blank.png")]
     assert blank[["page", "type", "error"]].values.tolist() == [[0, "", ""]]
     broken = frame[frame["file"] == str(folder / "broken.png")]
     assert len(broken) == 1 and broken["type"].iloc[0] == "" and broken["error"].iloc[0] != ""
-    assert (frame[frame["file"] != str(folder / "broken.png")]["error"] == "").all()
+    damaged = frame[frame["file"] == str(folder / "damaged.tif")]
+    assert damaged[["page", "type", "text"]].values.tolist() == [[1, "CODE39", "TIFF-1"], [2, "", ""],
+                                                                 [3, "CODE128", "Tiff-3"]]
+    assert "page 2" in damaged["error"].iloc[1]
+    assert set(frame[frame["error"] != ""]["file"]) == {str(folder / "broken.png"), str(folder / "damaged.tif")}
+    controls = frame[frame["file"].str.contains("controls")]
+    assert controls["text"].tolist() == [text for _, text in CONTROLS]
 
 
 def test_glob_default_client_and_the_command_line(batch, client):
@@ -114,10 +149,11 @@ def test_glob_default_client_and_the_command_line(batch, client):
 
     address = client.scheduler.address
     out = subprocess.run([sys.executable, "-m", "barscan.dask", "--scheduler", address, "--no-try-harder",
-                          str(folder / "kind1-*.png"), str(folder / "broken.png")],
+                          str(folder / "kind1-*.png"), str(folder / "damaged.tif")],
                          capture_output=True, text=True, timeout=300, check=False)
-    assert out.returncode == 1, out.stderr  # one file could not be read
+    assert out.returncode == 1, out.stderr  # a page could not be read
     rows = list(csv.reader(io.StringIO(out.stdout)))
     assert rows[0] == barscan.dask.COLUMNS
-    assert [r[3] for r in rows[1:-1]] == ['Dask, "quoted" 128'] * COPIES
-    assert rows[-1][0].endswith("broken.png") and rows[-1][-1] != ""
+    assert [r[3] for r in rows[1:-3]] == ['Dask, "quoted" 128'] * COPIES
+    assert [(r[1], r[3], r[-1] != "") for r in rows[-3:]] == [("1", "TIFF-1", False), ("2", "", True),
+                                                              ("3", "Tiff-3", False)]
