@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Definition and checking of barscan's options with CLI11. Reader options are
-// bound to the settings directly; lists (symbologies, directions, rectangle,
+// Definition and checking of barscan's options with CLI11: the one mapping of
+// the command line onto the reading options. Numbers and flags are bound to
+// the options directly; lists (symbologies, directions, rectangle,
 // format) are parsed after CLI11 so that their messages can name the problem.
 #include "command_line.h"
 
@@ -86,19 +87,20 @@ CLI::Option* Flag(CLI::App& app, const std::string& names, bool& value, const st
 
 }  // namespace
 
-ReaderOptions BarscanDefaults(const ReaderOptions& engine) {
-    ReaderOptions options = engine;
-    options.MultipleRead = 1;
-    options.TryHarder = 1;
-    options.ShowCheckDigit = 1;
-    options.ReadUPCA = 1;
-    options.ConvertUPCEToEAN13 = 0;
+barcode::Options BarscanDefaults(const barcode::Options& engine) {
+    barcode::Options options = engine;
+    options.multiple = true;
+    options.try_harder = true;
+    options.show_check_digit = true;
+    options.symbologies.insert(barcode::Symbology::UPCA);
+    options.upce_as_ean13 = false;
+    options.code39_full_ascii = true;
     return options;
 }
 
-int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Settings& settings) {
-    ReaderOptions& r = settings.reader;
-    r = BarscanDefaults(defaults);
+int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Settings& settings) {
+    barcode::Options& o = settings.options;
+    o = BarscanDefaults(engine);
 
     CLI::App app("Finds and decodes one-dimensional barcodes in image files and prints what it found.",
                  "barscan");
@@ -123,57 +125,57 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
         ->capture_default_str();
 
     const std::string reading = "Reading";
-    std::string symbologies = SymbologyList(r);
+    std::string symbologies = SymbologyList(o.symbologies);
     CLI::Option* symbologiesOption = app.add_option("-s,--symbologies", symbologies,
                    "Symbologies to read: a list of names, all, or changes like +upca,-codabar")
         ->type_name("LIST")
         ->capture_default_str()
         ->group(reading);
-    std::string directions = DirectionList(r.ScanDirection);
+    std::string directions = DirectionList(o.directions);
     app.add_option("--directions", directions,
                    "Scan directions: lr (left-to-right), rl, tb (top-to-bottom), bt, rows, columns, all, or a "
                    "mask of 1, 4 (rows) and 2, 8 (columns)")
         ->type_name("LIST")
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--line-jump", r.LineJump, "Read every N-th line (1 = every line)")
+    app.add_option("--line-jump", o.line_jump, "Read every N-th line (1 = every line)")
         ->check(CLI::Range(1, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--page", r.PageNo, "Scan only page N of each file (0 = every page)")
+    app.add_option("--page", o.page, "Scan only page N of each file (0 = every page)")
         ->check(CLI::Range(0, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--skew-tolerance", r.SkewTolerance, "Slanted lines read beside each line, for tilted barcodes")
+    app.add_option("--skew-tolerance", o.skew_tolerance, "Slanted lines read beside each line, for tilted barcodes")
         ->check(CLI::Range(0, 5))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--min-length", r.MinLength, "Shortest text accepted")
+    app.add_option("--min-length", o.min_length, "Shortest text accepted")
         ->check(CLI::Range(0, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--max-length", r.MaxLength, "Longest text accepted")
+    app.add_option("--max-length", o.max_length, "Longest text accepted")
         ->check(CLI::Range(0, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--min-occurrence", r.MinOccurrence,
+    app.add_option("--min-occurrence", o.min_occurrence,
                    "Least reads of a text for it to be taken when nothing was confirmed")
         ->check(CLI::Range(1, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--pref-occurrence", r.PrefOccurrence, "Reads that confirm a result")
+    app.add_option("--pref-occurrence", o.pref_occurrence, "Reads that confirm a result")
         ->check(CLI::Range(1, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--quiet-zone", r.QuietZoneSize, "Quiet zone in pixels (0 = a tenth of the resolution in dpi)")
+    app.add_option("--quiet-zone", o.quiet_zone, "Quiet zone in pixels (0 = a tenth of the resolution in dpi)")
         ->check(CLI::Range(0, kMax16))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--color-threshold", r.ColorThreshold, "Grey level from 0 to 255 below which a pixel is black")
+    app.add_option("--color-threshold", o.color_threshold, "Grey level from 0 to 255 below which a pixel is black")
         ->check(CLI::Range(0, 255))
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--noise-reduction", r.NoiseReduction, "Remove black specks shorter than N pixels along the bars; works when --directions is only rows or only columns (0 = off)")
+    app.add_option("--noise-reduction", o.noise_reduction, "Remove black specks shorter than N pixels along the bars; works when --directions is only rows or only columns (0 = off)")
         ->check(CLI::Range(0, kMax16))
         ->capture_default_str()
         ->group(reading);
@@ -184,37 +186,33 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
         ->type_name("X,Y,W,H")
         ->group(reading);
 
-    bool multipleRead = r.MultipleRead != 0, despeckle = r.Despeckle != 0, checkDigit = r.ShowCheckDigit != 0,
-         startStop = r.Code39NeedStartStop != 0, overSampling = r.UseOverSampling != 0,
-         upceExpand = r.ConvertUPCEToEAN13 != 0, duplicates = r.AllowDuplicateValues != 0,
-         tryHarder = r.TryHarder != 0;
     CLI::Option* multipleReadOption =
-        Flag(app, "--multiple-read,!--no-multiple-read", multipleRead,
+        Flag(app, "--multiple-read,!--no-multiple-read", o.multiple,
              "Read every barcode of every page (else stop at the first page and line with a result)")
             ->group(reading);
     CLI::Option* tryHarderOption =
-        Flag(app, "--try-harder,!--no-try-harder", tryHarder,
+        Flag(app, "--try-harder,!--no-try-harder", o.try_harder,
              "Also read the page with the grey-level reader and merge its results (its text wins)")
             ->group(reading);
-    Flag(app, "--despeckle,!--no-despeckle", despeckle, "With --noise-reduction, also fill short white gaps")
+    Flag(app, "--despeckle,!--no-despeckle", o.despeckle, "With --noise-reduction, also fill short white gaps")
         ->group(reading);
     CLI::Option* checkDigitOption =
-        Flag(app, "--check-digit,!--no-check-digit", checkDigit,
+        Flag(app, "--check-digit,!--no-check-digit", o.show_check_digit,
              "Keep the check digit of EAN-13, UPC-A and UPC-E texts")
             ->group(reading);
-    Flag(app, "--code39-start-stop,!--no-code39-start-stop", startStop,
+    Flag(app, "--code39-start-stop,!--no-code39-start-stop", o.code39_need_start_stop,
          "Code 39 must begin and end with its start/stop character")
         ->group(reading);
-    Flag(app, "--oversampling,!--no-oversampling", overSampling, "Sample three rows for every horizontal line")
+    Flag(app, "--oversampling,!--no-oversampling", o.oversampling, "Sample three rows for every horizontal line")
         ->group(reading);
     CLI::Option* upceExpandOption =
-        Flag(app, "--upce-expand,!--no-upce-expand", upceExpand,
+        Flag(app, "--upce-expand,!--no-upce-expand", o.upce_as_ean13,
              "Print UPC-E texts in their expanded UPC-A form (else the 8-digit form)")
             ->group(reading);
-    Flag(app, "--duplicates,!--no-duplicates", duplicates, "Report equal texts at different places separately")
+    Flag(app, "--duplicates,!--no-duplicates", o.allow_duplicates, "Report equal texts at different places separately")
         ->group(reading);
     CLI::Option* fullAsciiOption =
-        Flag(app, "--full-ascii,!--no-full-ascii", settings.fullAscii,
+        Flag(app, "--full-ascii,!--no-full-ascii", o.code39_full_ascii,
              "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII; a text not in "
              "that form stays as read")
             ->group(reading);
@@ -224,12 +222,12 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
                      "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand, --no-full-ascii; "
                      "any of these options given after it still applies")
             ->group(reading);
-    app.add_option("--max-pixels", r.MaxPixels, "Refuse a page of more pixels than N (0 = no limit)")
+    app.add_option("--max-pixels", o.max_pixels, "Refuse a page of more pixels than N (0 = no limit)")
         ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))
         ->type_name("N")
         ->capture_default_str()
         ->group(reading);
-    app.add_option("--pdf-dpi", r.PdfDpi, "Resolution PDF pages are rendered at, in dots per inch")
+    app.add_option("--pdf-dpi", o.pdf_dpi, "Resolution PDF pages are rendered at, in dots per inch")
         ->check(CLI::Range(kMinPdfDpi, kMaxPdfDpi))
         ->type_name("N")
         ->capture_default_str()
@@ -285,34 +283,36 @@ int ParseCommandLine(int argc, char** argv, const ReaderOptions& defaults, Setti
         return std::find(order.begin() + static_cast<std::ptrdiff_t>(engineDefaultsAt), order.end(), option) !=
                order.end();
     };
-    auto pick = [&](const CLI::Option* option, bool value, int32_t engineValue) {
-        return engineDefaultsAt > 0 && !givenAfter(option) ? engineValue : int32_t{value};
+    auto pick = [&](const CLI::Option* option, bool& value, bool engineValue) {
+        if (engineDefaultsAt > 0 && !givenAfter(option)) value = engineValue;
     };
-    r.MultipleRead = pick(multipleReadOption, multipleRead, defaults.MultipleRead);
-    r.TryHarder = pick(tryHarderOption, tryHarder, defaults.TryHarder);
-    r.ShowCheckDigit = pick(checkDigitOption, checkDigit, defaults.ShowCheckDigit);
-    r.ConvertUPCEToEAN13 = pick(upceExpandOption, upceExpand, defaults.ConvertUPCEToEAN13);
-    // The reader class reports Code 39 texts as read.
-    settings.fullAscii = pick(fullAsciiOption, settings.fullAscii, 0) != 0;
-    r.Despeckle = despeckle;
-    r.Code39NeedStartStop = startStop;
-    r.UseOverSampling = overSampling;
-    r.AllowDuplicateValues = duplicates;
+    pick(multipleReadOption, o.multiple, engine.multiple);
+    pick(tryHarderOption, o.try_harder, engine.try_harder);
+    pick(checkDigitOption, o.show_check_digit, engine.show_check_digit);
+    pick(upceExpandOption, o.upce_as_ean13, engine.upce_as_ean13);
+    pick(fullAsciiOption, o.code39_full_ascii, engine.code39_full_ascii);
     settings.progress = !noProgress;
 
     std::string error;
+    // UPC-A as the reader class has it, in the set -s starts from or ends with.
+    auto engineUpca = [&] {
+        if (engine.symbologies.count(barcode::Symbology::UPCA) != 0) {
+            o.symbologies.insert(barcode::Symbology::UPCA);
+        } else {
+            o.symbologies.erase(barcode::Symbology::UPCA);
+        }
+    };
     const bool symbologiesAfter = givenAfter(symbologiesOption);
-    if (engineDefaultsAt > 0 && symbologiesAfter) r.ReadUPCA = defaults.ReadUPCA;
-    if (!ApplySymbologies(symbologies, r, error)) return Refuse("--symbologies: " + error);
+    if (engineDefaultsAt > 0 && symbologiesAfter) engineUpca();
+    if (!ApplySymbologies(symbologies, o.symbologies, error)) return Refuse("--symbologies: " + error);
     if (engineDefaultsAt > 0 && !symbologiesAfter) {
-        r.ReadUPCA = defaults.ReadUPCA;
-        if (!AnySymbology(r)) return Refuse("--symbologies: no symbology left to read with --engine-defaults");
+        engineUpca();
+        if (o.symbologies.empty()) return Refuse("--symbologies: no symbology left to read with --engine-defaults");
     }
-    if (!ParseDirections(directions, r.ScanDirection, error)) return Refuse("--directions: " + error);
-    if (r.MinLength > r.MaxLength) return Refuse("--min-length is greater than --max-length");
+    if (!ParseDirections(directions, o.directions, error)) return Refuse("--directions: " + error);
+    if (o.min_length > o.max_length) return Refuse("--min-length is greater than --max-length");
     if (!rect.empty() || app.count("--rect") > 0) {
-        settings.rect = ParseScanRect(rect, error);
-        if (!settings.rect) return Refuse("--rect '" + rect + "': " + error);
+        if (!ParseScanRect(rect, o, error)) return Refuse("--rect '" + rect + "': " + error);
     }
     if (format == "text") {
         settings.format = OutputFormat::Text;

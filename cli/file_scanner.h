@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "BarcodeReader.h"
 #include "scan_result.h"
 #include "scanner.h"
 #include "settings.h"
@@ -15,7 +14,8 @@ namespace barscan {
 
 class FileScanner {
 public:
-    // Sets the reader's options and, when asked for, opens the trace log.
+    // Sets up the core with the settings' options and, when asked for, opens
+    // the trace log.
     explicit FileScanner(const Settings& settings);
     // Closes the trace log, which releasing the engine session would not.
     ~FileScanner();
@@ -29,20 +29,10 @@ public:
 private:
     ScanResult ScanInput(const Input& input, const std::vector<unsigned char>& stdinBytes);
 
-    const Settings& settings_;
     barcode::core::Scanner scanner_;
     bool tracing_ = false;
     bool traceFailed_ = false;  // reported once
 };
-
-// Puts the option values into a reader's fields.
-void ApplyOptions(const ReaderOptions& options, VandrelBarcodeLib::BarcodeReader& reader);
-
-// The scanning core's options for the settings.
-barcode::Options CoreOptions(const Settings& settings);
-
-// Reads a reader's fields (after construction: the library's defaults).
-ReaderOptions ReadOptions(const VandrelBarcodeLib::BarcodeReader& reader);
 
 }  // namespace barscan
 

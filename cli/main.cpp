@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BarcodeReader.h"
+#include "CoreOptions.h"
 #include "batch.h"
 #include "command_line.h"
 #include "file_scanner.h"
@@ -57,13 +58,9 @@ void KeepPageBuffersInTheHeap() {
 int Run(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     KeepPageBuffersInTheHeap();
-    ReaderOptions defaults;
-    {
-        VandrelBarcodeLib::BarcodeReader reader;
-        defaults = ReadOptions(reader);
-    }
     Settings settings;
-    const int parsed = ParseCommandLine(argc, argv, defaults, settings);
+    const int parsed =
+        ParseCommandLine(argc, argv, VandrelBarcodeLib::CoreOptions(VandrelBarcodeLib::BarcodeReader()), settings);
     if (parsed >= 0) return parsed;
 
     std::vector<std::string> names = settings.inputs;

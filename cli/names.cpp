@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Symbology and direction names: one table each, shared by parsing, the
-// defaults shown in --help and the direction printed with every result.
+// Symbology and direction names of the command line. Symbologies go by the
+// core's type names in lower case; directions have one table, shared by
+// parsing and the default shown in --help.
 #include "names.h"
 
 #include <cctype>
@@ -10,43 +11,48 @@
 namespace barscan {
 namespace {
 
-struct Symbology {
-    const char* name;
-    int32_t ReaderOptions::*field;
-    const char* reads;
-};
+using barcode::Direction;
+using barcode::Symbology;
 
-const Symbology kSymbologies[] = {
-    {"code39", &ReaderOptions::ReadCode39, "Code 39"},
-    {"code128", &ReaderOptions::ReadCode128, "Code 128"},
-    {"code25", &ReaderOptions::ReadCode25, "interleaved 2 of 5"},
-    {"code25ni", &ReaderOptions::ReadCode25ni, "non-interleaved 2 of 5"},
-    {"ean8", &ReaderOptions::ReadEAN8, "EAN-8"},
-    {"ean13", &ReaderOptions::ReadEAN13, "EAN-13 (also UPC-A, reported as EAN-13 with a leading 0, when upca is off)"},
-    {"upca", &ReaderOptions::ReadUPCA, "UPC-A"},
-    {"upce", &ReaderOptions::ReadUPCE, "UPC-E"},
-    {"codabar", &ReaderOptions::ReadCodabar, "Codabar"},
-    {"patch", &ReaderOptions::ReadPatchCodes, "patch codes"},
-};
+// What a symbology reads, for --help.
+const char* Reads(Symbology symbology) {
+    switch (symbology) {
+        case Symbology::Code39: return "Code 39";
+        case Symbology::Code128: return "Code 128";
+        case Symbology::Code25: return "interleaved 2 of 5";
+        case Symbology::Code25NI: return "non-interleaved 2 of 5";
+        case Symbology::EAN8: return "EAN-8";
+        case Symbology::EAN13: return "EAN-13 (also UPC-A, reported as EAN-13 with a leading 0, when upca is off)";
+        case Symbology::UPCA: return "UPC-A";
+        case Symbology::UPCE: return "UPC-E";
+        case Symbology::Codabar: return "Codabar";
+        case Symbology::Patch: return "patch codes";
+        case Symbology::Unknown: break;
+    }
+    return "";
+}
 
-struct Direction {
+struct DirectionEntry {
+    Direction direction;
     const char* name;
     const char* shortName;
-    int32_t bit;
+    int32_t bit;  // in a mask of --directions
 };
 
-// The reader's direction bits: 1 and 4 along rows, 2 and 8 along columns.
-const Direction kDirections[] = {
-    {"left-to-right", "lr", 1},
-    {"top-to-bottom", "tb", 2},
-    {"right-to-left", "rl", 4},
-    {"bottom-to-top", "bt", 8},
+// 1 and 4 along rows, 2 and 8 along columns, as in the reader class's ScanDirection.
+const DirectionEntry kDirections[] = {
+    {Direction::LeftToRight, "left-to-right", "lr", 1},
+    {Direction::TopToBottom, "top-to-bottom", "tb", 2},
+    {Direction::RightToLeft, "right-to-left", "rl", 4},
+    {Direction::BottomToTop, "bottom-to-top", "bt", 8},
 };
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+std::string Name(Symbology symbology) { return Lower(barcode::SymbologyName(symbology)); }
 
 std::vector<std::string> SplitList(const std::string& list) {
     std::vector<std::string> items;
@@ -66,20 +72,22 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 std::string KnownSymbologies() {
     std::string names;
-    for (const Symbology& s : kSymbologies) names += std::string(names.empty() ? "" : ", ") + s.name;
+    for (Symbology s : barcode::AllSymbologies()) names += (names.empty() ? "" : ", ") + Name(s);
     return names + ", all";
 }
 
-const Symbology* FindSymbology(const std::string& name) {
-    for (const Symbology& s : kSymbologies) {
-        if (name == s.name) return &s;
+// Directions of a mask from 1 to 15.
+Directions FromMask(long mask) {
+    Directions directions;
+    for (const DirectionEntry& d : kDirections) {
+        if ((mask & d.bit) != 0) directions.insert(d.direction);
     }
-    return nullptr;
+    return directions;
 }
 
 }  // namespace
 
-bool ApplySymbologies(const std::string& list, ReaderOptions& options, std::string& error) {
+bool ApplySymbologies(const std::string& list, Symbologies& symbologies, std::string& error) {
     const std::vector<std::string> items = SplitList(list);
     size_t signedItems = 0;
     for (const std::string& item : items) {
@@ -89,46 +97,42 @@ bool ApplySymbologies(const std::string& list, ReaderOptions& options, std::stri
         error = "give either a list of symbologies or a list of changes (+name, -name), not both";
         return false;
     }
-    ReaderOptions result = options;
-    if (signedItems == 0) {
-        for (const Symbology& s : kSymbologies) result.*s.field = 0;
-    }
+    const bool change = signedItems != 0;
+    Symbologies result = change ? symbologies : Symbologies{};
     for (const std::string& item : items) {
-        const bool change = signedItems != 0;
         const std::string name = change ? item.substr(1) : item;
-        const int32_t on = change && item[0] == '-' ? 0 : 1;
+        const bool on = !change || item[0] == '+';
+        std::vector<Symbology> named;
         if (name == "all") {
-            for (const Symbology& s : kSymbologies) result.*s.field = on;
-            continue;
-        }
-        const Symbology* s = FindSymbology(name);
-        if (s == nullptr) {
+            named = barcode::AllSymbologies();
+        } else if (const std::optional<Symbology> s = barcode::SymbologyFromName(name)) {
+            named = {*s};
+        } else {
             error = "unknown symbology '" + name + "' (known: " + KnownSymbologies() + ")";
             return false;
         }
-        result.*s->field = on;
+        for (Symbology s : named) {
+            if (on) {
+                result.insert(s);
+            } else {
+                result.erase(s);
+            }
+        }
     }
-    if (!AnySymbology(result)) {
+    if (result.empty()) {
         error = "no symbology left to read";
         return false;
     }
-    options = result;
+    symbologies = result;
     return true;
 }
 
-bool AnySymbology(const ReaderOptions& options) {
-    for (const Symbology& s : kSymbologies) {
-        if (options.*s.field != 0) return true;
-    }
-    return false;
-}
-
-std::string SymbologyList(const ReaderOptions& options) {
+std::string SymbologyList(const Symbologies& symbologies) {
     std::string list;
     bool all = true;
-    for (const Symbology& s : kSymbologies) {
-        if (options.*s.field != 0) {
-            list += std::string(list.empty() ? "" : ",") + s.name;
+    for (Symbology s : barcode::AllSymbologies()) {
+        if (symbologies.count(s) != 0) {
+            list += (list.empty() ? "" : ",") + Name(s);
         } else {
             all = false;
         }
@@ -138,62 +142,55 @@ std::string SymbologyList(const ReaderOptions& options) {
 
 std::string SymbologyHelp() {
     std::string help;
-    for (const Symbology& s : kSymbologies) {
-        std::string name = s.name;
+    for (Symbology s : barcode::AllSymbologies()) {
+        std::string name = Name(s);
         name.resize(10, ' ');
-        help += "  " + name + s.reads + "\n";
+        help += "  " + name + Reads(s) + "\n";
     }
     return help;
 }
 
-bool ParseDirections(const std::string& list, int32_t& mask, std::string& error) {
-    int32_t result = 0;
+bool ParseDirections(const std::string& list, Directions& directions, std::string& error) {
+    Directions result;
     for (const std::string& item : SplitList(list)) {
+        long mask = 0;
         if (item == "all") {
-            result |= 15;
+            mask = 15;
         } else if (item == "rows") {
-            result |= 1 | 4;
+            mask = 1 | 4;
         } else if (item == "columns") {
-            result |= 2 | 8;
+            mask = 2 | 8;
         } else if (!item.empty() && item.find_first_not_of("0123456789") == std::string::npos) {
-            const long bits = item.size() <= 2 ? std::strtol(item.c_str(), nullptr, 10) : 0;
-            if (bits < 1 || bits > 15) {
+            mask = item.size() <= 2 ? std::strtol(item.c_str(), nullptr, 10) : 0;
+            if (mask < 1 || mask > 15) {
                 error = "a direction mask runs from 1 to 15";
                 return false;
             }
-            result |= static_cast<int32_t>(bits);
         } else {
-            const Direction* found = nullptr;
-            for (const Direction& d : kDirections) {
-                if (item == d.name || item == d.shortName) found = &d;
+            for (const DirectionEntry& d : kDirections) {
+                if (item == d.name || item == d.shortName) mask = d.bit;
             }
-            if (found == nullptr) {
+            if (mask == 0) {
                 error = "unknown direction '" + item +
                         "' (known: left-to-right or lr, right-to-left or rl, top-to-bottom or tb, "
                         "bottom-to-top or bt, rows, columns, all)";
                 return false;
             }
-            result |= found->bit;
         }
+        const Directions named = FromMask(mask);
+        result.insert(named.begin(), named.end());
     }
-    mask = result;
+    directions = result;
     return true;
 }
 
-std::string DirectionList(int32_t mask) {
-    if ((mask & 15) == 15) return "all";
+std::string DirectionList(const Directions& directions) {
+    if (directions.size() == sizeof(kDirections) / sizeof(kDirections[0])) return "all";
     std::string list;
-    for (const Direction& d : kDirections) {
-        if (mask & d.bit) list += std::string(list.empty() ? "" : ",") + d.shortName;
+    for (const DirectionEntry& d : kDirections) {
+        if (directions.count(d.direction) != 0) list += std::string(list.empty() ? "" : ",") + d.shortName;
     }
     return list;
-}
-
-const char* DirectionName(int32_t bit) {
-    for (const Direction& d : kDirections) {
-        if (bit == d.bit) return d.name;
-    }
-    return "unknown";
 }
 
 }  // namespace barscan

@@ -1,42 +1,40 @@
 // SPDX-License-Identifier: Apache-2.0
 // Names of the command line for symbologies and scan directions, and their
-// mapping onto the reader's option fields and direction bits.
+// mapping onto the reading options' symbology and direction sets.
 #ifndef BARSCAN_NAMES_H
 #define BARSCAN_NAMES_H
 
-#include <cstdint>
+#include <set>
 #include <string>
 
-#include "settings.h"
+#include "barcode_types.h"
 
 namespace barscan {
 
-// Applies a symbology list to the ReadXxx fields of options: "all", a list of
-// names ("code39,ean13") that replaces the current choice, or a list where
-// every name carries + or - ("+upca,-codabar") that changes it. Names are
-// matched without regard to case. Returns false with a message on an
-// unknown name, a mixed list, or a choice that leaves nothing to read.
-bool ApplySymbologies(const std::string& list, ReaderOptions& options, std::string& error);
+using Symbologies = std::set<barcode::Symbology>;
+using Directions = std::set<barcode::Direction>;
 
-// Whether options reads at least one symbology.
-bool AnySymbology(const ReaderOptions& options);
+// Applies a symbology list to a set: "all", a list of names
+// ("code39,ean13") that replaces the current choice, or a list where every
+// name carries + or - ("+upca,-codabar") that changes it. Names are the
+// core's type names in lower case, matched without regard to case. Returns
+// false with a message on an unknown name, a mixed list, or a choice that
+// leaves nothing to read.
+bool ApplySymbologies(const std::string& list, Symbologies& symbologies, std::string& error);
 
-// The symbologies options reads, as a list ApplySymbologies accepts.
-std::string SymbologyList(const ReaderOptions& options);
+// The set as a list ApplySymbologies accepts ("all" for every symbology).
+std::string SymbologyList(const Symbologies& symbologies);
 
 // Every symbology name with what it reads, one per line, for --help.
 std::string SymbologyHelp();
 
 // Parses a direction list ("all", "rows", "columns", "left-to-right" or
 // "lr", "right-to-left" or "rl", "top-to-bottom" or "tb", "bottom-to-top" or
-// "bt", or a bit mask from 1 to 15) into the reader's direction bits.
-bool ParseDirections(const std::string& list, int32_t& mask, std::string& error);
+// "bt", or a mask from 1 to 15 of the bits 1 lr, 2 tb, 4 rl, 8 bt) into a set.
+bool ParseDirections(const std::string& list, Directions& directions, std::string& error);
 
-// The mask as a list ParseDirections accepts ("all" for 15).
-std::string DirectionList(int32_t mask);
-
-// Name of one reader direction bit as printed in results; "unknown" otherwise.
-const char* DirectionName(int32_t bit);
+// The set as a list ParseDirections accepts ("all" for every direction).
+std::string DirectionList(const Directions& directions);
 
 }  // namespace barscan
 

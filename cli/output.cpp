@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Output formats. Texts are ISO 8859-1 as decoded and go out as UTF-8; the
+// Output formats. Texts are the UTF-8 form of the decoded ISO 8859-1 bytes; the
 // line-based text and raw formats escape control characters so that one
 // barcode is always one line, and JSON and CSV carry the exact text (CSV
 // escapes the control characters of file names).
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "names.h"
 #include "text_escape.h"
 
 namespace barscan {
@@ -22,11 +21,11 @@ public:
         : settings_(settings), manyInputs_(manyInputs), out_(out) {}
 
     void Write(const ScanResult& result) override {
-        const bool manyPages = settings_.reader.PageNo == 0 && result.pagesInFile > 1;
+        const bool manyPages = settings_.options.page == 0 && result.pagesInFile > 1;
         const std::string name = EscapeControls(result.input.name);
-        for (const Barcode& b : result.barcodes) {
+        for (const barcode::Result& b : result.barcodes) {
             if (manyInputs_ || manyPages) out_ << name << ':' << b.page << ':';
-            out_ << b.type << ':' << EscapeControls(Latin1ToUtf8(b.text)) << '\n';
+            out_ << b.type << ':' << EscapeControls(b.text) << '\n';
         }
     }
 
@@ -42,7 +41,7 @@ public:
     explicit RawWriter(std::ostream& out) : out_(out) {}
 
     void Write(const ScanResult& result) override {
-        for (const Barcode& b : result.barcodes) out_ << EscapeControls(Latin1ToUtf8(b.text)) << '\n';
+        for (const barcode::Result& b : result.barcodes) out_ << EscapeControls(b.text) << '\n';
     }
 
 private:
@@ -76,14 +75,14 @@ public:
     }
 
 private:
-    void WriteBarcode(const ScanResult& result, const Barcode& b) {
+    void WriteBarcode(const ScanResult& result, const barcode::Result& b) {
         ordered_json line;
         line["file"] = result.input.name;
         line["page"] = b.page;
         line["type"] = b.type;
-        line["text"] = Latin1ToUtf8(b.text);
-        line["rectangle"] = {{"x", b.rect.X}, {"y", b.rect.Y}, {"width", b.rect.Width}, {"height", b.rect.Height}};
-        line["direction"] = DirectionName(b.direction);
+        line["text"] = b.text;
+        line["rectangle"] = {{"x", b.rect.x}, {"y", b.rect.y}, {"width", b.rect.width}, {"height", b.rect.height}};
+        line["direction"] = barcode::DirectionName(b.direction);
         Emit(line);
     }
 
@@ -110,10 +109,10 @@ public:
     }
 
     void Write(const ScanResult& result) override {
-        for (const Barcode& b : result.barcodes) {
+        for (const barcode::Result& b : result.barcodes) {
             out_ << Field(EscapeControls(result.input.name)) << ',' << b.page << ',' << Field(b.type) << ','
-                 << Field(Latin1ToUtf8(b.text)) << ',' << b.rect.X << ',' << b.rect.Y << ',' << b.rect.Width
-                 << ',' << b.rect.Height << ',' << DirectionName(b.direction) << '\n';
+                 << Field(b.text) << ',' << b.rect.x << ',' << b.rect.y << ',' << b.rect.width
+                 << ',' << b.rect.height << ',' << barcode::DirectionName(b.direction) << '\n';
         }
     }
 

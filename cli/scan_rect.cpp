@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Parsing of --rect and its mapping from picture coordinates to the reader's,
-// whose y counts rows from the bottom of the page.
+// Parsing of --rect.
 #include "scan_rect.h"
 
 #include <cerrno>
@@ -25,7 +24,7 @@ bool ParseNumber(const std::string& field, bool wholeNumber, double& value) {
 
 }  // namespace
 
-std::optional<ScanRect> ParseScanRect(const std::string& text, std::string& error) {
+bool ParseScanRect(const std::string& text, barcode::Options& options, std::string& error) {
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
@@ -36,7 +35,7 @@ std::optional<ScanRect> ParseScanRect(const std::string& text, std::string& erro
     }
     if (fields.size() != 4) {
         error = "expected four values X,Y,W,H (pixels) or X%,Y%,W%,H% (percent of the page)";
-        return std::nullopt;
+        return false;
     }
     size_t withPercent = 0;
     for (std::string& f : fields) {
@@ -47,49 +46,38 @@ std::optional<ScanRect> ParseScanRect(const std::string& text, std::string& erro
     }
     if (withPercent != 0 && withPercent != 4) {
         error = "give all four values in pixels or all four in percent, not a mix";
-        return std::nullopt;
+        return false;
     }
-    ScanRect rect;
-    rect.percent = withPercent == 4;
-    double* values[4] = {&rect.x, &rect.y, &rect.width, &rect.height};
+    const bool percent = withPercent == 4;
+    double values[4] = {};  // X, Y, W, H
     for (size_t i = 0; i < 4; ++i) {
-        if (!ParseNumber(fields[i], !rect.percent, *values[i])) {
+        if (!ParseNumber(fields[i], !percent, values[i])) {
             error = "'" + fields[i] + "' is not a " +
-                    (rect.percent ? "non-negative number" : "non-negative whole number of pixels");
-            return std::nullopt;
+                    (percent ? "non-negative number" : "non-negative whole number of pixels");
+            return false;
         }
     }
-    const double limit = rect.percent ? 100.0 : kMaxPixels;
-    for (double* v : values) {
-        if (*v > limit) {
-            error = rect.percent ? "percentages run from 0 to 100" : "values are limited to 16777216 pixels";
-            return std::nullopt;
+    const double limit = percent ? 100.0 : kMaxPixels;
+    for (double v : values) {
+        if (v > limit) {
+            error = percent ? "percentages run from 0 to 100" : "values are limited to 16777216 pixels";
+            return false;
         }
     }
-    if (rect.width <= 0 || rect.height <= 0) {
+    const double x = values[0], y = values[1], width = values[2], height = values[3];
+    if (width <= 0 || height <= 0) {
         error = "width and height must be greater than 0";
-        return std::nullopt;
+        return false;
     }
-    return rect;
-}
-
-VandrelBarcodeLib::Drawing::Rectangle ReaderRect(const ScanRect& rect, int pageWidth, int pageHeight) {
-    double x = rect.x, y = rect.y, w = rect.width, h = rect.height;
-    if (rect.percent) {
-        x = std::floor(pageWidth * x / 100.0);
-        w = std::ceil(pageWidth * (rect.x + rect.width) / 100.0) - x;
-        y = std::floor(pageHeight * y / 100.0);
-        h = std::ceil(pageHeight * (rect.y + rect.height) / 100.0) - y;
-        if (w < 1) w = 1;
-        if (h < 1) h = 1;
+    if (percent) {
+        options.scan_rect.reset();
+        options.scan_rect_percent = barcode::PercentRect{x, y, width, height};
+    } else {
+        options.scan_rect_percent.reset();
+        options.scan_rect = barcode::Rect{static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                          static_cast<int32_t>(width), static_cast<int32_t>(height)};
     }
-    // The engine keeps the rows r with pageHeight - Bottom <= r <= pageHeight - Top,
-    // and row r in memory is picture row r (pages go in top row first); so
-    // picture rows y to y + h - 1 take Top = pageHeight - y - h + 1 and
-    // Bottom = pageHeight - y.
-    const int left = static_cast<int>(x);
-    const int top = pageHeight - static_cast<int>(y) - static_cast<int>(h) + 1;
-    return VandrelBarcodeLib::Drawing::Rectangle(left, top, static_cast<int>(w), static_cast<int>(h) - 1);
+    return true;
 }
 
 }  // namespace barscan

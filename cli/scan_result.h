@@ -8,18 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Drawing.h"
+#include "barcode_types.h"
 #include "inputs.h"
 
 namespace barscan {
-
-struct Barcode {
-    int32_t page = 0;
-    std::string type;
-    std::string text;  // as decoded (ISO 8859-1 bytes)
-    VandrelBarcodeLib::Drawing::Rectangle rect;  // picture coordinates
-    int32_t direction = 0;                       // reader direction bit
-};
 
 struct Problem {
     int32_t page = 0;  // 0 = the whole file
@@ -30,7 +22,7 @@ struct ScanResult {
     Input input;
     int32_t pagesInFile = 0;  // pages the file holds (0 when it could not be decoded)
     int32_t pages = 0;        // pages read
-    std::vector<Barcode> barcodes;
+    std::vector<barcode::Result> barcodes;  // in page order
     std::vector<Problem> problems;
     bool traceFailed = false;  // the trace log could not be written from this input on
 };

@@ -13,6 +13,7 @@ import re
 import select
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -53,6 +54,24 @@ def need(*tools):
 
 def sample(name):
     return os.path.join(SAMPLES, name)
+
+
+def spoil_strip(tiff, index):
+    """The bytes of a little-endian TIFF with the strips of page index (from 0)
+    moved beyond the end of the file, so that this page alone cannot be decoded."""
+    data = bytearray(tiff)
+    ifd, = struct.unpack_from("<I", data, 4)
+    for _ in range(index):
+        entries, = struct.unpack_from("<H", data, ifd)
+        ifd, = struct.unpack_from("<I", data, ifd + 2 + 12 * entries)
+    entries, = struct.unpack_from("<H", data, ifd)
+    for e in range(entries):
+        at = ifd + 2 + 12 * e
+        tag, kind = struct.unpack_from("<HH", data, at)
+        if tag == 273:  # StripOffsets, one LONG for the one strip of make_samples' pages
+            assert kind == 4
+            struct.pack_into("<I", data, at + 8, len(data) + 100)
+    return bytes(data)
 
 
 def zint(directory, name, symbology, data, *extra):
@@ -341,6 +360,36 @@ class UnreadableTest(unittest.TestCase):
             self.assertIn("error", records[0])
             self.assertEqual(records[1], {"file": sample("blank.png"), "pages": 1, "barcodes": 0})
 
+    def test_a_damaged_page_is_reported_and_the_other_pages_are_read(self):
+        kit = samples_kit()
+        need("zint")
+        with tempfile.TemporaryDirectory() as tmp:
+            symbols = [("CODE39", "PAGE-ONE"), ("CODE128", "Page-2"), ("CODE128", "Page-3")]
+            pages = [kit.page(kit.PAGE_W, kit.PAGE_H, kit.zint_bitmap(tmp, symbology, data))
+                     for symbology, data in symbols]
+            path = os.path.join(tmp, "damaged.tif")
+            with open(path, "wb") as f:
+                f.write(spoil_strip(kit.tiff_bytes(pages), 1))
+
+            # The file after it is still scanned.
+            code, out, err = run([path, sample("ean8.png")])
+            self.assertEqual(code, 1)
+            self.assertEqual(out.splitlines(), [path + ":1:CODE39:PAGE-ONE", path + ":3:CODE128:Page-3",
+                                                sample("ean8.png") + ":1:EAN8:96385074"])
+            lines = err.splitlines()
+            self.assertEqual(len(lines), 1, err)
+            self.assertTrue(lines[0].startswith("barscan: %s: page 2: " % path), err)
+            self.assertIn("beyond the file", lines[0])
+
+            code, out, _ = run(["--format", "json", path])
+            self.assertEqual(code, 1)
+            records = [json.loads(line) for line in out.splitlines()]
+            self.assertEqual([(r["page"], r.get("text")) for r in records],
+                             [(1, "PAGE-ONE"), (2, None), (3, "Page-3")])
+            self.assertEqual(set(records[1]), {"file", "page", "error"})
+            self.assertEqual(records[1]["file"], path)
+            self.assertIn("beyond the file", records[1]["error"])
+
     def test_file_names_cannot_forge_output_lines(self):
         with tempfile.TemporaryDirectory() as tmp:
             name = os.path.join(tmp, "x\nCODE39:FORGED.png")
@@ -475,6 +524,11 @@ class DefaultsTest(unittest.TestCase):
         cases = [
             # (zint symbology, data, zint options, text line, exact text)
             ("CODE128", r"AAA\tBBB", ["--esc"], "CODE128:AAA\\x09BBB", "AAA\tBBB"),
+            ("CODE128", r"AB\x00CD", ["--esc"], "CODE128:AB\\x00CD", "AB\x00CD"),
+            ("CODE128", r"AB\x1bCD", ["--esc"], "CODE128:AB\\x1BCD", "AB\x1bCD"),
+            ("CODE128", r"AB\x7fCD", ["--esc"], "CODE128:AB\\x7FCD", "AB\x7fCD"),
+            ("CODE128", r"\x00AB\x7f\x1bC\x00", ["--esc"], "CODE128:\\x00AB\\x7F\\x1BC\\x00",
+             "\x00AB\x7f\x1bC\x00"),
             ("GS1_128", "[01]09501101530003[10]ABC", [], "CODE128:010950110153000310ABC",
              "010950110153000310ABC"),
             ("GS1_128", "[01]09501101530003[10]ABC[21]XYZ", [], "CODE128:010950110153000310ABC\\x1D21XYZ",
@@ -490,6 +544,8 @@ class DefaultsTest(unittest.TestCase):
                     self.assertEqual(run([path]), (0, line + "\n", ""))
                     code, out, _ = run(["--format", "json", path])
                     self.assertEqual(json.loads(out)["text"], text)
+                    # Every byte is in the line itself: NUL and the other controls as \u00XX.
+                    self.assertIn('"text":%s,' % json.dumps(text, ensure_ascii=False), out)
 
     def test_raw_format_prints_texts_one_per_line(self):
         texts = [line.split(":", 3)[3] for line in expected_lines()]
