@@ -28,6 +28,13 @@ namespace {
 
 Error OutOfMemory(const std::string& what = "out of memory") { return Error(Error::Kind::OutOfMemory, what); }
 
+// The image layer's reason for a page, without the page's number it may
+// start with ("page 2 cannot be decoded: ..."): a page error carries it.
+std::string PageReason(const std::string& message, int32_t page) {
+    const std::string prefix = "page " + std::to_string(page) + " ";
+    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
+
 }  // namespace
 
 Scanner::Scanner(const Options& options) : options_(options), session_(nullptr) {
@@ -173,7 +180,7 @@ PageOutcome FilePages::Read(int32_t page, Scanner& scanner) {
         BitmapInput input(bitmap);
         return scanner.ScanPage(input, page);
     } catch (const Drawing::ArgumentException& e) {
-        outcome.error = Error(Error::Kind::Unreadable, e.what());
+        outcome.error = Error(Error::Kind::Unreadable, PageReason(e.what(), page));
     } catch (const Error& e) {
         outcome.error = e;
     } catch (const std::bad_alloc&) {

@@ -129,7 +129,7 @@ def test_rows_match_the_command(batch, client):
     damaged = frame[frame["file"] == str(folder / "damaged.tif")]
     assert damaged[["page", "type", "text"]].values.tolist() == [[1, "CODE39", "TIFF-1"], [2, "", ""],
                                                                  [3, "CODE128", "Tiff-3"]]
-    assert "page 2" in damaged["error"].iloc[1]
+    assert damaged["error"].iloc[1].startswith("cannot be decoded")
     assert set(frame[frame["error"] != ""]["file"]) == {str(folder / "broken.png"), str(folder / "damaged.tif")}
     controls = frame[frame["file"].str.contains("controls")]
     assert controls["text"].tolist() == [text for _, text in CONTROLS]
