@@ -19,10 +19,11 @@ std::string TypeName(const std::string& type) { return type == "CODE25NI" ? "COD
 
 }  // namespace
 
-void ReadWithGreyLevels(PageInput& input, const Options& o, const std::optional<EngineRect>& rect,
-                        std::vector<Result>* results) {
+bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_t width, int32_t height,
+                 grey::Options* out) {
     auto has = [&o](Symbology s) { return o.symbologies.count(s) != 0; };
-    grey::Options options;
+    grey::Options& options = *out;
+    options = grey::Options();
     options.code39 = has(Symbology::Code39);
     options.code128 = has(Symbology::Code128);
     options.code25 = has(Symbology::Code25);
@@ -39,21 +40,31 @@ void ReadWithGreyLevels(PageInput& input, const Options& o, const std::optional<
     options.min_length = o.min_length;
     options.max_length = o.max_length;
     options.directions = detail::DirectionMask(o.directions);
-    const int64_t width = input.width();
-    const int64_t height = input.height();
+    const int64_t w = width;
+    const int64_t h = height;
     if (rect) {
         // Memory rows height - bottom to height - top, which are picture rows.
         options.use_rect = true;
-        options.rect.left = static_cast<int32_t>(std::clamp<int64_t>(rect->left, 0, width));
-        options.rect.right = static_cast<int32_t>(std::clamp<int64_t>(rect->right, 0, width));
-        options.rect.top = static_cast<int32_t>(std::clamp<int64_t>(height - rect->bottom, 0, height));
-        options.rect.bottom = static_cast<int32_t>(std::clamp<int64_t>(height - rect->top + 1, 0, height));
-        if (options.rect.left >= options.rect.right || options.rect.top >= options.rect.bottom) return;
+        options.rect.left = static_cast<int32_t>(std::clamp<int64_t>(rect->left, 0, w));
+        options.rect.right = static_cast<int32_t>(std::clamp<int64_t>(rect->right, 0, w));
+        options.rect.top = static_cast<int32_t>(std::clamp<int64_t>(h - rect->bottom, 0, h));
+        options.rect.bottom = static_cast<int32_t>(std::clamp<int64_t>(h - rect->top + 1, 0, h));
+        if (options.rect.left >= options.rect.right || options.rect.top >= options.rect.bottom) return false;
     }
-    if (options.directions == 0) return;
+    return options.directions != 0;
+}
 
+void ReadWithGreyLevels(PageInput& input, const Options& options, const std::optional<EngineRect>& rect,
+                        std::vector<Result>* results) {
+    grey::Options greyOptions;
+    if (GreyOptions(options, rect, input.width(), input.height(), &greyOptions))
+        ReadGreyPlane(input.Grey(), greyOptions, results);
+}
+
+void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::vector<Result>* results) {
+    const int64_t height = plane.height;
     std::vector<grey::Result> found;
-    const int32_t status = grey::Read(input.Grey(), options, &found);
+    const int32_t status = grey::Read(plane, options, &found);
     if (status == grey::kErrorMemory) throw std::bad_alloc();
     if (status <= 0) return;
     for (grey::Result& g : found) {

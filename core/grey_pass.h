@@ -14,8 +14,18 @@
 namespace barcode {
 namespace core {
 
-// Reads the page inside rect (the engine's scan rectangle, when there is
-// one) and appends its results. Throws std::bad_alloc when memory runs out.
+// The grey-level reader's options for a page of width x height read inside
+// rect (the engine's scan rectangle, when there is one); false when there is
+// nothing to read (no direction, or no part of the page in the rectangle).
+bool GreyOptions(const Options& options, const std::optional<EngineRect>& rect, int32_t width, int32_t height,
+                 grey::Options* grey);
+
+// Reads a plane (rows top first in the picture) and appends its results.
+// Throws std::bad_alloc when memory runs out.
+void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::vector<Result>* results);
+
+// Both for a page input: its grey samples are taken only when there is
+// something to read.
 void ReadWithGreyLevels(PageInput& input, const Options& options, const std::optional<EngineRect>& rect,
                         std::vector<Result>* results);
 

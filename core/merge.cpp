@@ -18,7 +18,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates) {
+std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates,
+                               std::vector<int32_t>* sources) {
     const size_t engineCount = engine.size();
     std::vector<bool> matched(engineCount, false);
     std::vector<Result> merged = std::move(engine);
@@ -44,12 +45,15 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
     }
     std::vector<Result> kept;
     kept.reserve(merged.size());
+    if (sources != nullptr) sources->clear();
     for (size_t i = 0; i < merged.size(); ++i) {
         bool drop = false;
         if (i < engineCount && !matched[i]) {
             for (const Result& g : grey) drop = drop || Overlap(merged[i].rect, g.rect);
         }
-        if (!drop) kept.push_back(std::move(merged[i]));
+        if (drop) continue;
+        kept.push_back(std::move(merged[i]));
+        if (sources != nullptr) sources->push_back(i < engineCount ? static_cast<int32_t>(i) : -1);
     }
     return kept;
 }

@@ -21,7 +21,10 @@ namespace core {
 //   reader read otherwise, is dropped: the grey reader agreed over several
 //   lines, while such an engine read is mostly a fragment of the symbol
 //   taken for a shorter one of another symbology.
-std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates);
+// When sources is given, it gets for each merged result the index of the
+// engine result it is, or -1 for a grey-level one.
+std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates,
+                               std::vector<int32_t>* sources = nullptr);
 
 }  // namespace core
 }  // namespace barcode

@@ -275,11 +275,6 @@ private:
     int32_t GreyPass(const uint8_t* pixels, int32_t width, int32_t height, ptrdiff_t stride, float dpi,
                      bool bottomUp, int32_t page, int32_t firstResult, const uint32_t* bits = nullptr,
                      ptrdiff_t bitsStride = 0);
-    // Removes the engine's results firstResult..engineEnd - 1 of a page that
-    // no grey result matched (matched, by offset) but that overlap one of
-    // greyRects, keeping the order of the rest.
-    void DropContradicted(int32_t firstResult, int32_t engineEnd, const std::vector<bool>& matched,
-                          const std::vector<Drawing::Rectangle>& greyRects);
     // The status of a page read by both readers: the stored count when there
     // is one, else the engine's status (0 for a page only the grey pass read).
     int32_t PageStatus(int32_t engineStatus, int32_t firstResult) const;
