@@ -108,6 +108,7 @@ class Bitmap;
 
 namespace detail {
 struct ImageState;
+struct ImageAccess;  // the layer's own code reaches an image's current page through it
 }
 
 // An image of one or more pages; one page is current at a time.
@@ -143,6 +144,7 @@ public:
     static Bitmap FromHbitmap(HBITMAP hBitmap);
 
 protected:
+    friend struct detail::ImageAccess;
     Image();
     explicit Image(std::unique_ptr<detail::ImageState> state);
     std::unique_ptr<detail::ImageState> state_;

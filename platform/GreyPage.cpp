@@ -9,20 +9,8 @@
 namespace VandrelBarcodeLib {
 namespace Luma {
 
-namespace {
-
-// The page of an image, through the member pointer a derived class may form.
-struct PageOf : Drawing::Image {
-    static Pix* Get(const Drawing::Image& image) {
-        const auto& state = image.*(&PageOf::state_);
-        return state ? state->page.get() : nullptr;
-    }
-};
-
-}  // namespace
-
 bool IsGreyPage(const Drawing::Bitmap& bmp) {
-    Pix* pix = PageOf::Get(bmp);
+    Pix* pix = Drawing::detail::ImageAccess::Page(bmp);
     if (pix == nullptr) return false;
     const l_int32 depth = pixGetDepth(pix);
     PIXCMAP* cmap = pixGetColormap(pix);
@@ -36,7 +24,7 @@ bool IsGreyPage(const Drawing::Bitmap& bmp) {
 
 PageBits OneBitPageBits(const Drawing::Bitmap& bmp) {
     PageBits bits;
-    Pix* pix = PageOf::Get(bmp);
+    Pix* pix = Drawing::detail::ImageAccess::Page(bmp);
     if (pix == nullptr || pixGetDepth(pix) != 1 || pixGetColormap(pix) != nullptr) return bits;
     bits.words = pixGetData(pix);
     bits.stride = pixGetWpl(pix);

@@ -32,6 +32,12 @@ struct ImageState {
     bool lockIsGrey = false;  // the current lock hands out grey's rows
 };
 
+// The current page of an image, for the image layer's own helpers; null
+// when the image holds none (disposed, or its page could not be decoded).
+struct ImageAccess {
+    static Pix* Page(const Image& image) { return image.state_ ? image.state_->page.get() : nullptr; }
+};
+
 // The state of an image with a current page. Throws ArgumentException when
 // the image has been disposed, or with the reason its current page could not
 // be decoded.
