@@ -214,8 +214,9 @@ PYBIND11_MODULE(_barscan, m) {
             return ToResults(std::move(results));
         },
         py::arg("path"),
-        "Reads every page of an image file. Returns Results: a list of Barcode in page order, with\n"
-        "page_errors naming the pages that could not be read. Raises ReadError when no page could be read.");
+        "Reads every page of an image file (only page n with page=n). Returns Results: a list of Barcode\n"
+        "in page order, with page_errors naming the pages that could not be read. Raises ReadError when no\n"
+        "page could be read.");
 
     m.def(
         "read_memory",
