@@ -69,6 +69,18 @@ std::array<Item, 4> AsQuad(const std::string& name, py::handle value, Item (*as)
     return {as(name + " x", s[0]), as(name + " y", s[1]), as(name + " width", s[2]), as(name + " height", s[3])};
 }
 
+// A rectangle option: None leaves it unset.
+template <class Rectangle, class Item>
+void SetRect(std::optional<Rectangle>& field, const std::string& name, py::handle value,
+             Item (*as)(const std::string&, py::handle)) {
+    if (value.is_none()) {
+        field.reset();
+        return;
+    }
+    const std::array<Item, 4> r = AsQuad(name, value, as);
+    field = Rectangle{r[0], r[1], r[2], r[3]};
+}
+
 // Items of a str ("a,b"), or of any iterable of str or enum members.
 template <class Enum>
 std::set<Enum> AsSet(const std::string& name, py::handle value, const std::function<std::optional<Enum>(const std::string&)>& find,
@@ -157,24 +169,9 @@ const std::vector<Keyword>& Keywords() {
              o.directions = AsSet<Direction>(n, v, DirectionFromName,
                                              "left-to-right, top-to-bottom, right-to-left, bottom-to-top");
          }},
-        {"scan_rect",
-         [](Options& o, const std::string& n, py::handle v) {
-             if (v.is_none()) {
-                 o.scan_rect.reset();
-                 return;
-             }
-             const std::array<int32_t, 4> r = AsQuad(n, v, AsInt32);
-             o.scan_rect = barcode::Rect{r[0], r[1], r[2], r[3]};
-         }},
+        {"scan_rect", [](Options& o, const std::string& n, py::handle v) { SetRect(o.scan_rect, n, v, AsInt32); }},
         {"scan_rect_percent",
-         [](Options& o, const std::string& n, py::handle v) {
-             if (v.is_none()) {
-                 o.scan_rect_percent.reset();
-                 return;
-             }
-             const std::array<double, 4> r = AsQuad(n, v, AsNumber);
-             o.scan_rect_percent = barcode::PercentRect{r[0], r[1], r[2], r[3]};
-         }},
+         [](Options& o, const std::string& n, py::handle v) { SetRect(o.scan_rect_percent, n, v, AsNumber); }},
         INT_OPTION(page),
         {"max_pixels", [](Options& o, const std::string& n, py::handle v) { o.max_pixels = AsInt(n, v); }},
         INT_OPTION(pdf_dpi),
