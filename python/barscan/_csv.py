@@ -2,11 +2,12 @@
 """Rows of barscan's CSV output for one file, with an error column, row for
 row as barscan --format json reports the file: one row per barcode and one
 per page that could not be read (its page and error, an empty type), in page
-order; a file without a barcode adds one row with page 0 and an empty type; a
-file that cannot be read at all is one row with page 0 and its error."""
+order; a file without a barcode adds one row with page 0 and an empty type,
+unless no page of it could be read; a file that cannot be opened or decoded
+at all is one row with page 0 and its error."""
 import os
 
-from ._image import read_file
+from ._barscan import _read_file_pages
 
 COLUMNS = ["file", "page", "type", "text", "x", "y", "width", "height", "direction", "error"]
 
@@ -16,14 +17,17 @@ def file_rows(path, **options):
     file itself: what went wrong is in the error column."""
     name = os.fsdecode(path)
     try:
-        results = read_file(name, **options)
+        # Not read_file: a file whose pages all fail is a row per page here,
+        # where read_file raises.
+        results, pages = _read_file_pages(name, **options)
     except Exception as error:  # noqa: BLE001 (a failing file is a row, never a lost file)
         return [_empty_row(name, 0, _reason(name, str(error) or type(error).__name__))]
     barcodes = [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, "") for r in results]
     problems = [_empty_row(name, e.page, _reason(name, e.message)) for e in results.page_errors]
     # A page's error before its barcodes (a stable sort keeps each kind's order).
     rows = sorted(problems + barcodes, key=lambda row: (row[1], row[2] != ""))
-    if not barcodes:
+    visited = 1 if options.get("page") else pages
+    if not barcodes and len(results.page_errors) < visited:
         rows.append(_empty_row(name, 0, ""))
     return rows
 

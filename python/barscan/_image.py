@@ -14,7 +14,10 @@ def read_file(path, **options):
     """Every barcode of every page of an image file (a multi-page TIFF, a PDF
     where the build reads PDF), page by page, as Results: a list of Barcode
     whose page_errors name the pages that could not be read. Raises ReadError
-    when no page could be read."""
+    when no page could be read. page=n reads page n only (0, the default:
+    every page); scan_rect=(x, y, width, height) in pixels or
+    scan_rect_percent=(x, y, width, height) in percent of each page reads
+    only inside that rectangle."""
     if not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__)
     return _barscan.read_file(os.fsdecode(path), **options)

@@ -10,6 +10,7 @@
 
 #include "barcode_api.h"
 #include "keyword_options.h"
+#include "scanner.h"
 
 namespace py = pybind11;
 using barcode::Direction;
@@ -214,8 +215,40 @@ PYBIND11_MODULE(_barscan, m) {
             return ToResults(std::move(results));
         },
         py::arg("path"),
-        "Reads every page of an image file. Returns Results: a list of Barcode in page order, with\n"
-        "page_errors naming the pages that could not be read. Raises ReadError when no page could be read.");
+        "Reads every page of an image file (only page n with page=n). Returns Results: a list of Barcode\n"
+        "in page order, with page_errors naming the pages that could not be read. Raises ReadError when no\n"
+        "page could be read.");
+
+    // The page loop without read_file's rule that a file of which no page
+    // could be read is an error: every failed page stays a page error, as
+    // barscan reports them. The page count tells the batches' rows whether
+    // any page was read. For the batches only.
+    m.def(
+        "_read_file_pages",
+        [](const std::string& path, const py::kwargs& keywords) {
+            const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
+            barcode::Results results;
+            int32_t count = 0;
+            {
+                py::gil_scoped_release release;
+                barcode::core::Scanner scanner(options);
+                try {
+                    barcode::core::FilePages pages = barcode::core::FilePages::Open(path, options);
+                    count = pages.count();
+                    results = barcode::core::ReadAllPages(pages, scanner);
+                } catch (const barcode::Error& e) {
+                    // The system's reason alone does not say which file.
+                    if (e.kind() == barcode::Error::Kind::FileNotFound)
+                        throw barcode::Error(e.kind(), path + ": " + e.what());
+                    throw;
+                }
+            }
+            return py::make_tuple(ToResults(std::move(results)), count);
+        },
+        py::arg("path"),
+        "Reads an image file as read_file does and returns (Results, pages in the file); a page that could\n"
+        "not be read is a page error even when no page could. Raises only for a file that cannot be opened\n"
+        "or decoded, or that has fewer pages than the page asked for.");
 
     m.def(
         "read_memory",

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // One table of option keywords, each with the conversion of its value:
-// booleans, whole numbers, sets of names and the scan rectangle.
+// booleans, whole numbers, sets of names and the scan rectangle (in pixels
+// or in percent of the page).
 #include "keyword_options.h"
 
+#include <array>
 #include <functional>
 #include <limits>
 
@@ -45,6 +47,38 @@ int32_t AsInt32(const std::string& name, py::handle value) {
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
         throw py::value_error(name + " is " + std::to_string(v) + ", which is far out of range");
     return static_cast<int32_t>(v);
+}
+
+// A whole number or a float; bool is refused as it is no measure.
+double AsNumber(const std::string& name, py::handle value) {
+    if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
+        WrongType(name, "a number", value);
+    try {
+        return value.cast<double>();
+    } catch (const py::cast_error&) {
+        throw py::value_error(name + " is " + std::string(py::str(value)) + ", which is far out of range");
+    }
+}
+
+// The four items of a rectangle (x, y, width, height), each converted by as.
+template <class Item>
+std::array<Item, 4> AsQuad(const std::string& name, py::handle value, Item (*as)(const std::string&, py::handle)) {
+    if (!py::isinstance<py::sequence>(value) || py::isinstance<py::str>(value) || py::len(value) != 4)
+        WrongType(name, "None or a sequence (x, y, width, height)", value);
+    py::sequence s = py::reinterpret_borrow<py::sequence>(value);
+    return {as(name + " x", s[0]), as(name + " y", s[1]), as(name + " width", s[2]), as(name + " height", s[3])};
+}
+
+// A rectangle option: None leaves it unset.
+template <class Rectangle, class Item>
+void SetRect(std::optional<Rectangle>& field, const std::string& name, py::handle value,
+             Item (*as)(const std::string&, py::handle)) {
+    if (value.is_none()) {
+        field.reset();
+        return;
+    }
+    const std::array<Item, 4> r = AsQuad(name, value, as);
+    field = Rectangle{r[0], r[1], r[2], r[3]};
 }
 
 // Items of a str ("a,b"), or of any iterable of str or enum members.
@@ -135,18 +169,10 @@ const std::vector<Keyword>& Keywords() {
              o.directions = AsSet<Direction>(n, v, DirectionFromName,
                                              "left-to-right, top-to-bottom, right-to-left, bottom-to-top");
          }},
-        {"scan_rect",
-         [](Options& o, const std::string& n, py::handle v) {
-             if (v.is_none()) {
-                 o.scan_rect.reset();
-                 return;
-             }
-             if (!py::isinstance<py::sequence>(v) || py::isinstance<py::str>(v) || py::len(v) != 4)
-                 WrongType(n, "None or a sequence (x, y, width, height)", v);
-             py::sequence s = py::reinterpret_borrow<py::sequence>(v);
-             o.scan_rect = barcode::Rect{AsInt32(n + " x", s[0]), AsInt32(n + " y", s[1]), AsInt32(n + " width", s[2]),
-                                         AsInt32(n + " height", s[3])};
-         }},
+        {"scan_rect", [](Options& o, const std::string& n, py::handle v) { SetRect(o.scan_rect, n, v, AsInt32); }},
+        {"scan_rect_percent",
+         [](Options& o, const std::string& n, py::handle v) { SetRect(o.scan_rect_percent, n, v, AsNumber); }},
+        INT_OPTION(page),
         {"max_pixels", [](Options& o, const std::string& n, py::handle v) { o.max_pixels = AsInt(n, v); }},
         INT_OPTION(pdf_dpi),
     };

@@ -325,6 +325,20 @@ BAD_OPTIONS = [
     ({"max_pixels": -2}, ValueError, "max_pixels"),
     ({"max_pixels": 1000}, barscan.ReadError, "1000"),
     ({"pdf_dpi": 19}, ValueError, "pdf_dpi"),
+    ({"page": -1}, ValueError, "page"),
+    ({"page": 65536}, ValueError, "page"),
+    ({"page": "2"}, TypeError, "page"),
+    ({"page": 2.0}, TypeError, "page"),
+    ({"scan_rect_percent": (0, 0, 0, 50)}, ValueError, "scan_rect_percent width"),
+    ({"scan_rect_percent": (0, 0, 100, 100.5)}, ValueError, "scan_rect_percent height"),
+    ({"scan_rect_percent": (-1, 0, 50, 50)}, ValueError, "scan_rect_percent x"),
+    ({"scan_rect_percent": (0, float("nan"), 50, 50)}, ValueError, "scan_rect_percent y"),
+    ({"scan_rect_percent": (0, 0, 50, 10 ** 400)}, ValueError, "scan_rect_percent height"),
+    ({"scan_rect_percent": (0, 0, 50)}, TypeError, "scan_rect_percent"),
+    ({"scan_rect_percent": "0,0,50,50"}, TypeError, "scan_rect_percent"),
+    ({"scan_rect_percent": (0, "0", 50, 50)}, TypeError, "scan_rect_percent y"),
+    ({"scan_rect_percent": (True, 0, 50, 50)}, TypeError, "scan_rect_percent x"),
+    ({"scan_rect_percent": (0, 0, 50, 50), "scan_rect": (0, 0, 10, 10)}, ValueError, "scan_rect_percent"),
 ]
 
 
@@ -375,6 +389,42 @@ def test_same_results_as_the_command_with_other_options():
              "tb,lr", "--line-jump", "3"]
     ours = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
     assert ours == barscan_csv(paths, extra)
+
+
+# (case, the files, options, barscan's options, (page, text) read)
+PAGES_AND_RECTANGLES = [
+    ("page 2 of 3", lambda tmp: [_write(tmp / "pages.tif", numbered_pages(tmp, 3))], {"page": 2}, ["--page", "2"],
+     [(2, "PAGE-2")]),
+    ("page 1 of a PNG", lambda tmp: [CODE128], {"page": 1}, ["--page", "1"], [(1, "Barscan-128")]),
+    # Rows 20% to 40% of each page cut the bars, so the rectangles differ from a whole read.
+    ("percent rows", lambda tmp: [CODE128, SAMPLES / "multipage.tif"], {"scan_rect_percent": (0, 20, 100, 20)},
+     ["--rect", "0%,20%,100%,20%"], [(1, "Barscan-128"), (1, "PAGE-ONE"), (3, "Page-3")]),
+    ("percent fractions", lambda tmp: [CODE128, SAMPLES / "rotated.png"],
+     {"scan_rect_percent": [5, 25.5, 90.0, 12.25]}, ["--rect", "5%,25.5%,90%,12.25%"], [(1, "Barscan-128")]),
+    # Pages of different shapes: 40% of the width holds the turned symbol but not the wide one.
+    ("percent columns", lambda tmp: [CODE128, SAMPLES / "multipage.tif", SAMPLES / "rotated.png"],
+     {"scan_rect_percent": (0, 0, 40, 100), "page": 0}, ["--rect", "0%,0%,40%,100%"],
+     [(3, "Page-3"), (1, "ROTATED-90")]),
+]
+
+
+def _write(path, content):
+    path.write_bytes(content)
+    return path
+
+
+@pytest.mark.parametrize("case,make,options,extra,read", PAGES_AND_RECTANGLES, ids=[c[0] for c in PAGES_AND_RECTANGLES])
+def test_a_page_and_a_percent_rectangle_read_as_the_command(tmp_path, case, make, options, extra, read):
+    paths = make(tmp_path)
+    ours = [row for p in paths for row in package_rows(p, barscan.read_barcodes(p, **options))]
+    assert ours == barscan_csv(paths, BARSCAN_SYMBOLOGIES + extra)
+    assert [(int(row["page"]), row["text"]) for row in ours] == read
+
+
+def test_a_page_past_the_last_raises():
+    with pytest.raises(barscan.ReadError) as raised:
+        barscan.read_barcodes(SAMPLES / "multipage.tif", page=4)
+    assert "no page 4" in str(raised.value)
 
 
 # ---- threads --------------------------------------------------------------

@@ -85,17 +85,17 @@ def client():
         yield c
 
 
-def barscan_output(files, output_format):
+def barscan_output(files, output_format, extra=()):
     out = subprocess.run([os.environ["BARSCAN_EXE"], "--format", output_format, "--no-progress", *BARSCAN_OPTIONS,
-                          *files], capture_output=True, text=True, timeout=300, check=False)
+                          *extra, *files], capture_output=True, text=True, timeout=300, check=False)
     assert out.returncode in (0, 1, 4), out.stderr  # 1: a file could not be read
     return out.stdout
 
 
-def json_rows(files):
+def json_rows(files, extra=()):
     """barscan --format json's lines as rows of the frame's columns."""
     rows = []
-    for line in map(json.loads, barscan_output(files, "json").splitlines()):
+    for line in map(json.loads, barscan_output(files, "json", extra).splitlines()):
         if "error" in line:
             rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", line["error"]))
         elif "type" in line:
@@ -133,6 +133,29 @@ def test_rows_match_the_command(batch, client):
     assert set(frame[frame["error"] != ""]["file"]) == {str(folder / "broken.png"), str(folder / "damaged.tif")}
     controls = frame[frame["file"].str.contains("controls")]
     assert controls["text"].tolist() == [text for _, text in CONTROLS]
+
+
+@pytest.mark.parametrize("options,extra", [({}, []), ({"page": 2}, ["--page", "2"])], ids=["every page", "page 2"])
+def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, options, extra):
+    symbols = [samples.zint_bitmap(str(tmp_path), "CODE39", "PAGE-%d" % n) for n in (1, 2, 3)]
+    every_page = samples.tiff_bytes([samples.page(samples.PAGE_W, samples.PAGE_H, s) for s in symbols])
+    for n in range(3):
+        every_page = samples.spoil_strips(every_page, n)
+    (tmp_path / "every-page.tif").write_bytes(every_page)
+    # Blank pages with the middle one damaged: pages were read, none with a barcode.
+    blank = samples.spoil_strips(samples.tiff_bytes([samples.blank_page()] * 3), 1)
+    (tmp_path / "blank-pages.tif").write_bytes(blank)
+    files = [str(tmp_path / "every-page.tif"), str(tmp_path / "blank-pages.tif")]
+    frame = barscan.dask.scan_files(files, client=client, **options).compute()
+    rows = [tuple(row) for row in frame.itertuples(index=False)]
+    assert rows == json_rows(files, extra)
+    failed = [2] if options else [1, 2, 3]
+    assert [(row[1], "page %d" % row[1] in row[-1]) for row in rows if row[0] == files[0]] == \
+        [(n, True) for n in failed]
+    assert [row[1] for row in rows if row[0] == files[1]] == ([2] if options else [2, 0])
+    # The one-file read has nothing to give and raises.
+    with pytest.raises(barscan.ReadError):
+        barscan.read_barcodes(files[0], **options)
 
 
 def test_glob_default_client_and_the_command_line(batch, client):

@@ -10,8 +10,9 @@ The frame has barscan's CSV columns (file, page, type, text, x, y, width,
 height, direction) and error, row for row as barscan --format json reports
 each file. A file gives one row per barcode and one row per page that could
 not be read (its page number and error, an empty type), in page order; a
-file without a barcode one more row with an empty type and page 0; a file
-that cannot be read at all one row with page 0 and its error. Rows come in
+file without a barcode one more row with an empty type and page 0, unless
+none of its pages could be read; a file that cannot be opened or decoded at
+all one row with page 0 and its error. Rows come in
 the order of the files. Workers must be able to import barscan and to open
 the paths.
 """
