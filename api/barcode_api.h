@@ -12,7 +12,8 @@
 
 namespace barcode {
 
-// Reads a pixel buffer (page 1). Throws Error: InvalidOption; InvalidImage
+// Reads a pixel buffer (page 1). Throws Error: InvalidOption (also for a
+// page above 1); InvalidImage
 // for null data, width or height below 1 or above 1 << 24, a stride smaller
 // than one row, a dpi outside 1 to 65535, or more pixels than max_pixels;
 // OutOfMemory; ReadFailed.

@@ -25,6 +25,10 @@ Results FileResults(core::FilePages pages, core::Scanner& scanner) {
 }  // namespace
 
 Results ReadBarcodes(const ImageView& image, const Options& options) {
+    if (options.page > 1) {
+        throw Error(Error::Kind::InvalidOption,
+                    "page is " + std::to_string(options.page) + ", but a pixel buffer has one page");
+    }
     try {
         core::Scanner scanner(options);
         core::PageOutcome outcome = scanner.ScanView(image);

@@ -3,6 +3,7 @@
 // (1 rows left to right, 2 columns top to bottom, 4 rows right to left,
 // 8 columns bottom to top).
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "direction_bits.h"
@@ -29,8 +30,10 @@ void Refuse(const std::string& message) { throw Error(Error::Kind::InvalidOption
 
 void Percent(const char* name, double value, bool above0) {
     if (!std::isfinite(value) || value < 0 || value > 100 || (above0 && value <= 0)) {
-        Refuse(std::string(name) + " is " + std::to_string(value) + ", it must be from " + (above0 ? "above 0" : "0") +
-               " to 100 (percent)");
+        std::ostringstream text;
+        text << name << " is " << value << ", it must be " << (above0 ? "above 0" : "at least 0")
+             << " and at most 100 (percent)";
+        Refuse(text.str());
     }
 }
 

@@ -150,7 +150,7 @@ def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, optio
     rows = [tuple(row) for row in frame.itertuples(index=False)]
     assert rows == json_rows(files, extra)
     failed = [2] if options else [1, 2, 3]
-    assert [(row[1], "page %d" % row[1] in row[-1]) for row in rows if row[0] == files[0]] == \
+    assert [(row[1], row[-1].startswith("cannot be decoded")) for row in rows if row[0] == files[0]] == \
         [(n, True) for n in failed]
     assert [row[1] for row in rows if row[0] == files[1]] == ([2] if options else [2, 0])
     # The one-file read has nothing to give and raises.
