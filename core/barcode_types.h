@@ -83,6 +83,13 @@ struct PercentRect {
     double height = 0;
 };
 
+// What a read does with EAN-2 and EAN-5 add-ons after EAN/UPC symbols.
+enum class AddonMode {
+    Ignore,   // not looked for: EAN/UPC texts are the main symbol's
+    Read,     // read where present and appended to the text
+    Require,  // only EAN/UPC symbols with an add-on are reported
+};
+
 // How a read is done. Every value is checked by Validate (and by each read)
 // and a value out of range is an Error, never changed silently. Ranges are
 // given beside each field.
@@ -98,6 +105,7 @@ struct Options {
     bool code39_need_start_stop = true;
     bool code39_full_ascii = true;    // convert full-ASCII Code 39 texts ($M, +A ...) to plain ASCII
     bool allow_duplicates = true;     // equal texts at different places are reported apart
+    AddonMode addon = AddonMode::Read;  // EAN-2/EAN-5 add-ons of EAN/UPC symbols
     int32_t min_length = 4;           // shortest text, 0 to max_length
     int32_t max_length = 99;          // longest text, min_length to 65535
     int32_t line_jump = 9;            // read every n-th line, 1 to 65535
@@ -140,6 +148,12 @@ struct Result {
     int32_t engine_lines = 0;     // the engine's agreeing reads, 0 when it did not find the symbol
     int32_t grey_lines = 0;       // the grey-level reader's agreeing lines, 0 when it did not find it
     uint32_t readers = 0;         // Reader bits of the readers that found it
+    std::string addon;            // the digits of an EAN-2 or EAN-5 add-on read with an EAN/UPC symbol
+                                  // (text and raw then end with them); empty without one
+    std::string identifier;       // the AIM symbology identifier ("]C1", "]E0", ...); empty when not known
+    std::string gs1;              // a GS1 symbol's element string in its human-readable form,
+                                  // "(01)09501101530003(10)AB12"; empty for other symbols, and when
+                                  // the element string is malformed
 };
 
 // A page of a file that could not be read, while the file's other pages were.
