@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // The edge finder: first difference, a local contrast envelope that decays
 // along the line both ways (so it follows the lighting), peaks above a
-// fraction of it, alternation of signs, parabolic sub-sample placement.
+// fraction of it, alternation of signs, parabolic sub-sample placement. The
+// first pass (differences, block maxima, candidate peaks) in vector lanes.
 #include "edges.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace barcode {
 namespace grey {
@@ -23,7 +28,170 @@ constexpr float kMaxShift = 1.5f;
 // Elements on each side of an edge whose extremes set its black and white.
 constexpr size_t kLevelSpan = 4;
 
+constexpr size_t kB = EdgeFinder::kBlock;
+
+size_t Blocks(size_t m) { return (m + kB - 1) / kB; }
+
+// Scalar forms: the reference the vector ones equal.
+size_t DifferencesScalar(const float* s, size_t n, float min_slope, float* p, float* block_max) {
+    const size_t m = n - 1;
+    size_t steep = 0;
+    p[0] = 0.0f;
+    for (size_t i = 0; i < m; ++i) {
+        p[i + 1] = s[i + 1] - s[i];
+        steep += std::fabs(p[i + 1]) >= min_slope ? 1 : 0;
+    }
+    std::fill(p + m + 1, p + EdgePadding(n), 0.0f);
+    std::fill(block_max, block_max + Blocks(m), 0.0f);
+    for (size_t i = 0; i < m; ++i) block_max[i / kB] = std::max(block_max[i / kB], std::fabs(p[i + 1]));
+    return steep;
+}
+
+void PeaksScalar(const float* p, size_t m, const float* envelope, float min_slope, float relative,
+                 std::vector<uint32_t>* out) {
+    for (size_t i = 0; i < m; ++i) {
+        const float d = p[i + 1], a = std::fabs(d);
+        if (a < min_slope || a < relative * envelope[i / kB]) continue;
+        const float before = p[i], after = p[i + 2];
+        const bool peak = d > 0 ? (d >= before && d > after) : (d <= before && d < after);
+        if (peak) out->push_back(static_cast<uint32_t>(i));
+    }
+}
+
+#if defined(__SSE2__)
+// The differences of the samples from i on, four at a time while they last.
+size_t DifferenceLanes(const float* s, size_t m, float* p) {
+    size_t i = 0;
+    for (; i + 4 <= m; i += 4)
+        _mm_storeu_ps(p + i + 1, _mm_sub_ps(_mm_loadu_ps(s + i + 1), _mm_loadu_ps(s + i)));
+    return i;
+}
+
+size_t DifferencesSse2(const float* s, size_t n, float min_slope, float* p, float* block_max) {
+    const size_t m = n - 1;
+    p[0] = 0.0f;
+    for (size_t i = DifferenceLanes(s, m, p); i < m; ++i) p[i + 1] = s[i + 1] - s[i];
+    std::fill(p + m + 1, p + EdgePadding(n), 0.0f);
+    // The zeros past the end are below min_slope and below every maximum.
+    const __m128 sign = _mm_set1_ps(-0.0f), least = _mm_set1_ps(min_slope);
+    size_t steep = 0;
+    for (size_t b = 0; b < Blocks(m); ++b) {
+        const __m128 lo = _mm_andnot_ps(sign, _mm_loadu_ps(p + b * kB + 1));
+        const __m128 hi = _mm_andnot_ps(sign, _mm_loadu_ps(p + b * kB + 5));
+        steep += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(
+            _mm_movemask_ps(_mm_cmpge_ps(lo, least)) | _mm_movemask_ps(_mm_cmpge_ps(hi, least)) << 4)));
+        __m128 x = _mm_max_ps(lo, hi);
+        x = _mm_max_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2)));
+        x = _mm_max_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
+        block_max[b] = _mm_cvtss_f32(x);
+    }
+    return steep;
+}
+
+// Lanes of the peak tests for four differences p[at .. at + 3].
+int PeakMask4(const float* p, size_t at, __m128 least, __m128 rel) {
+    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+    const __m128 d = _mm_loadu_ps(p + at), before = _mm_loadu_ps(p + at - 1), after = _mm_loadu_ps(p + at + 1);
+    const __m128 a = _mm_andnot_ps(sign, d);
+    const __m128 steep = _mm_and_ps(_mm_cmpge_ps(a, least), _mm_cmpge_ps(a, rel));
+    const __m128 rise = _mm_and_ps(_mm_cmpgt_ps(d, zero), _mm_and_ps(_mm_cmpge_ps(d, before), _mm_cmpgt_ps(d, after)));
+    const __m128 fall = _mm_and_ps(_mm_cmple_ps(d, zero), _mm_and_ps(_mm_cmple_ps(d, before), _mm_cmplt_ps(d, after)));
+    return _mm_movemask_ps(_mm_and_ps(steep, _mm_or_ps(rise, fall)));
+}
+
+// Appends 8 b + j for each set bit j of mask.
+void AppendBits(unsigned mask, size_t b, std::vector<uint32_t>* out) {
+    for (; mask != 0; mask &= mask - 1)
+        out->push_back(static_cast<uint32_t>(b * kB + static_cast<size_t>(__builtin_ctz(mask))));
+}
+
+void PeaksSse2(const float* p, size_t m, const float* envelope, float min_slope, float relative,
+               std::vector<uint32_t>* out) {
+    const __m128 least = _mm_set1_ps(min_slope);
+    for (size_t b = 0; b < Blocks(m); ++b) {
+        const __m128 rel = _mm_set1_ps(relative * envelope[b]);
+        const unsigned mask = static_cast<unsigned>(PeakMask4(p, b * kB + 1, least, rel) |
+                                                    PeakMask4(p, b * kB + 5, least, rel) << 4);
+        AppendBits(mask, b, out);
+    }
+}
+
+__attribute__((target("avx2"))) size_t DifferencesAvx2(const float* s, size_t n, float min_slope, float* p,
+                                                        float* block_max) {
+    const size_t m = n - 1;
+    p[0] = 0.0f;
+    size_t i = 0;
+    for (; i + 8 <= m; i += 8)
+        _mm256_storeu_ps(p + i + 1, _mm256_sub_ps(_mm256_loadu_ps(s + i + 1), _mm256_loadu_ps(s + i)));
+    for (; i < m; ++i) p[i + 1] = s[i + 1] - s[i];
+    std::fill(p + m + 1, p + EdgePadding(n), 0.0f);
+    const __m256 sign = _mm256_set1_ps(-0.0f), least = _mm256_set1_ps(min_slope);
+    size_t steep = 0;
+    for (size_t b = 0; b < Blocks(m); ++b) {
+        const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(p + b * kB + 1));
+        steep += static_cast<size_t>(
+            __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(a, least, _CMP_GE_OQ)))));
+        __m128 x = _mm_max_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1));
+        x = _mm_max_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2)));
+        x = _mm_max_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
+        block_max[b] = _mm_cvtss_f32(x);
+    }
+    return steep;
+}
+
+__attribute__((target("avx2"))) void PeaksAvx2(const float* p, size_t m, const float* envelope, float min_slope,
+                                                float relative, std::vector<uint32_t>* out) {
+    const __m256 sign = _mm256_set1_ps(-0.0f), zero = _mm256_setzero_ps(), least = _mm256_set1_ps(min_slope);
+    for (size_t b = 0; b < Blocks(m); ++b) {
+        const float* at = p + b * kB + 1;
+        const __m256 d = _mm256_loadu_ps(at), before = _mm256_loadu_ps(at - 1), after = _mm256_loadu_ps(at + 1);
+        const __m256 a = _mm256_andnot_ps(sign, d);
+        const __m256 steep = _mm256_and_ps(_mm256_cmp_ps(a, least, _CMP_GE_OQ),
+                                           _mm256_cmp_ps(a, _mm256_set1_ps(relative * envelope[b]), _CMP_GE_OQ));
+        const __m256 rise = _mm256_and_ps(_mm256_cmp_ps(d, zero, _CMP_GT_OQ),
+                                          _mm256_and_ps(_mm256_cmp_ps(d, before, _CMP_GE_OQ),
+                                                        _mm256_cmp_ps(d, after, _CMP_GT_OQ)));
+        const __m256 fall = _mm256_and_ps(_mm256_cmp_ps(d, zero, _CMP_LE_OQ),
+                                          _mm256_and_ps(_mm256_cmp_ps(d, before, _CMP_LE_OQ),
+                                                        _mm256_cmp_ps(d, after, _CMP_LT_OQ)));
+        AppendBits(static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(steep, _mm256_or_ps(rise, fall)))), b, out);
+    }
+}
+#endif
+
 }  // namespace
+
+EdgeKernel BestEdgeKernel() {
+#if defined(__SSE2__)
+    static const EdgeKernel best = __builtin_cpu_supports("avx2") ? EdgeKernel::kAvx2 : EdgeKernel::kSse2;
+    return best;
+#else
+    return EdgeKernel::kScalar;
+#endif
+}
+
+size_t EdgePadding(size_t n) { return Blocks(n - 1) * kB + 2; }
+
+size_t Differences(const float* s, size_t n, float min_slope, float* padded, float* block_max, EdgeKernel kernel) {
+#if defined(__SSE2__)
+    // The lanes count the zero padding as flat, which needs a positive least slope.
+    if (min_slope > 0.0f && kernel == EdgeKernel::kAvx2) return DifferencesAvx2(s, n, min_slope, padded, block_max);
+    if (min_slope > 0.0f && kernel == EdgeKernel::kSse2) return DifferencesSse2(s, n, min_slope, padded, block_max);
+#endif
+    (void)kernel;
+    return DifferencesScalar(s, n, min_slope, padded, block_max);
+}
+
+void PeakCandidates(const float* padded, size_t m, const float* envelope, float min_slope, float relative,
+                    EdgeKernel kernel, std::vector<uint32_t>* out) {
+    out->clear();
+#if defined(__SSE2__)
+    if (min_slope > 0.0f && kernel == EdgeKernel::kAvx2) return PeaksAvx2(padded, m, envelope, min_slope, relative, out);
+    if (min_slope > 0.0f && kernel == EdgeKernel::kSse2) return PeaksSse2(padded, m, envelope, min_slope, relative, out);
+#endif
+    (void)kernel;
+    PeaksScalar(padded, m, envelope, min_slope, relative, out);
+}
 
 // Derivative peaks of two close edges push each other apart under blur (a
 // narrow element looks wider); the crossing of the level halfway between the
@@ -92,7 +260,7 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
     for (size_t k = 0; k < count; ++k) edges_[k] = placed_[k];
 }
 
-EdgeFinder::EdgeFinder() : min_slope_(kMinSlope) {}
+EdgeFinder::EdgeFinder() : min_slope_(kMinSlope), kernel_(BestEdgeKernel()) {}
 
 size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edges) {
     out->widths.clear();
@@ -100,21 +268,16 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     edges_.clear();
     strength_.clear();
     if (n < 3) return 0;
-    const size_t m = n - 1;  // differences, d[i] between samples i and i + 1
-    diff_.resize(m);
-    size_t steep = 0;
-    for (size_t i = 0; i < m; ++i) {
-        diff_[i] = s[i + 1] - s[i];
-        steep += std::fabs(diff_[i]) >= min_slope_ ? 1 : 0;
-    }
-    // Every edge needs a difference of its own at least this steep.
-    if (steep < min_edges) return 0;
+    const size_t m = n - 1;  // differences, d[i] between samples i and i + 1, at diff_[i + 1]
+    diff_.resize(EdgePadding(n));
     // The envelope is kept per block of kBlock differences (the block's
     // steepest, decayed from the blocks around it both ways): the same
     // contrast to a few percent, at an eighth of the serial work.
-    const size_t blocks = (m + kBlock - 1) / kBlock;
-    block_max_.assign(blocks, 0.0f);
-    for (size_t i = 0; i < m; ++i) block_max_[i / kBlock] = std::max(block_max_[i / kBlock], std::fabs(diff_[i]));
+    const size_t blocks = Blocks(m);
+    block_max_.resize(blocks);
+    const size_t steep = Differences(s, n, min_slope_, diff_.data(), block_max_.data(), kernel_);
+    // Every edge needs a difference of its own at least this steep.
+    if (steep < min_edges) return 0;
     envelope_.resize(blocks);
     const float decay = std::pow(kDecay, static_cast<float>(kBlock));
     float env = 0.0f;
@@ -129,14 +292,12 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     }
 
     // Peaks of alternating sign; of two of one sign in a row the stronger.
-    for (size_t i = 0; i < m; ++i) {
-        const float d = diff_[i];
+    // At the line's ends the missing neighbour counts as flat (the padding).
+    PeakCandidates(diff_.data(), m, envelope_.data(), min_slope_, kRelative, kernel_, &candidates_);
+    for (const uint32_t i : candidates_) {
+        const float d = diff_[i + 1];
         const float a = std::fabs(d);
-        if (a < min_slope_ || a < kRelative * envelope_[i / kBlock]) continue;
-        // At the line's ends the missing neighbour counts as flat.
-        const float before = i > 0 ? diff_[i - 1] : 0.0f, after = i + 1 < m ? diff_[i + 1] : 0.0f;
-        const bool peak = d > 0 ? (d >= before && d > after) : (d <= before && d < after);
-        if (!peak) continue;
+        const float before = diff_[i], after = diff_[i + 2];
         // Parabola through the three differences; its vertex is the edge.
         const float den = before - 2.0f * d + after;
         float offset = den != 0.0f ? 0.5f * (before - after) / den : 0.0f;

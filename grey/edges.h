@@ -6,6 +6,7 @@
 #define BARCODE_GREY_EDGES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "decoders/element_line.h"
@@ -20,6 +21,25 @@ struct Elements {
     std::vector<float> starts;
     ElementLine View() const { return ElementLine{widths.data(), widths.size()}; }
 };
+
+// The edge pass's instruction sets: the vector ones give exactly the scalar
+// results (the same operations on the same floats, lane by lane).
+enum class EdgeKernel { kScalar, kSse2, kAvx2 };
+// The widest the processor runs (checked once).
+EdgeKernel BestEdgeKernel();
+
+// The first, cheap pass, lane-parallel. The differences d[i] = s[i + 1] -
+// s[i] of n samples (n >= 2) go to padded[i + 1], with padded[0] = 0 and
+// zeros after them to the block's end and one more (padded holds
+// EdgePadding(n) values), the steepest |d| of each block of 8 to block_max;
+// returns how many |d| reach min_slope (> 0).
+size_t EdgePadding(size_t n);
+size_t Differences(const float* s, size_t n, float min_slope, float* padded, float* block_max, EdgeKernel kernel);
+// The i (ascending) whose d[i] is a peak of its sign (>= the one before,
+// > the one after; the opposite for a fall) at least min_slope and
+// relative * envelope[i / 8] steep: the candidate edges.
+void PeakCandidates(const float* padded, size_t m, const float* envelope, float min_slope, float relative,
+                    EdgeKernel kernel, std::vector<uint32_t>* out);
 
 // The least slope of an edge by default, in grey levels per sample: paper
 // grain and sensor noise on a blank area stay below it.
@@ -40,11 +60,15 @@ public:
     // The least slope of an edge in grey levels per sample (5 unless set):
     // raised on noisy pictures, so that noise gives no edges.
     void set_min_slope(float slope) { min_slope_ = slope; }
+    // The instruction set of the first pass (the best there is unless set).
+    void set_kernel(EdgeKernel kernel) { kernel_ = kernel; }
 
 private:
     void PlaceAtMidLevel(const float* samples, size_t n);
 
     float min_slope_;
+    EdgeKernel kernel_;
+    std::vector<uint32_t> candidates_;
     std::vector<float> placed_;
     std::vector<float> lows_;
     std::vector<float> highs_;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The edge finder on synthetic lines with known edge positions: sharp and
 // blurred ramps placed between samples, lighting that falls along the line,
-// and lines that must give no edges at all.
+// and lines that must give no edges at all; the vector edge passes against
+// the scalar one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 namespace {
 
 using barcode::grey::EdgeFinder;
+using barcode::grey::EdgeKernel;
 using barcode::grey::Elements;
 
 // Samples of a line of bars (dark between edges[0] and edges[1], [2] and [3],
@@ -92,6 +94,65 @@ TEST(GreyEdges, FlatAndNoisyLinesGiveNoEdges) {
     EXPECT_EQ(finder.Find(grain.data(), grain.size(), &elements), 0u);
     // Too short for a difference.
     EXPECT_EQ(finder.Find(flat.data(), 2, &elements), 0u);
+}
+
+// Every kernel the processor runs gives the scalar pass's differences,
+// block maxima, candidates and edges to the bit, on lines of lengths around
+// the block and vector widths (the tails) and longer: bars with noise,
+// plateaus of equal differences (ties of the peak test), and integer levels.
+TEST(GreyEdges, VectorPassesEqualTheScalarOne) {
+    std::vector<EdgeKernel> kernels;
+#if defined(__SSE2__)
+    kernels.push_back(EdgeKernel::kSse2);
+    if (barcode::grey::BestEdgeKernel() == EdgeKernel::kAvx2) kernels.push_back(EdgeKernel::kAvx2);
+#endif
+    if (kernels.empty()) GTEST_SKIP() << "no vector kernel on this processor";
+    const int lengths[] = {2, 3, 4, 5, 7, 8, 9, 10, 11, 15, 16, 17, 18, 23, 24, 25, 31, 32, 33, 41, 100, 257};
+    uint32_t state = 11;
+    auto noise = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 24) / 255.0f;
+    };
+    for (const int n : lengths) {
+        for (int pattern = 0; pattern < 3; ++pattern) {
+            std::vector<float> s(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const float bar = (i / (2 + i % 3)) % 2 == 0 ? 200.0f : 40.0f;
+                if (pattern == 0) s[i] = bar + 30.0f * noise();              // blurred-looking bars
+                if (pattern == 1) s[i] = static_cast<float>((i / 3) * 7 % 256);  // equal steps: ties
+                if (pattern == 2) s[i] = std::round(bar * (0.5f + noise()));  // integer levels
+            }
+            const size_t m = static_cast<size_t>(n) - 1, blocks = (m + EdgeFinder::kBlock - 1) / EdgeFinder::kBlock;
+            const size_t padding = barcode::grey::EdgePadding(static_cast<size_t>(n));
+            std::vector<float> want_p(padding, -1.0f), want_max(blocks), envelope(blocks);
+            const size_t want_steep = barcode::grey::Differences(s.data(), s.size(), 5.0f, want_p.data(),
+                                                                 want_max.data(), EdgeKernel::kScalar);
+            for (size_t b = 0; b < blocks; ++b) envelope[b] = want_max[b] * (b % 2 == 0 ? 1.0f : 2.5f);
+            std::vector<uint32_t> want_peaks, peaks;
+            barcode::grey::PeakCandidates(want_p.data(), m, envelope.data(), 5.0f, 0.2f, EdgeKernel::kScalar,
+                                          &want_peaks);
+            EdgeFinder scalar;
+            scalar.set_kernel(EdgeKernel::kScalar);
+            Elements want_elements, elements;
+            const size_t want_edges = scalar.Find(s.data(), s.size(), &want_elements);
+            for (const EdgeKernel kernel : kernels) {
+                SCOPED_TRACE(testing::Message() << "n " << n << " pattern " << pattern << " kernel "
+                                                << static_cast<int>(kernel));
+                std::vector<float> p(padding, -1.0f), block_max(blocks);
+                EXPECT_EQ(barcode::grey::Differences(s.data(), s.size(), 5.0f, p.data(), block_max.data(), kernel),
+                          want_steep);
+                EXPECT_EQ(p, want_p);
+                EXPECT_EQ(block_max, want_max);
+                barcode::grey::PeakCandidates(p.data(), m, envelope.data(), 5.0f, 0.2f, kernel, &peaks);
+                EXPECT_EQ(peaks, want_peaks);
+                EdgeFinder finder;
+                finder.set_kernel(kernel);
+                EXPECT_EQ(finder.Find(s.data(), s.size(), &elements), want_edges);
+                EXPECT_EQ(elements.widths, want_elements.widths);
+                EXPECT_EQ(elements.starts, want_elements.starts);
+            }
+        }
+    }
 }
 
 }  // namespace
