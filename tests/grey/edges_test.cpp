@@ -114,13 +114,14 @@ TEST(GreyEdges, VectorPassesEqualTheScalarOne) {
         return static_cast<float>(state >> 24) / 255.0f;
     };
     for (const int n : lengths) {
-        for (int pattern = 0; pattern < 3; ++pattern) {
+        for (int pattern = 0; pattern < 4; ++pattern) {
             std::vector<float> s(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
                 const float bar = (i / (2 + i % 3)) % 2 == 0 ? 200.0f : 40.0f;
                 if (pattern == 0) s[i] = bar + 30.0f * noise();              // blurred-looking bars
                 if (pattern == 1) s[i] = static_cast<float>((i / 3) * 7 % 256);  // equal steps: ties
                 if (pattern == 2) s[i] = std::round(bar * (0.5f + noise()));  // integer levels
+                if (pattern == 3) s[i] = 10.0f * static_cast<float>(std::abs(i % 14 - 7));  // ramps: ties both ways
             }
             const size_t m = static_cast<size_t>(n) - 1, blocks = (m + EdgeFinder::kBlock - 1) / EdgeFinder::kBlock;
             const size_t padding = barcode::grey::EdgePadding(static_cast<size_t>(n));
