@@ -4,8 +4,9 @@
 //
 // 1. Unchecked short symbologies (Codabar, both 2 of 5, Code 39 of at most
 //    kShortCode39 characters) read by the engine alone need kMinEngineLines
-//    agreeing lines and, on both sides, a quiet zone of kMinQuiet mean
-//    element widths or one that reaches the picture's edge. A result the
+//    agreeing lines over at least kMinAspect of the symbol's length and, on
+//    both sides, a quiet zone of kMinQuiet mean element widths or one that
+//    reaches the picture's edge. A result the
 //    grey-level reader confirmed passes: it tests quiet zones itself.
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
@@ -39,6 +40,10 @@ constexpr float kMinQuiet = 5.0f;
 // The engine confirms a text on two lines (its least occurrence); one more
 // line is asked for where no check character stands behind a read.
 constexpr int32_t kMinEngineLines = 3;
+// The engine's lines of true reads spanned 0.13 of the symbol's length
+// or more (standards ask for bars 0.15 of it tall); fragments in stripes
+// often lie on a few neighbouring lines, 0.01 to 0.09 of their length.
+constexpr float kMinAspect = 0.1f;
 // Code 39 texts up to this length are short enough to appear in noise.
 constexpr size_t kShortCode39 = 6;
 // A symbol is longer than another when its span along the reading axis is
@@ -84,6 +89,7 @@ Span Across(const Result& r) {
 // Rule 1.
 bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     if (r.engine_lines < kMinEngineLines) return false;
+    if (static_cast<float>(Across(r).length()) < kMinAspect * static_cast<float>(Along(r).length())) return false;
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
     return (p.quiet_before >= kMinQuiet || p.cut_before) && (p.quiet_after >= kMinQuiet || p.cut_after);
 }
