@@ -192,7 +192,9 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
             ->group(reading);
     CLI::Option* tryHarderOption =
         Flag(app, "--try-harder,!--no-try-harder", o.try_harder,
-             "Also read the page with the grey-level reader and merge its results (its text wins)")
+             "Also read the page with the grey-level reader, merge its results (its text wins) and drop "
+             "fragments and unconfirmed short reads; --no-try-harder gives the engine's results as they are, "
+             "false reads included")
             ->group(reading);
     Flag(app, "--despeckle,!--no-despeckle", o.despeckle, "With --noise-reduction, also fill short white gaps")
         ->group(reading);
@@ -220,7 +222,8 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
                      "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand, --no-full-ascii; "
-                     "any of these options given after it still applies")
+                     "any of these options given after it still applies; like the reader class, it reports the "
+                     "engine's results unchecked, false reads included")
             ->group(reading);
     app.add_option("--max-pixels", o.max_pixels, "Refuse a page of more pixels than N (0 = no limit)")
         ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))

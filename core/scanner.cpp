@@ -14,6 +14,8 @@
 #include "bitmap_input.h"
 #include "engine_pass.h"
 #include "grey_pass.h"
+#include "exact_text.h"
+#include "guards.h"
 #include "merge.h"
 #include "symbology/code39_full_ascii.h"
 #include "text_forms.h"
@@ -33,6 +35,33 @@ Error OutOfMemory(const std::string& what = "out of memory") { return Error(Erro
 std::string PageReason(const std::string& message, int32_t page) {
     const std::string prefix = "page " + std::to_string(page) + " ";
     return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
+}
+
+// The grey-level pass where it is needed, the merge, the exact texts of
+// engine Code 128 symbols and the guards against false reads.
+std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const std::optional<EngineRect>& rect,
+                                 std::vector<Result> engine) {
+    // Stopping at the first result, the grey-level pass is needed only when
+    // the engine's results do not pass the guards by themselves.
+    bool greyPass = options.multiple || engine.empty();
+    if (!greyPass) {
+        std::vector<Result> alone = engine;
+        const grey::Plane plane = input.Grey();
+        for (Result& r : alone) {
+            if (MayBeLossyCode128(r)) ReadExactText(plane, options, &r);
+        }
+        alone = GuardResults(std::move(alone), plane);
+        if (alone.size() == engine.size()) return alone;
+        greyPass = true;
+    }
+    std::vector<Result> grey;
+    ReadWithGreyLevels(input, options, rect, &grey);
+    std::vector<Result> merged = MergeReads(std::move(engine), std::move(grey), options.allow_duplicates);
+    const grey::Plane plane = input.Grey();
+    for (Result& r : merged) {
+        if (MayBeLossyCode128(r)) ReadExactText(plane, options, &r);
+    }
+    return GuardResults(std::move(merged), plane);
 }
 
 }  // namespace
@@ -81,14 +110,12 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
     }
 
     std::vector<Result> merged;
-    if (options_.try_harder && (options_.multiple || engine.empty())) {
-        std::vector<Result> grey;
+    if (options_.try_harder) {
         try {
-            ReadWithGreyLevels(input, options_, rect, &grey);
-            merged = MergeReads(std::move(engine), std::move(grey), options_.allow_duplicates);
+            merged = ReadAndGuard(options_, input, rect, std::move(engine));
         } catch (const std::bad_alloc&) {
-            // The engine's results stay; the page says what was not read.
-            merged = std::move(engine);
+            // The page says what was not read; nothing unchecked is reported.
+            merged.clear();
             outcome.error = OutOfMemory("grey-level pass: out of memory");
         }
         // A page one reader read is no failure of the other.

@@ -7,6 +7,8 @@ import os
 from dataclasses import dataclass, field
 
 SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE")
+# EAN-13 and UPC-A with an add-on, expected as the main digits followed by the add-on's.
+ADDON_SYMBOLOGIES = {"EAN13_ADDON": "EAN13", "UPCA_ADDON": "UPCA"}
 
 # The UPC/EAN types that may stand for one another: a UPC-A read as an EAN-13
 # with a leading 0, a UPC-E reported in its expanded form, and so on.
@@ -21,6 +23,12 @@ class Symbol:
     symbology: str
     expected: str
     forms: frozenset
+    # False for a symbol of a kind barscan does not read (more-dev's DataBar,
+    # Code 93 ...): a read of it is no false read, but it is not counted.
+    counted: bool = True
+    # Texts that are on the page without being the symbol (an add-on
+    # symbol's main digits alone): neither found nor false.
+    partial: frozenset = frozenset()
 
 
 @dataclass
@@ -85,15 +93,21 @@ def accepted_forms(symbology, expected):
     return {expected}
 
 
+# What barscan reads: the symbologies counted unless told otherwise.
+COUNTED = frozenset(SYMBOLOGIES) | frozenset(ADDON_SYMBOLOGIES)
+
+
 def type_compatible(expected_symbology, read_type):
     """Whether a read of read_type may count for a symbol of expected_symbology."""
+    expected_symbology = ADDON_SYMBOLOGIES.get(expected_symbology, expected_symbology)
     if expected_symbology in UPC_EAN_FAMILY:
         return read_type in UPC_EAN_FAMILY
     return read_type == expected_symbology
 
 
-def load(folder, path=None):
-    """Pages of the manifest (folder/manifest.tsv unless path is given), in file order."""
+def load(folder, path=None, counted=COUNTED):
+    """Pages of the manifest (folder/manifest.tsv unless path is given), in file order.
+    Symbols of symbologies outside counted are kept (reading them is no false read) but not counted."""
     path = path or os.path.join(folder, "manifest.tsv")
     pages = {}
     with open(path, newline="", encoding="utf-8") as f:
@@ -102,17 +116,37 @@ def load(folder, path=None):
             symbology = row["symbology"]
             if symbology == "NONE":
                 continue
-            if symbology not in SYMBOLOGIES:
-                raise ValueError(f"{path}: unknown symbology {symbology!r} for {row['file']}")
-            page.symbols.append(Symbol(symbology, row["expected"], frozenset(accepted_forms(symbology, row["expected"]))))
+            page.symbols.append(_symbol(symbology, row["expected"], counted))
     return list(pages.values())
+
+
+def _symbol(symbology, expected, counted):
+    if symbology in SYMBOLOGIES:
+        return Symbol(symbology, expected, frozenset(accepted_forms(symbology, expected)), symbology in counted)
+    if symbology in ADDON_SYMBOLOGIES:
+        # The main symbol in its EAN-13 form (13 digits), then the add-on's 2 or 5.
+        body, addon = expected[:13], expected[13:]
+        mains = accepted_forms("EAN13", body)
+        if body.startswith("0"):
+            mains |= accepted_forms("UPCA", body[1:])
+        return Symbol(symbology, expected, frozenset(m + addon for m in mains), symbology in counted,
+                      frozenset(mains))
+    # Kinds read by no symbology above: the text as given, with and without
+    # the GS characters of an element string.
+    return Symbol(symbology, expected, frozenset({expected, expected.replace("\x1d", "")}), False)
 
 
 def match(page, read_type, text, taken):
     """Index of the expected symbol of page that the read (read_type, text) is, or None.
     Symbols already in taken are tried last, so that two reads of two equal symbols count twice."""
-    candidates = [i for i, s in enumerate(page.symbols) if text in s.forms and type_compatible(s.symbology, read_type)]
+    candidates = [i for i, s in enumerate(page.symbols)
+                  if text in s.forms and (not s.counted or type_compatible(s.symbology, read_type))]
     if not candidates:
         return None
     fresh = [i for i in candidates if i not in taken]
     return (fresh or candidates)[0]
+
+
+def on_page(page, text):
+    """Whether text is part of a symbol on the page without being one (an add-on symbol's main digits)."""
+    return any(text in s.partial for s in page.symbols)

@@ -17,7 +17,9 @@ TYPE_NAMES = {
     "barscan": {"CODE25": "ITF"},
     "zxing": {"Codabar": "CODABAR", "Code39": "CODE39", "Code93": "CODE93", "Code128": "CODE128",
               "EAN-8": "EAN8", "EAN-13": "EAN13", "ITF": "ITF", "UPC-A": "UPCA", "UPC-E": "UPCE",
-              "DataBar": "DATABAR", "DataBarExpanded": "DATABAR-EXP"},
+              "DataBar": "DATABAR", "DataBarExpanded": "DATABAR-EXP",
+              # The newest zxing-cpp's symbology names (its formats name variants: Code 32 ...).
+              "Code 39": "CODE39", "Code 93": "CODE93", "Code 128": "CODE128"},
     "zbar": {"Codabar": "CODABAR", "CODE-39": "CODE39", "CODE-93": "CODE93", "CODE-128": "CODE128",
              "EAN-8": "EAN8", "EAN-13": "EAN13", "I2/5": "ITF", "UPC-A": "UPCA", "UPC-E": "UPCE",
              "DataBar": "DATABAR", "DataBar-Exp": "DATABAR-EXP"},
@@ -74,6 +76,10 @@ def _parse_zxing(stdout, returncode):
             kind = value
             reads.append((kind, text))
             text = None
+        elif key == "Symbology" and reads and reads[-1][0] not in TYPE_NAMES["zxing"]:
+            # The newest zxing-cpp names a variant as its format (Code 32,
+            # Code 39 Extended) and the symbology on the next line.
+            reads[-1] = (value, reads[-1][1])
     error = None if returncode == 0 else f"exit status {returncode}"
     return reads, error
 
@@ -91,7 +97,7 @@ def _parse_zbar(stdout, returncode):
 
 def kind_of(program):
     base = os.path.basename(program)
-    if "ZXingReader" in base:
+    if "ZXingReader" in base or "zxing-reader" in base:
         return "zxing"
     if "zbarimg" in base:
         return "zbar"
@@ -111,6 +117,15 @@ def installed(reader):
     return shutil.which(reader.argv[0]) is not None or os.access(reader.argv[0], os.X_OK)
 
 
+# The newest zxing-cpp, where it is installed beside its libraries.
+NEWEST_ZXING = "/opt/zxing-cpp/bin/zxing-reader"
+
+
 def peers():
-    """The peers as the corpus figures ran them (zxing-cpp without downscaling)."""
-    return [Reader("zxing-cpp", "zxing", ["ZXingReader", "-noscale"]), Reader("zbar", "zbar", ["zbarimg"])]
+    """The peers: the newest zxing-cpp with its defaults where installed (else ZXingReader
+    without downscaling, as the corpus figures ran it), and ZBar."""
+    if os.access(NEWEST_ZXING, os.X_OK):
+        zxing = Reader("zxing-cpp", "zxing", [NEWEST_ZXING])
+    else:
+        zxing = Reader("zxing-cpp", "zxing", ["ZXingReader", "-noscale"])
+    return [zxing, Reader("zbar", "zbar", ["zbarimg"])]

@@ -25,8 +25,17 @@ class Outcome:
 
     def add(self, page, reads, error, wall, cpu):
         result = FileResult(error=error)
+        uncounted = any(not s.counted for s in page.symbols)
         for kind, text in reads:
+            # On a page of a kind barscan does not read, only reads of the
+            # kinds it does read count.
+            if uncounted and kind not in manifest.SYMBOLOGIES:
+                continue
             i = manifest.match(page, kind, text, result.found)
+            if i is not None and not page.symbols[i].counted:
+                continue
+            if i is None and manifest.on_page(page, text):
+                continue
             if i is None:
                 result.false.append((kind, text))
             else:
@@ -40,8 +49,8 @@ class Outcome:
         found = symbols = false = errors = 0
         for p in pages:
             r = self.files[p.file]
-            found += len(r.found)
-            symbols += len(p.symbols)
+            found += sum(1 for i in r.found if p.symbols[i].counted)
+            symbols += sum(1 for s in p.symbols if s.counted)
             false += len(r.false)
             errors += r.error is not None
         return found, symbols, false, errors
@@ -80,9 +89,10 @@ def _summary(pages, outcomes, names):
         found, symbols, false, errors = o.tally(pages)
         flagged = sum(1 for p in empty if o.files[p.file].false)
         share = f"{100.0 * found / symbols:.1f} %" if symbols else "-"
-        rows.append([n, f"{found}/{symbols}", share, false, f"{flagged}/{len(empty)}", errors,
+        per100 = f"{100.0 * false / symbols:.2f}" if symbols else "-"
+        rows.append([n, f"{found}/{symbols}", share, false, per100, f"{flagged}/{len(empty)}", errors,
                      f"{o.wall:.1f}", f"{o.cpu:.1f}", f"{1000.0 * o.wall / max(1, len(pages)):.0f}"])
-    header = ["reader", "found/symbols", "found", "false reads", "no-barcode files with a read",
+    header = ["reader", "found/symbols", "found", "false reads", "false per 100 symbols", "no-barcode files with a read",
               "errors", "wall s", "cpu s", "ms/file"]
     return _table(header, rows)
 
@@ -94,7 +104,7 @@ def misses(pages, outcomes, names):
         lines = []
         for p in pages:
             r = outcomes[n].files[p.file]
-            missed = [s.expected for i, s in enumerate(p.symbols) if i not in r.found]
+            missed = [s.expected for i, s in enumerate(p.symbols) if i not in r.found and s.counted]
             if not missed and not r.false and r.error is None:
                 continue
             what = []

@@ -85,6 +85,7 @@ OneBitImage RenderZint(const ZintSymbol& symbol, std::string* error) {
     if (symbol.option_1 >= 0) sym->option_1 = symbol.option_1;
     sym->option_2 = symbol.option_2;
     sym->option_3 = symbol.option_3;
+    sym->output_options |= symbol.output_options;
     const int rc = ZBarcode_Encode_and_Buffer(sym, reinterpret_cast<const unsigned char*>(symbol.data.data()),
                                               static_cast<int>(symbol.data.size()), 0);
     if (rc >= ZINT_ERROR) {

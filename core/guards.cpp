@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: Apache-2.0
+// The checks against false reads, all in one place. A page's merged results
+// are kept unless a rule below drops them:
+//
+// 1. Unchecked short symbologies (Codabar, both 2 of 5, Code 39 of at most
+//    kShortCode39 characters) read by the engine alone need kMinEngineLines
+//    agreeing lines over at least kMinAspect of the symbol's length and, on
+//    both sides, a quiet zone of kMinQuiet mean element widths or one that
+//    reaches the picture's edge. A result the
+//    grey-level reader confirmed passes: it tests quiet zones itself.
+// 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
+//    is dropped: one pair of lines passes a check digit by chance one time
+//    in ten.
+// 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
+//    unchecked short symbol inside or beside the bars of any longer symbol
+//    read along the same axis (bars of one symbol on both sides of its
+//    printed text), is a fragment of it and is dropped.
+// 4. A Code 128 the engine alone read that starts with a space is known to
+//    have lost a leading FNC1, FNC3 or control character; it is dropped
+//    (the scanner first tries to read its exact text, see exact_text.h).
+//    Spaces inside a text are kept: a space is a common data character.
+#include "guards.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "symbol_profile.h"
+
+namespace barcode {
+namespace core {
+
+namespace {
+
+// Engine results of Codabar and 2 of 5 found in mesh, halftone and stripe
+// patterns had quiet zones of at most 4.0 mean element widths on their
+// narrower side; true engine-only reads in photos and the degraded set had
+// 11.5 or more, or reached the picture's edge. The standards ask for 10
+// narrow elements, about 6.5 mean element widths.
+constexpr float kMinQuiet = 5.0f;
+// The engine confirms a text on two lines (its least occurrence); one more
+// line is asked for where no check character stands behind a read.
+constexpr int32_t kMinEngineLines = 3;
+// The engine's lines of true reads spanned 0.13 of the symbol's length
+// or more (standards ask for bars 0.15 of it tall); fragments in stripes
+// often lie on a few neighbouring lines, 0.01 to 0.09 of their length.
+constexpr float kMinAspect = 0.1f;
+// Code 39 texts up to this length are short enough to appear in noise.
+constexpr size_t kShortCode39 = 6;
+// A symbol is longer than another when its span along the reading axis is
+// this much longer; a span within this share of the other's ends counts as
+// inside it.
+constexpr float kLonger = 1.1f;
+constexpr float kSpanSlack = 0.05f;
+
+bool EngineOnly(const Result& r) { return r.readers == kEngine; }
+
+bool Unchecked(const Result& r) {
+    switch (r.symbology) {
+        case Symbology::Codabar:
+        case Symbology::Code25:
+        case Symbology::Code25NI: return true;
+        case Symbology::Code39: return r.raw.size() <= kShortCode39;
+        default: return false;
+    }
+}
+
+bool UpcEan(Symbology s) {
+    return s == Symbology::EAN13 || s == Symbology::UPCA || s == Symbology::EAN8 || s == Symbology::UPCE;
+}
+
+bool AlongRows(Direction d) { return d == Direction::LeftToRight || d == Direction::RightToLeft; }
+
+struct Span {
+    int64_t first = 0;
+    int64_t last = 0;
+    int64_t length() const { return last - first; }
+};
+
+Span Along(const Result& r) {
+    return AlongRows(r.direction) ? Span{r.rect.x, int64_t{r.rect.x} + r.rect.width}
+                                  : Span{r.rect.y, int64_t{r.rect.y} + r.rect.height};
+}
+
+Span Across(const Result& r) {
+    return AlongRows(r.direction) ? Span{r.rect.y, int64_t{r.rect.y} + r.rect.height}
+                                  : Span{r.rect.x, int64_t{r.rect.x} + r.rect.width};
+}
+
+// Rule 1.
+bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
+    if (r.engine_lines < kMinEngineLines) return false;
+    if (static_cast<float>(Across(r).length()) < kMinAspect * static_cast<float>(Along(r).length())) return false;
+    const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    return (p.quiet_before >= kMinQuiet || p.cut_before) && (p.quiet_after >= kMinQuiet || p.cut_after);
+}
+
+// Rule 3: whether a lies in the bars of the longer symbol b.
+bool InsideOf(const Result& a, const Result& b) {
+    if (&a == &b || AlongRows(a.direction) != AlongRows(b.direction)) return false;
+    if (a.type == b.type && a.raw == b.raw) return false;
+    const bool family = (a.symbology == Symbology::UPCE || a.symbology == Symbology::EAN8) && UpcEan(b.symbology);
+    if (!family && !Unchecked(a)) return false;
+    const Span sa = Along(a), sb = Along(b);
+    if (static_cast<float>(sb.length()) < kLonger * static_cast<float>(sa.length())) return false;
+    const auto slack = static_cast<int64_t>(kSpanSlack * static_cast<float>(sb.length()));
+    if (sa.first < sb.first - slack || sa.last > sb.last + slack) return false;
+    // Across: overlapping, or for an unchecked symbol within the longer
+    // one's own height of it.
+    const Span ca = Across(a), cb = Across(b);
+    const int64_t reach = family ? 0 : std::max<int64_t>(cb.length(), 1);
+    return ca.first <= cb.last + reach && cb.first <= ca.last + reach;
+}
+
+}  // namespace
+
+bool MayBeLossyCode128(const Result& r) {
+    return EngineOnly(r) && r.symbology == Symbology::Code128 && r.raw.find(' ') != std::string::npos;
+}
+
+std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane& plane) {
+    std::vector<bool> drop(results.size(), false);
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Result& r = results[i];
+        if (EngineOnly(r) && Unchecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
+        if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
+        if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
+        for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);
+    }
+    std::vector<Result> kept;
+    kept.reserve(results.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (!drop[i]) kept.push_back(std::move(results[i]));
+    }
+    return kept;
+}
+
+}  // namespace core
+}  // namespace barcode

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: Apache-2.0
+// Tests of the guards against false reads: engine fragments on pages
+// without a barcode, symbols inside the bars of longer ones, EAN/UPC on one
+// pair of lines, and the exact text of Code 128 with function characters.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "grey_image.h"
+#include "guards.h"
+#include "scanner.h"
+#include "test_image.h"
+#include "zint.h"
+
+namespace {
+
+using barcode::Direction;
+using barcode::Options;
+using barcode::Rect;
+using barcode::Result;
+using barcode::Symbology;
+using testsupport::GreyImage;
+
+barcode::ImageView ViewOf(const GreyImage& image) {
+    barcode::ImageView view;
+    view.data = image.pixels.data();
+    view.width = image.width;
+    view.height = image.height;
+    view.stride = image.width;
+    view.format = barcode::PixelFormat::Grey8;
+    view.dpi = 300;
+    return view;
+}
+
+std::vector<Result> Scan(const GreyImage& image, bool try_harder) {
+    Options options;
+    options.try_harder = try_harder;
+    barcode::core::Scanner scanner(options);
+    return scanner.ScanView(ViewOf(image)).barcodes;
+}
+
+// Patterns without a barcode in which the engine finds short Codabar texts:
+// a fence of bars of random widths and heights, and a wire mesh of two
+// families of slanted lines, both slightly blurred as a camera sees them.
+GreyImage Pattern(uint32_t seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    GreyImage image(800, 600, 230);
+    auto dark = [&image](int x, int y, uint8_t level) {
+        if (x >= 0 && x < image.width && y >= 0 && y < image.height) image.at(x, y) = level;
+    };
+    if (seed % 2 == 0) {
+        static const int kWidths[] = {2, 3, 4, 6, 8, 9, 12};
+        for (int x = 0; x < image.width;) {
+            const int w = kWidths[uniform(0, 6)], gap = kWidths[uniform(0, 6)];
+            const int top = uniform(0, 200), bottom = uniform(300, image.height - 1);
+            for (int y = top; y <= bottom; ++y)
+                for (int i = x; i <= x + w; ++i) dark(i, y, 25);
+            x += w + gap;
+        }
+    } else {
+        const int pitch = uniform(6, 20), thick = uniform(1, 4);
+        for (int k = -50; k * pitch < image.width; ++k) {
+            const int at = k * pitch;
+            const double down = uniform(-30, 30), across = uniform(-30, 30);
+            for (int y = 0; y < image.height; ++y)
+                for (int t = 0; t < thick; ++t) dark(at + static_cast<int>(down * y / image.height) + t, y, 30);
+            for (int x = 0; x < image.width; ++x)
+                for (int t = 0; t < thick; ++t) dark(x, at + static_cast<int>(across * x / image.width) + t, 30);
+        }
+    }
+    return testsupport::Blurred(image, 0.8);
+}
+
+TEST(Guards, PagesWithoutABarcodeGiveNothingThoughTheEngineAloneFindsFragments) {
+    int engineFragments = 0;
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+        const GreyImage page = Pattern(seed);
+        engineFragments += static_cast<int>(Scan(page, false).size());
+        const std::vector<Result> guarded = Scan(page, true);
+        EXPECT_TRUE(guarded.empty()) << "seed " << seed << ": " << guarded[0].type << " " << guarded[0].raw;
+    }
+    // The engine's own results stay what they were: the patterns hold what
+    // it takes for symbols, which the guards drop.
+    EXPECT_GT(engineFragments, 0);
+}
+
+GreyImage Symbol(int symbology, const std::string& data, int input_mode, int output_options, int quiet_px) {
+    testsupport::ZintSymbol s;
+    s.symbology = symbology;
+    s.data = data;
+    s.module_px = 3;
+    s.quiet_px = quiet_px;
+    s.input_mode = input_mode;
+    s.output_options = output_options;
+    std::string error;
+    const testsupport::OneBitImage image = testsupport::RenderZint(s, &error);
+    EXPECT_GT(image.width(), 0) << error;
+    return testsupport::ToGrey(image);
+}
+
+TEST(Guards, Code128WithFunctionCharactersGetsItsExactText) {
+    struct Case {
+        const char* name;
+        GreyImage image;
+        std::string exact;
+    };
+    // Without a quiet zone only the engine reads them; it writes the FNC3
+    // of reader initialisation and GS1-128's FNC1s as spaces.
+    const Case cases[] = {
+        {"FNC3 first", Symbol(BARCODE_CODE128, "abcdef", DATA_MODE, READER_INIT, 0), "abcdef"},
+        {"GS1-128", Symbol(BARCODE_GS1_128, "[01]09501101530003[10]AB12[17]140704", GS1_MODE, 0, 0),
+         "010950110153000310AB12\x1d" "17140704"},
+        {"GS1-128 with a quiet zone", Symbol(BARCODE_GS1_128, "[01]09501101530003[10]AB12", GS1_MODE, 0, 40),
+         "010950110153000310AB12"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Result> engine = Scan(c.image, false);
+        ASSERT_EQ(engine.size(), 1u) << c.name;
+        EXPECT_EQ(engine[0].raw[0], ' ') << c.name << ": the engine's text " << engine[0].raw;
+        const std::vector<Result> read = Scan(c.image, true);
+        ASSERT_EQ(read.size(), 1u) << c.name;
+        EXPECT_EQ(read[0].raw, c.exact) << c.name;
+        EXPECT_EQ(read[0].readers, barcode::kEngine | barcode::kGreyLevel) << c.name;
+    }
+}
+
+Result Read(Symbology symbology, const char* type, const std::string& raw, Rect rect, uint32_t readers,
+            int32_t engine_lines) {
+    Result r;
+    r.symbology = symbology;
+    r.type = type;
+    r.raw = raw;
+    r.rect = rect;
+    r.direction = Direction::LeftToRight;
+    r.readers = readers;
+    r.engine_lines = engine_lines;
+    r.grey_lines = (readers & barcode::kGreyLevel) != 0 ? 20 : 0;
+    return r;
+}
+
+std::string Kept(const std::vector<Result>& results) {
+    std::string text;
+    for (const Result& r : results) text += (text.empty() ? "" : " ") + r.type + ":" + r.raw;
+    return text;
+}
+
+TEST(Guards, FragmentsInsideLongerSymbolsAndReadsOnOnePairOfLines) {
+    // A white page: every quiet zone reaches its edge.
+    const GreyImage white(800, 400);
+    const barcode::grey::Plane plane{white.pixels.data(), white.width, white.height, white.width, 300.0f};
+    const uint32_t e = barcode::kEngine, both = barcode::kEngine | barcode::kGreyLevel;
+    const Result upca = Read(Symbology::UPCA, "UPCA", "036000291452", Rect{100, 50, 380, 150}, both, 40);
+    const Result code128 = Read(Symbology::Code128, "CODE128", "FGGQ6D1", Rect{100, 20, 500, 120}, both, 30);
+    struct Case {
+        const char* name;
+        std::vector<Result> results;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"UPC-E in the right half of a UPC-A",
+         {upca, Read(Symbology::UPCE, "UPCE", "01234565", Rect{300, 60, 170, 100}, e, 12)}, "UPCA:036000291452"},
+        {"EAN-8 inside an EAN-13",
+         {Read(Symbology::EAN13, "EAN13", "4006381333931", Rect{100, 50, 380, 150}, e, 10),
+          Read(Symbology::EAN8, "EAN8", "96385074", Rect{120, 90, 300, 40}, e, 8)},
+         "EAN13:4006381333931"},
+        {"2 of 5 in the bars below a Code 128's text, though both readers agree",
+         {code128, Read(Symbology::Code25, "CODE25", "9004", Rect{120, 200, 400, 30}, both, 12)},
+         "CODE128:FGGQ6D1"},
+        {"Codabar over a Code 128", {code128, Read(Symbology::Codabar, "CODABAR", "a44n", Rect{150, 40, 200, 20}, e, 9)},
+         "CODE128:FGGQ6D1"},
+        {"2 of 5 beside a Code 128 but longer than it stays",
+         {code128, Read(Symbology::Code25, "CODE25", "12345678", Rect{60, 200, 600, 60}, both, 12)},
+         "CODE128:FGGQ6D1 CODE25:12345678"},
+        {"a symbol far below a longer one stays",
+         {upca, Read(Symbology::UPCE, "UPCE", "01234565", Rect{300, 300, 170, 60}, e, 12)},
+         "UPCA:036000291452 UPCE:01234565"},
+        {"EAN-13 of the engine alone on one pair of lines",
+         {Read(Symbology::EAN13, "EAN13", "4006381333931", Rect{100, 50, 380, 150}, e, 2)}, ""},
+        {"EAN-13 of the engine alone on three lines",
+         {Read(Symbology::EAN13, "EAN13", "4006381333931", Rect{100, 50, 380, 150}, e, 3)}, "EAN13:4006381333931"},
+        {"Codabar of the engine alone on a pair of lines",
+         {Read(Symbology::Codabar, "CODABAR", "a1234567b", Rect{100, 50, 380, 150}, e, 2)}, ""},
+        {"Code 128 of the engine alone that starts with a space",
+         {Read(Symbology::Code128, "CODE128", " 0109501101530003", Rect{100, 50, 380, 150}, e, 30)}, ""},
+        {"Code 128 of the engine alone with a space inside",
+         {Read(Symbology::Code128, "CODE128", "Code 128", Rect{100, 50, 380, 150}, e, 30)}, "CODE128:Code 128"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane)), c.kept) << c.name;
+}
+
+}  // namespace
