@@ -6,7 +6,7 @@ import csv
 import os
 from dataclasses import dataclass, field
 
-SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE")
+SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE", "CODE93")
 
 # The UPC/EAN types that may stand for one another: a UPC-A read as an EAN-13
 # with a leading 0, a UPC-E reported in its expanded form, and so on.

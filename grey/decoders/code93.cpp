@@ -75,7 +75,7 @@ size_t FindStart(const ElementLine& line, size_t start, float* width) {
     if (start != 1) return 0;
     const float module = line.Sum(1, 4) / 7.0f;
     *width = 9.0f * module;
-    if (line[0] < kMergedModules * module || !FitsPattern(line.widths + 1, kStartTail, 4, module, kStartTolerance))
+    if (!(line[0] >= kMergedModules * module) || !FitsPattern(line.widths + 1, kStartTail, 4, module, kStartTolerance))
         return 0;
     return 5;
 }
@@ -96,7 +96,7 @@ bool FindCode93Frame(const ElementLine& line, size_t start, SymbolRead* frame) {
             // The line ends in the termination bar: the stop's first five
             // elements, then the merged space and bar.
             const float module = width / 9.0f;
-            if (frame->chars.size() < 3 || line[at + 5] < kMergedModules * module ||
+            if (frame->chars.size() < 3 || !(line[at + 5] >= kMergedModules * module) ||
                 !FitsPattern(line.widths + at, kStopHead, 5, module, kStartTolerance))
                 return false;
             frame->end = at + 5;
@@ -111,8 +111,8 @@ bool FindCode93Frame(const ElementLine& line, size_t start, SymbolRead* frame) {
             // The termination bar is one module; then the quiet zone.
             const float module = (w + line[at + 6]) / 10.0f;
             const float bar = line[at + 6] / module;
-            if (bar < 0.4f || bar > 1.8f) return false;
-            if (line[at + 7] < (at + 8 == line.count ? kCutQuiet : kQuietModules) * module) return false;
+            if (!(bar >= 0.4f && bar <= 1.8f)) return false;
+            if (!(line[at + 7] >= (at + 8 == line.count ? kCutQuiet : kQuietModules) * module)) return false;
             if (frame->chars.size() < 3) return false;
             frame->end = at + 7;
             return true;
