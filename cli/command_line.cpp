@@ -25,6 +25,10 @@ namespace {
 
 constexpr int32_t kMax16 = 65535;
 
+// What barscan reads beyond the reader class's set: UPC-A as UPCA, and Code 93,
+// which only the grey-level reader reads. --engine-defaults leaves them out.
+const barcode::Symbology kAddedSymbologies[] = {barcode::Symbology::UPCA, barcode::Symbology::Code93};
+
 const char* const kFooter =
     "Symbologies (--symbologies):\n"
     "%SYMBOLOGIES%"
@@ -51,11 +55,13 @@ const char* const kFooter =
     "Defaults:\n"
     "  barscan reads every barcode of every page (--multiple-read), with the\n"
     "  grey-level reader too (--try-harder), keeps the check digits of EAN and UPC\n"
-    "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies), UPC-E in\n"
+    "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies), reads\n"
+    "  Code 93 (code93 in --symbologies, by the grey-level reader), gives UPC-E in\n"
     "  its 8-digit form (--no-upce-expand) and full-ASCII Code 39 in plain ASCII\n"
-    "  (--full-ascii), as other barcode scanners print them.\n"
+    "  (--full-ascii), as other barcode scanners print them. Code 93 shift pairs\n"
+    "  are always converted: they are characters of their own, never data.\n"
     "  --engine-defaults goes back to the reader class's own values for these\n"
-    "  six; options given after it change them again, options before it are\n"
+    "  seven; options given after it change them again, options before it are\n"
     "  overridden. PDF files (when built with poppler) are rendered in grey at\n"
     "  --pdf-dpi, each page scanned and numbered like a page of a TIFF file.\n"
     "\n"
@@ -92,7 +98,7 @@ barcode::Options BarscanDefaults(const barcode::Options& engine) {
     options.multiple = true;
     options.try_harder = true;
     options.show_check_digit = true;
-    options.symbologies.insert(barcode::Symbology::UPCA);
+    for (barcode::Symbology s : kAddedSymbologies) options.symbologies.insert(s);
     options.upce_as_ean13 = false;
     options.code39_full_ascii = true;
     return options;
@@ -216,14 +222,14 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     CLI::Option* fullAsciiOption =
         Flag(app, "--full-ascii,!--no-full-ascii", o.code39_full_ascii,
              "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII; a text not in "
-             "that form stays as read")
+             "that form stays as read (Code 93 texts are always converted)")
             ->group(reading);
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
-                     "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand, --no-full-ascii; "
-                     "any of these options given after it still applies; like the reader class, it reports the "
-                     "engine's results unchecked, false reads included")
+                     "--no-check-digit, -s -upca,-code93 (UPC-A reported as EAN-13, no Code 93), --upce-expand, "
+                     "--no-full-ascii; any of these options given after it still applies; like the reader class, "
+                     "it reports the engine's results unchecked, false reads included")
             ->group(reading);
     app.add_option("--max-pixels", o.max_pixels, "Refuse a page of more pixels than N (0 = no limit)")
         ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))
@@ -297,19 +303,21 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     settings.progress = !noProgress;
 
     std::string error;
-    // UPC-A as the reader class has it, in the set -s starts from or ends with.
-    auto engineUpca = [&] {
-        if (engine.symbologies.count(barcode::Symbology::UPCA) != 0) {
-            o.symbologies.insert(barcode::Symbology::UPCA);
-        } else {
-            o.symbologies.erase(barcode::Symbology::UPCA);
+    // UPC-A and Code 93 as the reader class has them, in the set -s starts from or ends with.
+    auto engineSet = [&] {
+        for (barcode::Symbology s : kAddedSymbologies) {
+            if (engine.symbologies.count(s) != 0) {
+                o.symbologies.insert(s);
+            } else {
+                o.symbologies.erase(s);
+            }
         }
     };
     const bool symbologiesAfter = givenAfter(symbologiesOption);
-    if (engineDefaultsAt > 0 && symbologiesAfter) engineUpca();
+    if (engineDefaultsAt > 0 && symbologiesAfter) engineSet();
     if (!ApplySymbologies(symbologies, o.symbologies, error)) return Refuse("--symbologies: " + error);
     if (engineDefaultsAt > 0 && !symbologiesAfter) {
-        engineUpca();
+        engineSet();
         if (o.symbologies.empty()) return Refuse("--symbologies: no symbology left to read with --engine-defaults");
     }
     if (!ParseDirections(directions, o.directions, error)) return Refuse("--directions: " + error);

@@ -27,6 +27,7 @@ const char* Reads(Symbology symbology) {
         case Symbology::UPCE: return "UPC-E";
         case Symbology::Codabar: return "Codabar";
         case Symbology::Patch: return "patch codes";
+        case Symbology::Code93: return "Code 93 (full ASCII always converted)";
         case Symbology::Unknown: break;
     }
     return "";

@@ -59,6 +59,7 @@ struct Options {
     bool upca = false;      // UPC-A reported as "UPCA"; off: as "EAN13" with a leading 0
     bool upce = true;
     bool codabar = true;
+    bool code93 = true;
 
     bool show_check_digit = false;   // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
@@ -81,7 +82,7 @@ struct Options {
 struct Result {
     std::string text;       // decoded text: bytes as ISO 8859-1, control characters kept
     std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
-                            // "CODE25NI", "CODABAR"
+                            // "CODE25NI", "CODABAR", "CODE93"
     Rect rect;              // the symbol's bounding box in plane coordinates
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text

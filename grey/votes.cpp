@@ -218,6 +218,27 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         if (!CombineFrames(group, decode, &c.result, &c.lines)) continue;
         c.kind = group.front()->kind;
         c.checked = true;
+        // The text a candidate of the same decoder read beside these lines
+        // is that candidate's symbol, read on more lines (a symbol that few
+        // lines read whole, its lines apart).
+        Candidate* same = nullptr;
+        for (Candidate& other : candidates) {
+            if (other.dropped || other.kind != c.kind || other.result.text != c.result.text) continue;
+            bool near = false;
+            for (const LineRead* a : other.lines)
+                for (const LineRead* b : c.lines) near = near || Near(*a, *b);
+            if (near) {
+                same = &other;
+                break;
+            }
+        }
+        if (same != nullptr) {
+            same->lines.insert(same->lines.end(), c.lines.begin(), c.lines.end());
+            same->result.rect = Bounds(same->lines);
+            same->result.direction = MajorityDirection(same->lines);
+            same->result.lines = static_cast<int32_t>(same->lines.size());
+            continue;
+        }
         candidates.push_back(std::move(c));
     }
 

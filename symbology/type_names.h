@@ -19,6 +19,7 @@ constexpr char kUpcaName[] = "UPCA";
 constexpr char kUpceName[] = "UPCE";
 constexpr char kCodabarName[] = "CODABAR";
 constexpr char kPatchName[] = "PATCH";
+constexpr char kCode93Name[] = "CODE93";
 
 }  // namespace symbology
 }  // namespace barcode

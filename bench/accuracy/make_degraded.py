@@ -24,7 +24,7 @@ MARGIN = 12      # white modules around the symbol, room for rotation and tilt
 
 # manifest symbology -> zint barcode name
 ZINT_TYPES = {"EAN13": "EANX", "UPCA": "UPCA", "UPCE": "UPCE", "EAN8": "EANX", "CODE128": "CODE128",
-              "CODE39": "CODE39", "ITF": "C25INTER", "CODABAR": "CODABAR"}
+              "CODE39": "CODE39", "ITF": "C25INTER", "CODABAR": "CODABAR", "CODE93": "CODE93"}
 SYMBOLOGIES = list(ZINT_TYPES)
 
 # condition -> (module width in pixels, geometric step, photometric step); the
@@ -94,6 +94,11 @@ def random_data(symbology, rng):
     if symbology == "CODE39":
         chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-."
         t = "".join(chars[i] for i in rng.integers(0, len(chars), rng.integers(5, 10)))
+        return t, t
+    if symbology == "CODE93":
+        # Lower case goes through the full-ASCII shift pairs.
+        chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-. $/+%"
+        t = "".join(chars[i] for i in rng.integers(0, len(chars), rng.integers(5, 11)))
         return t, t
     if symbology == "ITF":
         t = digits(2 * int(rng.integers(3, 7)))

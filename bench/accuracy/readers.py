@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # The readers a benchmark compares: how each is called on one image file, how
 # its output is parsed into (type, text) reads, and its type names mapped to
-# the manifest's (CODABAR, CODE128, CODE39, EAN13, EAN8, ITF, UPCA, UPCE).
+# the manifest's (CODABAR, CODE128, CODE39, EAN13, EAN8, ITF, UPCA, UPCE, CODE93).
 import json
 import os
 import shlex

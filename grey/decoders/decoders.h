@@ -24,6 +24,9 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // Codabar, start and stop letters A to D kept in the text.
 bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// Code 93, check characters C and K verified and removed, full-ASCII shift
+// pairs converted.
+bool DecodeCode93(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

@@ -14,11 +14,12 @@
 namespace barcode {
 namespace grey {
 
-enum class Family { kEan13, kEan8, kUpce, kCode128 };
+enum class Family { kEan13, kEan8, kUpce, kCode128, kCode93 };
 
 // Finds the frame of a symbol of the family whose first bar is line[start];
 // fills frame->first, end and chars (type is the family's name). For Code 128
-// chars holds the start character first and the check character last.
+// chars holds the start character first and the check character last; for
+// Code 93 the data characters and then C and K (start and stop left out).
 bool FindFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame);
 
 // Checks and spells out a complete set of character values (none -1) of the
@@ -32,6 +33,8 @@ bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRe
 bool FinishEan(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
 bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
+bool FindCode93Frame(const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishCode93(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
 
 // FindFrame, then FinishSymbol when every character was read.
 bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,

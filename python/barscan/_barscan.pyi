@@ -20,6 +20,7 @@ class Symbology(enum.IntEnum):
     UPCE: int
     CODABAR: int
     PATCH: int
+    CODE93: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...

@@ -249,6 +249,18 @@ class OptionsTest(unittest.TestCase):
         # A text that is not in the full-ASCII form stays as read.
         self.assertEqual(run([sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
+    def test_code93_by_default_with_its_full_ascii(self):
+        # zint draws no quiet zones: the symbol's end bars touch the picture's edges.
+        code93 = zint(self.tmp.name, "code93.png", "CODE93", r"Code\t93", "--esc")
+        for args, out in (([], "CODE93:Code\\x0993\n"), (["-s", "code93"], "CODE93:Code\\x0993\n"),
+                          (["--no-full-ascii"], "CODE93:Code\\x0993\n"), (["-s", "-code93"], ""),
+                          (["--no-try-harder"], ""), (["--engine-defaults", "--try-harder"], ""),
+                          (["--engine-defaults", "--try-harder", "-s", "+code93"], "CODE93:Code\\x0993\n")):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [code93])[:2], (0 if out else 4, out))
+        code, out, _ = run(["--format", "json", code93])
+        self.assertEqual((json.loads(out)["type"], json.loads(out)["text"]), ("CODE93", "Code\t93"))
+
     def test_pixel_limit_reaches_the_decoder(self):
         # code39.png is 600 x 360 = 216000 pixels.
         self.assertEqual(run(["--max-pixels", "216000", sample("code39.png")])[0], 0)
@@ -269,7 +281,7 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--help"])
         self.assertEqual(code, 0)
         for text in ("--line-jump", "=9", "--skew-tolerance", "--min-length", "=4", "--max-length", "=99",
-                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upca,upce,codabar",
+                     "--color-threshold", "=128", "--symbologies LIST=code39,code128,code25,ean8,ean13,upca,upce,codabar,code93",
                      "--directions LIST=all", "--rect", "--log", "--full-ascii", "--jobs", "--summary",
                      "Exit status", "origin at its top-left corner", "--engine-defaults",
                      "--max-pixels N:INT in [0 - 9223372036854775807]=300000000", "--pdf-dpi N:INT in [20 - 2400]=300",
@@ -291,7 +303,7 @@ class BadArgumentsTest(unittest.TestCase):
         cases = [
             (["--line-jump", "0", good], "--line-jump"),
             (["--skew-tolerance", "6", good], "--skew-tolerance"),
-            (["--symbologies", "code93", good], "unknown symbology 'code93'"),
+            (["--symbologies", "code11", good], "unknown symbology 'code11'"),
             (["-s", "+upca,codabar", good], "not both"),
             (["-s", "-all", good], "no symbology left"),
             (["--rect", "1,2,3", good], "four values"),

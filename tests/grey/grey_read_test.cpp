@@ -84,6 +84,7 @@ const SymbolCase kSymbols[] = {
     {"Code 128 controls", BARCODE_CODE128, "AB\x01\tC\x7f", "CODE128", "AB\x01\tC\x7f", false},
     {"Code 128 FNC4", BARCODE_CODE128, "caf\xe9", "CODE128", "caf\xe9", false},
     {"GS1-128", BARCODE_GS1_128, "[10]AB12[17]140704", "CODE128", "10AB12\x1d" "17140704", true},
+    {"Code 93 full ASCII", BARCODE_CODE93, "Grey-93 ab", "CODE93", "Grey-93 ab", false},
 };
 
 TEST(GreyRead, SymbolsUnderDegradations) {

@@ -28,7 +28,7 @@ import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TI
 # barscan's command-line options that match the package's defaults, given
 # explicitly so that the comparison holds whatever barscan's own defaults are.
 BARSCAN_DEFAULTS = ["--multiple-read", "--check-digit", "--no-upce-expand", "--try-harder"]
-BARSCAN_SYMBOLOGIES = ["-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
+BARSCAN_SYMBOLOGIES = ["-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar,code93"]
 ENGINE_ONLY = {"try_harder": False}
 
 

@@ -25,7 +25,7 @@ import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TI
 
 # barscan's options for the package's defaults, given explicitly.
 BARSCAN_OPTIONS = ["--multiple-read", "--check-digit", "--no-upce-expand", "--try-harder",
-                   "-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar"]
+                   "-s", "code39,code128,code25,ean8,ean13,upca,upce,codabar,code93"]
 OPTIONS = {}
 
 # (zint symbology, data, rotation, bits per pixel of the PNG)
