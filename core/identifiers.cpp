@@ -18,7 +18,7 @@ struct IdentifierEntry {
 // UPC-A and UPC-E (sent as their EAN-13 data) "0", EAN-8 "4". Patch codes have none.
 const IdentifierEntry kIdentifiers[] = {
     {Symbology::Code39, "]A0"},  {Symbology::Code128, "]C0"}, {Symbology::Code25, "]I0"},
-    {Symbology::Code25NI, "]S0"},  // non-interleaved 2 of 5: three-bar start and stop
+    {Symbology::Code25NI, "]S0"},  // non-interleaved 2 of 5: AIM's letter for 2 of 5 that is not interleaved
     {Symbology::EAN8, "]E4"},    {Symbology::EAN13, "]E0"},   {Symbology::UPCA, "]E0"},
     {Symbology::UPCE, "]E0"},    {Symbology::Codabar, "]F0"}, {Symbology::Patch, ""},
 };

@@ -187,7 +187,7 @@ const Gs1Ai* FindGs1Ai(const std::string& text, std::size_t pos, std::size_t* ai
     for (std::size_t length = 2; length <= 4; ++length) {
         if (!AllDigits(text, pos, length)) return nullptr;
         const std::string ai = text.substr(pos, length);
-        for (const Gs1Ai& entry : kAis) {
+        for (const Gs1Ai& entry : Gs1AiTable()) {
             if (std::strlen(entry.first) == length && ai >= entry.first && ai <= entry.last) {
                 *ai_length = length;
                 return &entry;

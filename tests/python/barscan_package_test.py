@@ -3,6 +3,7 @@
 options, agreement with the barscan command on the samples, and reads from
 two threads at once. Run with PYTHONPATH at the built package and
 BARSCAN_EXE naming the built command."""
+import base64
 import csv
 import io
 import json
@@ -363,7 +364,8 @@ def barscan_csv(paths, extra=BARSCAN_SYMBOLOGIES):
 
 def package_rows(path, results):
     return [{"file": str(path), "page": str(r.page), "type": r.type, "text": r.text, "x": str(r.x), "y": str(r.y),
-             "width": str(r.width), "height": str(r.height), "direction": r.direction_name} for r in results]
+             "width": str(r.width), "height": str(r.height), "direction": r.direction_name, "identifier": r.identifier,
+             "gs1": r.gs1, "bytes": base64.b64encode(r.raw).decode("ascii")} for r in results]
 
 
 @pytest.mark.parametrize("extra,options", [([], {}), (["--no-try-harder"], ENGINE_ONLY)],
