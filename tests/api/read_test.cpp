@@ -35,11 +35,12 @@ Options EngineOnly() {
     return o;
 }
 
-OneBitImage Symbol(int symbology, const std::string& data, int rotate = 0) {
+OneBitImage Symbol(int symbology, const std::string& data, int rotate = 0, int inputMode = 0) {
     testsupport::ZintSymbol s;
     s.symbology = symbology;
     s.data = data;
     s.rotate = rotate;
+    s.input_mode = inputMode;
     std::string error;
     OneBitImage image = testsupport::RenderZint(s, &error);
     if (image.width() == 0) throw std::runtime_error("zint: " + error);
@@ -507,16 +508,7 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
         bool engineTellsToo;  // false: only the grey-level reader sees what the identifier needs
     };
     auto zint = [](int symbology, const std::string& data, int inputMode = 0) {
-        return [=] {
-            testsupport::ZintSymbol s;
-            s.symbology = symbology;
-            s.data = data;
-            s.input_mode = inputMode;
-            std::string error;
-            OneBitImage image = testsupport::RenderZint(s, &error);
-            if (image.width() == 0) throw std::runtime_error("zint: " + error);
-            return image;
-        };
+        return [=] { return Symbol(symbology, data, 0, inputMode); };
     };
     auto only = [](Symbology s) { return [s](Options& o) { o.symbologies = {s}; }; };
     const Case cases[] = {
@@ -569,13 +561,8 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
 // A GS1-128 whose element string does not fit the AI table keeps its text and
 // has no GS1 form.
 TEST(ReadBarcodes, AMalformedElementStringGivesNoGs1Form) {
-    testsupport::ZintSymbol s;
-    s.symbology = BARCODE_GS1_128;
-    s.input_mode = GS1_MODE | GS1NOCHECK_MODE;
-    s.data = "[01]0950110153000[23]12";  // a GTIN one digit short, then an AI not in the table
-    std::string error;
-    const OneBitImage picture = testsupport::RenderZint(s, &error);
-    ASSERT_GT(picture.width(), 0) << error;
+    // A GTIN one digit short, then an AI not in the table.
+    const OneBitImage picture = Symbol(BARCODE_GS1_128, "[01]0950110153000[23]12", 0, GS1_MODE | GS1NOCHECK_MODE);
     const std::vector<Result> results = barcode::ReadBarcodes(Pixels(picture, PixelFormat::Grey8, 0, false).view);
     ASSERT_EQ(results.size(), 1u) << Describe(results);
     EXPECT_EQ(results[0].identifier, "]C1");
