@@ -39,13 +39,23 @@ const char* const kFooter =
     "        characters in texts, and the backslash, are written as \\xHH.\n"
     "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
     "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
-    "        \"direction\"}; a file without a barcode gives {\"file\", \"pages\",\n"
-    "        \"barcodes\": 0}; a file or page that cannot be read gives {\"file\",\n"
-    "        [\"page\",] \"error\"}. Later versions only ever add keys.\n"
-    "  csv   header file,page,type,text,x,y,width,height,direction, then one row\n"
-    "        per barcode; control characters in file names are written as \\xHH.\n"
+    "        \"direction\", \"identifier\", [\"gs1\",] \"bytes\"}; a file without a\n"
+    "        barcode gives {\"file\", \"pages\", \"barcodes\": 0}; a file or page\n"
+    "        that cannot be read gives {\"file\", [\"page\",] \"error\"}. Later\n"
+    "        versions only ever add keys.\n"
+    "  csv   header file,page,type,text,x,y,width,height,direction,identifier,\n"
+    "        gs1,bytes, then one row per barcode (gs1 empty when there is none);\n"
+    "        control characters in file names are written as \\xHH.\n"
     "  raw   the texts alone, one per line (--raw), written as in text: a text\n"
     "        never spans two lines.\n"
+    "  bytes the bytes of each barcode alone, exactly as decoded, with nothing\n"
+    "        between or after them (for one barcode, redirect to a file).\n"
+    "  identifier is the AIM symbology identifier (]A0 Code 39, ]A4 when full\n"
+    "  ASCII was converted, ]C0 Code 128, ]C1 GS1-128, ]E0 EAN-13, UPC-A and\n"
+    "  UPC-E, ]E4 EAN-8, ]E3 with an add-on, ]I0 and ]S0 2 of 5, ]F0 Codabar;\n"
+    "  empty for patch codes). gs1 is the GS1 human-readable form, e.g.\n"
+    "  (01)09501101530003(10)AB12, of a GS1-128 with a well-formed element\n"
+    "  string and of an EAN/UPC symbol with its check digit. bytes is base64.\n"
     "  Texts are written as UTF-8 (decoded bytes are taken as ISO 8859-1). Results\n"
     "  come in input order, whatever --jobs is. Rectangles are in the pixels of\n"
     "  the page: origin at its top-left corner, x to the right, y downwards; the\n"
@@ -247,7 +257,7 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
 
     const std::string output = "Output and batch";
     std::string format = "text";
-    CLI::Option* formatOption = app.add_option("-f,--format", format, "Output format: text, json, csv or raw")
+    CLI::Option* formatOption = app.add_option("-f,--format", format, "Output format: text, json, csv, raw or bytes")
                                     ->type_name("FORMAT")
                                     ->capture_default_str()
                                     ->group(output);
@@ -333,8 +343,10 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
         settings.format = OutputFormat::Csv;
     } else if (format == "raw") {
         settings.format = OutputFormat::Raw;
+    } else if (format == "bytes") {
+        settings.format = OutputFormat::Bytes;
     } else {
-        return Refuse("--format: unknown format '" + format + "' (known: text, json, csv, raw)");
+        return Refuse("--format: unknown format '" + format + "' (known: text, json, csv, raw, bytes)");
     }
     if (rawOption->count() > 0) {
         if (formatOption->count() > 0 && settings.format != OutputFormat::Raw) {

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Output formats. Texts are the UTF-8 form of the decoded ISO 8859-1 bytes; the
 // line-based text and raw formats escape control characters so that one
-// barcode is always one line, and JSON and CSV carry the exact text (CSV
-// escapes the control characters of file names).
+// barcode is always one line, JSON and CSV carry the exact text (CSV
+// escapes the control characters of file names) and its bytes in base64,
+// and the bytes format the bytes alone.
 #include "output.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base64.h"
 #include "text_escape.h"
 
 namespace barscan {
@@ -42,6 +44,21 @@ public:
 
     void Write(const ScanResult& result) override {
         for (const barcode::Result& b : result.barcodes) out_ << EscapeControls(b.text) << '\n';
+    }
+
+private:
+    std::ostream& out_;
+};
+
+// Each symbol's bytes exactly, nothing between them or after them: the
+// output of one symbol is its content byte for byte (several symbols follow
+// each other; JSON and CSV keep them apart, in base64).
+class BytesWriter : public OutputWriter {
+public:
+    explicit BytesWriter(std::ostream& out) : out_(out) {}
+
+    void Write(const ScanResult& result) override {
+        for (const barcode::Result& b : result.barcodes) out_.write(b.raw.data(), static_cast<std::streamsize>(b.raw.size()));
     }
 
 private:
@@ -83,6 +100,9 @@ private:
         line["text"] = b.text;
         line["rectangle"] = {{"x", b.rect.x}, {"y", b.rect.y}, {"width", b.rect.width}, {"height", b.rect.height}};
         line["direction"] = barcode::DirectionName(b.direction);
+        line["identifier"] = b.identifier;
+        if (!b.gs1.empty()) line["gs1"] = b.gs1;
+        line["bytes"] = Base64(b.raw);
         Emit(line);
     }
 
@@ -105,14 +125,15 @@ private:
 class CsvWriter : public OutputWriter {
 public:
     explicit CsvWriter(std::ostream& out) : out_(out) {
-        out_ << "file,page,type,text,x,y,width,height,direction\n";
+        out_ << "file,page,type,text,x,y,width,height,direction,identifier,gs1,bytes\n";
     }
 
     void Write(const ScanResult& result) override {
         for (const barcode::Result& b : result.barcodes) {
             out_ << Field(EscapeControls(result.input.name)) << ',' << b.page << ',' << Field(b.type) << ','
                  << Field(b.text) << ',' << b.rect.x << ',' << b.rect.y << ',' << b.rect.width
-                 << ',' << b.rect.height << ',' << barcode::DirectionName(b.direction) << '\n';
+                 << ',' << b.rect.height << ',' << barcode::DirectionName(b.direction) << ',' << b.identifier << ','
+                 << Field(b.gs1) << ',' << Base64(b.raw) << '\n';
         }
     }
 
@@ -141,6 +162,8 @@ std::unique_ptr<OutputWriter> OutputWriter::Make(const Settings& settings, bool 
             return std::make_unique<CsvWriter>(out);
         case OutputFormat::Raw:
             return std::make_unique<RawWriter>(out);
+        case OutputFormat::Bytes:
+            return std::make_unique<BytesWriter>(out);
         case OutputFormat::Text:
             break;
     }

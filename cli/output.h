@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The three output formats of barscan (TYPE:TEXT lines, JSON Lines, CSV) and
-// the problem messages on standard error.
+// The output formats of barscan (TYPE:TEXT lines, JSON Lines, CSV, the texts
+// or the bytes alone) and the problem messages on standard error.
 #ifndef BARSCAN_OUTPUT_H
 #define BARSCAN_OUTPUT_H
 

@@ -12,7 +12,7 @@
 
 namespace barscan {
 
-enum class OutputFormat { Text, Json, Csv, Raw };
+enum class OutputFormat { Text, Json, Csv, Raw, Bytes };
 
 struct Settings {
     barcode::Options options;     // how every page is read

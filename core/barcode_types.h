@@ -157,6 +157,10 @@ struct Result {
     std::string gs1;              // a GS1 symbol's element string in its human-readable form,
                                   // "(01)09501101530003(10)AB12"; empty for other symbols, and when
                                   // the element string is malformed
+    // What the grey-level reader tells of a symbol it read and the engine cannot, kept for the
+    // identifier (false where only the engine read the symbol; the engine reads FNC1 as a space).
+    bool fnc1_first = false;      // a Code 128 that starts with FNC1 (GS1-128); the FNC1 is not in raw
+    bool non_interleaved = false; // a CODE25 of the non-interleaved layout
 };
 
 // A page of a file that could not be read, while the file's other pages were.

@@ -81,6 +81,7 @@ bool ReadExactText(const grey::Plane& plane, const Options& options, Result* r) 
     for (const Result& g : found) {
         if (g.symbology != Symbology::Code128 || Comparable(g.raw) != want) continue;
         r->raw = g.raw;
+        r->fnc1_first = g.fnc1_first;
         r->grey_lines = g.grey_lines;
         r->readers |= kGreyLevel;
         return true;

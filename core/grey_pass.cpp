@@ -8,6 +8,7 @@
 
 #include "direction_bits.h"
 #include "grey_reader.h"
+#include "symbology/type_names.h"
 
 namespace barcode {
 namespace core {
@@ -73,6 +74,8 @@ void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::
         r.type = TypeName(g.type);
         r.symbology = SymbologyFromName(r.type).value_or(Symbology::Unknown);
         r.raw = std::move(g.text);
+        r.fnc1_first = g.gs1;
+        r.non_interleaved = g.type == symbology::kCode25NiName;
         r.direction = detail::DirectionFromBit(g.direction);
         // Spans as the engine gives them: from the first to the last row and
         // column, the last row kept on the page.

@@ -32,6 +32,8 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
             Result& e = merged[same];
             matched[same] = true;
             e.raw = g.raw;
+            e.fnc1_first = g.fnc1_first;
+            e.non_interleaved = g.non_interleaved;
             e.grey_lines = g.grey_lines;
             e.readers |= kGreyLevel;
             continue;

@@ -16,6 +16,8 @@
 #include "grey_pass.h"
 #include "exact_text.h"
 #include "guards.h"
+#include "gs1_form.h"
+#include "identifiers.h"
 #include "merge.h"
 #include "symbology/code39_full_ascii.h"
 #include "text_forms.h"
@@ -125,10 +127,20 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
     }
     if (engineError && !outcome.error) outcome.error = engineError;
 
+    IdentifierFacts facts;
+    facts.non_interleaved_only =
+        options_.symbologies.count(Symbology::Code25NI) != 0 && options_.symbologies.count(Symbology::Code25) == 0;
     for (Result& r : merged) {
-        if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = symbology::FullAsciiOrSame(r.raw);
+        facts.full_ascii_converted = false;
+        if (options_.code39_full_ascii && r.symbology == Symbology::Code39) {
+            std::string ascii = symbology::FullAsciiOrSame(r.raw);
+            facts.full_ascii_converted = ascii != r.raw;
+            r.raw = std::move(ascii);
+        }
         r.text = Latin1ToUtf8(r.raw);
         r.page = page;
+        r.identifier = SymbologyIdentifier(r, facts);
+        r.gs1 = Gs1Form(r);
     }
     outcome.barcodes = std::move(merged);
     return outcome;

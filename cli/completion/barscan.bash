@@ -18,7 +18,7 @@ _barscan() {
         -f --format --raw -j --jobs --summary --no-progress"
     local symbologies="code39 code128 code25 code25ni ean8 ean13 upca upce codabar patch code93 all"
     local directions="left-to-right lr right-to-left rl top-to-bottom tb bottom-to-top bt rows columns all"
-    local formats="text json csv raw"
+    local formats="text json csv raw bytes"
 
     # Comma-separated lists complete their last item; a symbology change
     # keeps its + or - sign.

@@ -5,11 +5,13 @@ per page that could not be read (its page and error, an empty type), in page
 order; a file without a barcode adds one row with page 0 and an empty type,
 unless no page of it could be read; a file that cannot be opened or decoded
 at all is one row with page 0 and its error."""
+import base64
 import os
 
 from ._barscan import _read_file_pages
 
-COLUMNS = ["file", "page", "type", "text", "x", "y", "width", "height", "direction", "error"]
+COLUMNS = ["file", "page", "type", "text", "x", "y", "width", "height", "direction", "identifier", "gs1", "bytes",
+           "error"]
 
 
 def file_rows(path, **options):
@@ -22,7 +24,8 @@ def file_rows(path, **options):
         results, pages = _read_file_pages(name, **options)
     except Exception as error:  # noqa: BLE001 (a failing file is a row, never a lost file)
         return [_empty_row(name, 0, _reason(name, str(error) or type(error).__name__))]
-    barcodes = [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, "") for r in results]
+    barcodes = [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, r.identifier, r.gs1,
+                 base64.b64encode(r.raw).decode("ascii"), "") for r in results]
     problems = [_empty_row(name, e.page, _reason(name, e.message)) for e in results.page_errors]
     # A page's error before its barcodes (a stable sort keeps each kind's order).
     rows = sorted(problems + barcodes, key=lambda row: (row[1], row[2] != ""))
@@ -39,7 +42,7 @@ def _reason(name, message):
 
 
 def _empty_row(name, page, error):
-    return (name, page, "", "", 0, 0, 0, 0, "", error)
+    return (name, page, "", "", 0, 0, 0, 0, "", "", "", "", error)
 
 
 def field(value):

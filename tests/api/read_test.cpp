@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the one-call entry point: every pixel format and kind of stride,
 // agreement with files of the same picture, option and image checks, files
-// with pages, the scan rectangle and the peers' defaults.
+// with pages, the scan rectangle, the peers' defaults, identifiers and GS1 forms.
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -11,6 +11,7 @@
 
 #include "barcode_api.h"
 #include "direction_bits.h"
+#include "draw_symbols.h"
 #include "grey_image.h"
 #include "reader_fixtures.h"
 #include "view_input.h"
@@ -34,11 +35,12 @@ Options EngineOnly() {
     return o;
 }
 
-OneBitImage Symbol(int symbology, const std::string& data, int rotate = 0) {
+OneBitImage Symbol(int symbology, const std::string& data, int rotate = 0, int inputMode = 0) {
     testsupport::ZintSymbol s;
     s.symbology = symbology;
     s.data = data;
     s.rotate = rotate;
+    s.input_mode = inputMode;
     std::string error;
     OneBitImage image = testsupport::RenderZint(s, &error);
     if (image.width() == 0) throw std::runtime_error("zint: " + error);
@@ -491,6 +493,81 @@ TEST(ReadBarcodes, EngineFragmentsOfASymbolTheGreyReaderReadAreDropped) {
     }
     // The engine alone did take fragments for symbols at some angle.
     EXPECT_GT(fragments, 0);
+}
+
+// Every symbology's AIM identifier, and the GS1 form where the symbol has
+// one, as zint encodes each kind; with the grey-level reader (the default)
+// and without, where the engine alone tells the same.
+TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
+    struct Case {
+        const char* what;
+        std::function<OneBitImage()> draw;
+        std::function<void(Options&)> change;
+        std::string identifier;
+        std::string gs1;
+        bool engineTellsToo;  // false: only the grey-level reader sees what the identifier needs
+    };
+    auto zint = [](int symbology, const std::string& data, int inputMode = 0) {
+        return [=] { return Symbol(symbology, data, 0, inputMode); };
+    };
+    auto only = [](Symbology s) { return [s](Options& o) { o.symbologies = {s}; }; };
+    const Case cases[] = {
+        {"Code 39", zint(BARCODE_CODE39, "AB-12"), nullptr, "]A0", "", true},
+        {"Code 39 full ASCII", zint(BARCODE_EXCODE39, "ab12"), nullptr, "]A4", "", true},
+        {"Code 39 full ASCII left as read", zint(BARCODE_EXCODE39, "ab12"),
+         [](Options& o) { o.code39_full_ascii = false; }, "]A0", "", true},
+        {"Code 128", zint(BARCODE_CODE128, "Fields-128"), nullptr, "]C0", "", true},
+        {"Code 128 of digits only", zint(BARCODE_CODE128, "0109501101530003"), nullptr, "]C0", "", true},
+        {"GS1-128", zint(BARCODE_GS1_128, "[01]09501101530003[17]140704[10]AB-123", GS1_MODE), nullptr, "]C1",
+         "(01)09501101530003(17)140704(10)AB-123", false},
+        {"EAN-13", zint(BARCODE_EANX, "590123412345"), nullptr, "]E0", "(01)05901234123457", true},
+        {"EAN-13 without its check digit", zint(BARCODE_EANX, "590123412345"),
+         [](Options& o) { o.show_check_digit = false; }, "]E0", "", true},
+        {"EAN-8", zint(BARCODE_EANX, "9638507"), nullptr, "]E4", "(01)00000096385074", true},
+        {"UPC-A", zint(BARCODE_UPCA, "01234567890"), nullptr, "]E0", "(01)00012345678905", true},
+        {"UPC-A as EAN-13", zint(BARCODE_UPCA, "01234567890"), [](Options& o) { o.symbologies.erase(Symbology::UPCA); },
+         "]E0", "(01)00012345678905", true},
+        {"UPC-E", zint(BARCODE_UPCE, "0123456"), nullptr, "]E0", "(01)00012345000065", true},
+        {"UPC-E expanded", zint(BARCODE_UPCE, "0123456"), [](Options& o) { o.upce_as_ean13 = true; }, "]E0",
+         "(01)00012345000065", true},
+        {"interleaved 2 of 5", zint(BARCODE_C25INTER, "12345678"), nullptr, "]I0", "", true},
+        {"non-interleaved 2 of 5", zint(BARCODE_C25LOGIC, "123456"), only(Symbology::Code25NI), "]S0", "", true},
+        {"non-interleaved 2 of 5 beside interleaved", zint(BARCODE_C25LOGIC, "123456"),
+         [](Options& o) { o.symbologies = {Symbology::Code25, Symbology::Code25NI}; }, "]S0", "", false},
+        {"Codabar", zint(BARCODE_CODABAR, "A40156B"), nullptr, "]F0", "", true},
+        {"patch code", [] { return testsupport::DrawPatch(testsupport::PatchType::T, 4, 12, 200); },
+         only(Symbology::Patch), "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Buffer b = Pixels(c.draw(), PixelFormat::Grey8, 0, false);
+        for (bool greyLevels : {true, false}) {
+            SCOPED_TRACE(greyLevels ? "both readers" : "the engine alone");
+            Options o;
+            o.try_harder = greyLevels;
+            if (c.change) c.change(o);
+            const std::vector<Result> results = barcode::ReadBarcodes(b.view, o);
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            if (!greyLevels && !c.engineTellsToo) {
+                EXPECT_EQ(results[0].gs1, "");
+                continue;
+            }
+            EXPECT_EQ(results[0].identifier, c.identifier);
+            EXPECT_EQ(results[0].gs1, c.gs1);
+        }
+    }
+}
+
+// A GS1-128 whose element string does not fit the AI table keeps its text and
+// has no GS1 form.
+TEST(ReadBarcodes, AMalformedElementStringGivesNoGs1Form) {
+    // A GTIN one digit short, then an AI not in the table.
+    const OneBitImage picture = Symbol(BARCODE_GS1_128, "[01]0950110153000[23]12", 0, GS1_MODE | GS1NOCHECK_MODE);
+    const std::vector<Result> results = barcode::ReadBarcodes(Pixels(picture, PixelFormat::Grey8, 0, false).view);
+    ASSERT_EQ(results.size(), 1u) << Describe(results);
+    EXPECT_EQ(results[0].identifier, "]C1");
+    EXPECT_EQ(results[0].text, "0109501101530002312");
+    EXPECT_EQ(results[0].gs1, "");
 }
 
 TEST(Names, SymbologiesAndDirectionsBothWays) {

@@ -4,6 +4,7 @@
 # format, inputs, reader options, bad arguments, unreadable files, exit codes
 # and batches in parallel. Images beyond the samples are drawn with zint.
 import argparse
+import base64
 import csv
 import io
 import json
@@ -32,6 +33,12 @@ def run(args, stdin=None, cwd=None):
     """Runs barscan; returns (exit code, stdout, stderr) with text decoded as UTF-8."""
     proc = subprocess.run([BARSCAN] + args, input=stdin, cwd=cwd, capture_output=True, timeout=300)
     return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+
+
+def run_bytes(args):
+    """Runs barscan; returns (exit code, stdout as bytes)."""
+    proc = subprocess.run([BARSCAN] + args, capture_output=True, timeout=300)
+    return proc.returncode, proc.stdout
 
 
 def expected_lines():
@@ -100,8 +107,17 @@ class SamplesTest(unittest.TestCase):
         self.assertEqual(["%s:%d:%s:%s" % (r["file"], r["page"], r["type"], r["text"]) for r in barcodes],
                          expected_lines())
         for r in barcodes:
-            self.assertEqual(set(r), {"file", "page", "type", "text", "rectangle", "direction"})
+            # Keys of later versions come after the first ones; gs1 only where there is one.
+            self.assertEqual(list(r), ["file", "page", "type", "text", "rectangle", "direction", "identifier"] +
+                             (["gs1"] if "gs1" in r else []) + ["bytes"])
             self.assertEqual(set(r["rectangle"]), {"x", "y", "width", "height"})
+            self.assertEqual(base64.b64decode(r["bytes"]).decode("latin-1"), r["text"])
+        self.assertEqual({r["type"]: r["identifier"] for r in barcodes},
+                         {"CODE39": "]A0", "CODE128": "]C0", "CODE25": "]I0", "EAN8": "]E4", "EAN13": "]E0",
+                          "UPCA": "]E0", "UPCE": "]E0", "CODABAR": "]F0"})
+        self.assertEqual({r["type"]: r["gs1"] for r in barcodes if "gs1" in r},
+                         {"EAN8": "(01)00000096385074", "EAN13": "(01)05901234123457", "UPCA": "(01)00012345678905",
+                          "UPCE": "(01)00012345000065"})
         self.assertIn({"file": "samples/blank.png", "pages": 1, "barcodes": 0}, records)
 
     def test_rectangles_are_in_picture_coordinates(self):
@@ -127,8 +143,13 @@ class SamplesTest(unittest.TestCase):
         code, out, _ = run(["--format", "csv", "samples/"], cwd=ROOT)
         self.assertEqual(code, 4)
         rows = list(csv.reader(io.StringIO(out)))
-        self.assertEqual(rows[0], ["file", "page", "type", "text", "x", "y", "width", "height", "direction"])
+        self.assertEqual(rows[0], ["file", "page", "type", "text", "x", "y", "width", "height", "direction",
+                                   "identifier", "gs1", "bytes"])
         self.assertEqual([":".join(row[:4]) for row in rows[1:]], expected_lines())
+        _, out, _ = run(["--format", "json", "samples/"], cwd=ROOT)
+        records = [json.loads(line) for line in out.splitlines() if '"type"' in line]
+        self.assertEqual([row[9:] for row in rows[1:]],
+                         [[r["identifier"], r.get("gs1", ""), r["bytes"]] for r in records])
 
 
 class InputsTest(unittest.TestCase):
@@ -558,6 +579,9 @@ class DefaultsTest(unittest.TestCase):
                     self.assertEqual(json.loads(out)["text"], text)
                     # Every byte is in the line itself: NUL and the other controls as \u00XX.
                     self.assertIn('"text":%s,' % json.dumps(text, ensure_ascii=False), out)
+                    # The bytes, in base64 as Python writes it (texts of 3n, 3n + 1 and 3n + 2 bytes).
+                    self.assertEqual(json.loads(out)["bytes"], base64.b64encode(text.encode("latin-1")).decode())
+                    self.assertEqual(run_bytes(["--format", "bytes", path]), (0, text.encode("latin-1")))
 
     def test_raw_format_prints_texts_one_per_line(self):
         texts = [line.split(":", 3)[3] for line in expected_lines()]
@@ -573,6 +597,46 @@ class DefaultsTest(unittest.TestCase):
         code, out, err = run(["--raw", "--format", "json", sample("ean8.png")])
         self.assertEqual((code, out), (2, ""))
         self.assertIn("--raw", err)
+
+
+class FieldsTest(unittest.TestCase):
+    """Identifiers, GS1 forms and bytes of GS1-128 symbols and others, as JSON and the bytes format give them."""
+
+    def test_gs1_forms_of_fixed_and_variable_length_elements(self):
+        cases = [
+            # (zint symbology, data, zint options, text, identifier, gs1 form; None: no gs1 key)
+            ("GS1_128", "[01]09501101530003[17]140704[10]AB-123", [], "01095011015300031714070410AB-123", "]C1",
+             "(01)09501101530003(17)140704(10)AB-123"),
+            ("GS1_128", "[00]106141411234567897", [], "00106141411234567897", "]C1", "(00)106141411234567897"),
+            ("GS1_128", "[01]09501101530003[3103]000750[21]SN-4711", [], "0109501101530003310300075021SN-4711",
+             "]C1", "(01)09501101530003(3103)000750(21)SN-4711"),
+            # A separator (GS) after the batch, which another element follows.
+            ("GS1_128", "[10]AB12[21]XYZ", [], "10AB12\x1d21XYZ", "]C1", "(10)AB12(21)XYZ"),
+            # Malformed element strings keep their text: an AI not in the table, a GTIN one digit short.
+            ("GS1_128", "[23]12345", ["--gs1nocheck"], "2312345", "]C1", None),
+            ("GS1_128", "[01]0950110153000", ["--gs1nocheck"], "010950110153000", "]C1", None),
+            # The same digits without a leading FNC1: plain Code 128.
+            ("CODE128", "0109501101530003", [], "0109501101530003", "]C0", None),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for symbology, data, extra, text, identifier, gs1 in cases:
+                with self.subTest(data=data):
+                    path = zint(tmp, "symbol.png", symbology, data, "--quietzones", *extra)
+                    code, out, err = run(["--format", "json", path])
+                    self.assertEqual(code, 0, err)
+                    line = json.loads(out)
+                    self.assertEqual((line["type"], line["text"], line["identifier"], line.get("gs1")),
+                                     ("CODE128", text, identifier, gs1))
+
+    def test_bytes_format_writes_each_symbols_bytes_and_nothing_else(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            nul = zint(tmp, "nul.png", "CODE128", r"AB\x00CD", "--esc", "--quietzones")
+            self.assertEqual(run_bytes(["--format", "bytes", nul]), (0, b"AB\x00CD"))
+            # Symbols one after the other, in input order; a file without one adds nothing.
+            self.assertEqual(run_bytes(["--format", "bytes", nul, sample("blank.png"), sample("ean8.png")]),
+                             (4, b"AB\x00CD96385074"))
+            # The text format is unchanged beside it.
+            self.assertEqual(run([nul]), (0, "CODE128:AB\\x00CD\n", ""))
 
 
 class EdgesTest(unittest.TestCase):
@@ -698,7 +762,7 @@ class DocsTest(unittest.TestCase):
         self.assertEqual(self.complete("--no-try"), ["--no-try-harder"])
         self.assertEqual(sorted(self.complete("-s", "ean8,+u")), ["ean8,+upca", "ean8,+upce"])
         self.assertEqual(self.complete("--symbologies", "-coda"), ["-codabar"])
-        self.assertEqual(sorted(self.complete("--format", "=", "")), ["csv", "json", "raw", "text"])
+        self.assertEqual(sorted(self.complete("--format", "=", "")), ["bytes", "csv", "json", "raw", "text"])
         self.assertEqual(self.complete("-f", "j"), ["json"])
         self.assertEqual(self.complete("--directions", "rows,b"), ["rows,bottom-to-top", "rows,bt"])
         self.assertEqual(self.complete("samples/code3"), ["samples/code39.png"])

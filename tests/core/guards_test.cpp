@@ -104,15 +104,16 @@ TEST(Guards, Code128WithFunctionCharactersGetsItsExactText) {
         const char* name;
         GreyImage image;
         std::string exact;
+        std::string identifier;  // the exact read tells a GS1-128 by its leading FNC1
     };
     // Without a quiet zone only the engine reads them; it writes the FNC3
     // of reader initialisation and GS1-128's FNC1s as spaces.
     const Case cases[] = {
-        {"FNC3 first", Symbol(BARCODE_CODE128, "abcdef", DATA_MODE, READER_INIT, 0), "abcdef"},
+        {"FNC3 first", Symbol(BARCODE_CODE128, "abcdef", DATA_MODE, READER_INIT, 0), "abcdef", "]C0"},
         {"GS1-128", Symbol(BARCODE_GS1_128, "[01]09501101530003[10]AB12[17]140704", GS1_MODE, 0, 0),
-         "010950110153000310AB12\x1d" "17140704"},
+         "010950110153000310AB12\x1d" "17140704", "]C1"},
         {"GS1-128 with a quiet zone", Symbol(BARCODE_GS1_128, "[01]09501101530003[10]AB12", GS1_MODE, 0, 40),
-         "010950110153000310AB12"},
+         "010950110153000310AB12", "]C1"},
     };
     for (const Case& c : cases) {
         const std::vector<Result> engine = Scan(c.image, false);
@@ -122,6 +123,7 @@ TEST(Guards, Code128WithFunctionCharactersGetsItsExactText) {
         ASSERT_EQ(read.size(), 1u) << c.name;
         EXPECT_EQ(read[0].raw, c.exact) << c.name;
         EXPECT_EQ(read[0].readers, barcode::kEngine | barcode::kGreyLevel) << c.name;
+        EXPECT_EQ(read[0].identifier, c.identifier) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 options, agreement with the barscan command on the samples, and reads from
 two threads at once. Run with PYTHONPATH at the built package and
 BARSCAN_EXE naming the built command."""
+import base64
 import csv
 import io
 import json
@@ -188,6 +189,18 @@ def test_control_characters_and_nul_are_read_byte_exact(tmp_path, data, raw):
         assert [(r.type, r.raw, r.text) for r in results] == [("CODE128", raw, raw.decode("latin-1"))]
 
 
+@pytest.mark.parametrize("symbology,data,identifier,gs1", [
+    ("GS1_128", "[01]09501101530003[10]AB12", "]C1", "(01)09501101530003(10)AB12"),
+    ("CODE128", "0109501101530003", "]C0", ""),
+    ("EXCODE39", "ab", "]A4", ""),
+    ("EANX", "590123412345", "]E0", "(01)05901234123457"),
+], ids=["gs1-128", "code 128", "code 39 full ascii", "ean-13"])
+def test_identifier_and_gs1_form(tmp_path, symbology, data, identifier, gs1):
+    symbol = samples.zint_bitmap(str(tmp_path), symbology, data)
+    png = samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1)
+    assert [(r.identifier, r.gs1) for r in barscan.read_barcodes(png)] == [(identifier, gs1)]
+
+
 # ---- pages that cannot be read ------------------------------------------
 
 def numbered_pages(tmp, count, big=()):
@@ -363,7 +376,8 @@ def barscan_csv(paths, extra=BARSCAN_SYMBOLOGIES):
 
 def package_rows(path, results):
     return [{"file": str(path), "page": str(r.page), "type": r.type, "text": r.text, "x": str(r.x), "y": str(r.y),
-             "width": str(r.width), "height": str(r.height), "direction": r.direction_name} for r in results]
+             "width": str(r.width), "height": str(r.height), "direction": r.direction_name, "identifier": r.identifier,
+             "gs1": r.gs1, "bytes": base64.b64encode(r.raw).decode("ascii")} for r in results]
 
 
 @pytest.mark.parametrize("extra,options", [([], {}), (["--no-try-harder"], ENGINE_ONLY)],

@@ -97,14 +97,14 @@ def json_rows(files, extra=()):
     rows = []
     for line in map(json.loads, barscan_output(files, "json", extra).splitlines()):
         if "error" in line:
-            rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", line["error"]))
+            rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", "", "", "", line["error"]))
         elif "type" in line:
             rect = line["rectangle"]
             rows.append((line["file"], line["page"], line["type"], line["text"], rect["x"], rect["y"], rect["width"],
-                         rect["height"], line["direction"], ""))
+                         rect["height"], line["direction"], line["identifier"], line.get("gs1", ""), line["bytes"], ""))
         else:  # a file without a barcode
             assert line["barcodes"] == 0
-            rows.append((line["file"], 0, "", "", 0, 0, 0, 0, "", ""))
+            rows.append((line["file"], 0, "", "", 0, 0, 0, 0, "", "", "", "", ""))
     return rows
 
 

@@ -7,7 +7,7 @@
     frame.compute().to_csv("barcodes.csv", index=False)
 
 The frame has barscan's CSV columns (file, page, type, text, x, y, width,
-height, direction) and error, row for row as barscan --format json reports
+height, direction, identifier, gs1, bytes) and error, row for row as barscan --format json reports
 each file. A file gives one row per barcode and one row per page that could
 not be read (its page number and error, an empty type), in page order; a
 file without a barcode one more row with an empty type and page 0, unless
@@ -25,7 +25,8 @@ from .. import _barscan
 from .._csv import COLUMNS, file_rows  # noqa: F401  (COLUMNS is part of the interface)
 
 _DTYPES = {"file": object, "page": "int64", "type": object, "text": object, "x": "int64", "y": "int64",
-           "width": "int64", "height": "int64", "direction": object, "error": object}
+           "width": "int64", "height": "int64", "direction": object, "identifier": object, "gs1": object,
+           "bytes": object, "error": object}
 
 
 def _frame(rows):

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: Apache-2.0
+// AIM symbology identifiers: one per symbology as read plainly, and the
+// modifiers that full ASCII, FNC1 and add-ons give.
+#include "identifiers.h"
+
+namespace barcode {
+namespace core {
+
+namespace {
+
+struct IdentifierEntry {
+    Symbology symbology;
+    const char* identifier;  // "]", the symbology's letter and the plain modifier
+};
+
+// ISO/IEC 15424 identifiers. Code 39 "0": no check character checked (none is),
+// no full ASCII; interleaved 2 of 5 "0": no check digit checked; EAN-13,
+// UPC-A and UPC-E (sent as their EAN-13 data) "0", EAN-8 "4". Patch codes have none.
+const IdentifierEntry kIdentifiers[] = {
+    {Symbology::Code39, "]A0"},  {Symbology::Code128, "]C0"}, {Symbology::Code25, "]I0"},
+    {Symbology::Code25NI, "]S0"},  // non-interleaved 2 of 5: AIM's letter for 2 of 5 that is not interleaved
+    {Symbology::EAN8, "]E4"},    {Symbology::EAN13, "]E0"},   {Symbology::UPCA, "]E0"},
+    {Symbology::UPCE, "]E0"},    {Symbology::Codabar, "]F0"}, {Symbology::Patch, ""},
+    {Symbology::Code93, "]G0"},
+};
+static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
+              "one identifier per symbology");
+
+// Modifiers of ISO/IEC 15424: Code 39 adds 4 for a full ASCII conversion,
+// Code 128 is 1 when FNC1 comes first (GS1-128), and EAN/UPC 3 with an add-on.
+constexpr char kFullAscii = '4';
+constexpr char kFnc1First = '1';
+constexpr char kWithAddon = '3';
+
+bool IsEanUpc(Symbology s) {
+    return s == Symbology::EAN8 || s == Symbology::EAN13 || s == Symbology::UPCA || s == Symbology::UPCE;
+}
+
+}  // namespace
+
+std::string SymbologyIdentifier(const Result& result, const IdentifierFacts& facts) {
+    Symbology symbology = result.symbology;
+    // Both 2 of 5 layouts carry the type CODE25.
+    if (symbology == Symbology::Code25 && (result.non_interleaved || facts.non_interleaved_only))
+        symbology = Symbology::Code25NI;
+    std::string identifier;
+    for (const IdentifierEntry& e : kIdentifiers) {
+        if (e.symbology == symbology) identifier = e.identifier;
+    }
+    if (identifier.empty()) return identifier;
+    if (symbology == Symbology::Code39 && facts.full_ascii_converted) identifier[2] = kFullAscii;
+    if (symbology == Symbology::Code128 && result.fnc1_first) identifier[2] = kFnc1First;
+    if (IsEanUpc(symbology) && !result.addon.empty()) identifier[2] = kWithAddon;
+    return identifier;
+}
+
+}  // namespace core
+}  // namespace barcode
