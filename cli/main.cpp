@@ -7,7 +7,9 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
@@ -36,10 +38,16 @@ struct Totals {
     size_t files = 0, pages = 0, barcodes = 0, unreadable = 0, empty = 0;
 };
 
-bool ReadStandardInput(std::vector<unsigned char>& bytes) {
+// Reads standard input up to one byte past limit (0 = no limit): enough for
+// the decoder's own check to refuse it, without holding an endless stream.
+bool ReadStandardInput(std::vector<unsigned char>& bytes, int64_t limit) {
+    const uint64_t most = limit > 0 ? static_cast<uint64_t>(limit) + 1 : UINT64_MAX;
     unsigned char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while (bytes.size() < most &&
+           (n = std::fread(buffer, 1, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, most - bytes.size())),
+                           stdin)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     return !std::ferror(stdin);
 }
 
@@ -84,7 +92,7 @@ int Run(int argc, char** argv) {
     std::vector<unsigned char> stdinBytes;
     for (Input& input : inputs) {
         if (input.kind != Input::Kind::Stdin) continue;
-        if (!ReadStandardInput(stdinBytes)) {
+        if (!ReadStandardInput(stdinBytes, settings.options.max_file_bytes)) {
             input = {Input::Kind::Unreadable, "-", "cannot read standard input"};
         } else if (stdinBytes.empty()) {
             input = {Input::Kind::Unreadable, "-", "standard input is empty"};

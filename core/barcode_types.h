@@ -126,6 +126,9 @@ struct Options {
     int32_t page = 0;                 // page of a file to read, from 1; 0 = every page
     int64_t max_pixels = 300000000;   // pages and views of more pixels are refused, 0 = no limit
     int32_t pdf_dpi = 300;            // resolution PDF pages are rendered at, 20 to 2400
+    // Encoded files (from disk, memory or standard input) of more bytes are
+    // refused, 0 = no limit. Only regular files are read from disk.
+    int64_t max_file_bytes = 512 << 20;
 };
 
 // The readers that can find a symbol; a result names those that did.
@@ -175,7 +178,7 @@ public:
     enum class Kind {
         InvalidOption,  // an option out of its range (the message names it)
         InvalidImage,   // an image view that describes no image, or too many pixels
-        FileNotFound,   // a file that cannot be opened
+        FileNotFound,   // a file that cannot be opened (one that is no regular file is Unreadable)
         Unreadable,     // a file, buffer or page that cannot be decoded as an image
         OutOfMemory,
         ReadFailed,     // the reader failed on a page (the message gives its status)

@@ -71,6 +71,8 @@ void Validate(const Options& o) {
     Range("page", o.page, 0, kMax16);
     if (o.max_pixels < 0) Refuse("max_pixels is " + std::to_string(o.max_pixels) + ", it must be 0 (no limit) or more");
     Range("pdf_dpi", o.pdf_dpi, 20, 2400);
+    if (o.max_file_bytes < 0)
+        Refuse("max_file_bytes is " + std::to_string(o.max_file_bytes) + ", it must be 0 (no limit) or more");
 }
 
 namespace detail {

@@ -4,8 +4,6 @@
 // are still read.
 #include "scanner.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -124,6 +122,7 @@ Drawing::DecodeOptions DecodeOf(const Options& options) {
     Drawing::DecodeOptions decode;
     decode.MaxPixels = options.max_pixels;
     decode.PdfDpi = options.pdf_dpi;
+    decode.MaxFileBytes = options.max_file_bytes;
     return decode;
 }
 
@@ -134,6 +133,9 @@ FilePages::State* OpenState(const Options& options, Open open) {
         auto* state = new FilePages::State(open(DecodeOf(options)));
         state->maxPixels = options.max_pixels;
         return state;
+    } catch (const Drawing::FileOpenException& e) {
+        // The system's reason says best why a file cannot be opened.
+        throw Error(Error::Kind::FileNotFound, std::strerror(e.SystemError()));
     } catch (const Drawing::ArgumentException& e) {
         throw Error(Error::Kind::Unreadable, e.what());
     } catch (const std::bad_alloc&) {
@@ -144,11 +146,6 @@ FilePages::State* OpenState(const Options& options, Open open) {
 }  // namespace
 
 FilePages FilePages::Open(const std::string& path, const Options& options) {
-    // The image layer says only that a file cannot be decoded; the system
-    // knows better why it cannot be opened at all.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) throw Error(Error::Kind::FileNotFound, std::strerror(errno));
-    std::fclose(f);
     return FilePages(std::unique_ptr<State>(
         OpenState(options, [&path](const Drawing::DecodeOptions& decode) { return Drawing::Bitmap(path, decode); })));
 }

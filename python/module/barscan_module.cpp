@@ -272,4 +272,5 @@ PYBIND11_MODULE(_barscan, m) {
         "Raises TypeError or ValueError as a read would for these keyword options.");
 
     m.def("option_names", &barscan_python::OptionNames, "The keyword options the read functions take.");
+    m.attr("_DEFAULT_MAX_FILE_BYTES") = barcode::Options().max_file_bytes;
 }

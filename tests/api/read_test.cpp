@@ -2,6 +2,8 @@
 // Tests of the one-call entry point: every pixel format and kind of stride,
 // agreement with files of the same picture, option and image checks, files
 // with pages, the scan rectangle and the peers' defaults.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -367,22 +369,31 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
     readertest::WriteFile(text, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     const std::string pages = dir.Path("big.tif");
     readertest::WriteMultiPageTiff(pages, {readertest::Code39("BIG")});
+    // A FIFO without a writer: opening it must not wait, reading it must not start.
+    const std::string fifo = dir.Path("pipe.png");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    Options small;
+    small.max_pixels = 1000;
+    Options fewBytes;
+    fewBytes.max_file_bytes = 11;  // one byte short of notes.png
     struct Case {
         std::function<void()> read;
         Error::Kind kind;
+        const char* says;
     };
     const std::vector<uint8_t> junk(100, 7);
     const Case cases[] = {
-        {[&] { barcode::ReadFile(dir.Path("missing.png")); }, Error::Kind::FileNotFound},
-        {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable},
-        {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable},
-        {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable},
-        {[&] {
-             Options small;
-             small.max_pixels = 1000;
-             barcode::ReadFile(pages, small);
-         },
-         Error::Kind::Unreadable},
+        {[&] { barcode::ReadFile(dir.Path("missing.png")); }, Error::Kind::FileNotFound, "No such file"},
+        {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable, ""},
+        {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable, ""},
+        {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable, ""},
+        {[&] { barcode::ReadFile(pages, small); }, Error::Kind::Unreadable, "max_pixels"},
+        {[&] { barcode::ReadFile("/dev/zero"); }, Error::Kind::Unreadable, "not a regular file"},
+        {[&] { barcode::ReadFile(fifo); }, Error::Kind::Unreadable, "not a regular file"},
+        {[&] { barcode::ReadFile(dir.Path("")); }, Error::Kind::Unreadable, "not a regular file"},
+        {[&] { barcode::ReadFile(text, fewBytes); }, Error::Kind::Unreadable, "more than 11 bytes"},
+        {[&] { barcode::ReadMemory(junk.data(), junk.size(), fewBytes); }, Error::Kind::Unreadable,
+         "more than 11 bytes"},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -392,6 +403,7 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), cases[i].kind) << e.what();
             EXPECT_GT(std::strlen(e.what()), 0u);
+            EXPECT_NE(std::string(e.what()).find(cases[i].says), std::string::npos) << e.what();
         }
     }
 }

@@ -157,6 +157,20 @@ class InputsTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("empty", err)
 
+    def test_standard_input_is_read_up_to_the_byte_limit(self):
+        with open(sample("code128.png"), "rb") as f:
+            image = f.read()
+        self.assertEqual(run(["--max-file-bytes", str(len(image)), "-"], stdin=image)[0], 0)
+        code, out, err = run(["--max-file-bytes", str(len(image) - 1), "--format", "json", "-"], stdin=image)
+        self.assertEqual(code, 1)
+        self.assertIn("more than %d bytes" % (len(image) - 1), json.loads(out)["error"])
+        # An endless stream stops at the limit.
+        with open("/dev/zero", "rb") as zero:
+            proc = subprocess.run([BARSCAN, "--max-file-bytes", "1000000", "-"], stdin=zero,
+                                  capture_output=True, timeout=60)
+        self.assertEqual(proc.returncode, 1)
+        self.assertIn(b"-: more than 1000000 bytes", proc.stderr)
+
     def test_files_from_a_list_and_from_standard_input(self):
         with tempfile.TemporaryDirectory() as tmp:
             listing = os.path.join(tmp, "list.txt")

@@ -266,6 +266,10 @@ BAD_INPUTS = [
     ("five channels", lambda: np.zeros((10, 10, 5), np.uint8), ValueError, "shape"),
     ("3-D bool", lambda: np.zeros((10, 10, 3), np.bool_), ValueError, "2 dimensions"),
     ("closed file", _closed_file, ValueError, "closed"),
+    ("text-mode file", lambda: open(ROOT / "README.md", encoding="utf-8"), TypeError, "binary mode"),
+    ("undecodable text-mode file", lambda: open(CODE128, encoding="utf-8"), TypeError, "binary mode"),
+    ("a device", lambda: "/dev/zero", barscan.ReadError, "not a regular file"),
+    ("a folder", lambda: SAMPLES, barscan.ReadError, "not a regular file"),
     ("missing path", lambda: SAMPLES / "no-such-file.png", FileNotFoundError, "no-such-file.png"),
     ("not an image", lambda: b"plain text, no picture", barscan.ReadError, ""),
     ("a number", lambda: 42, TypeError, "int"),
@@ -301,6 +305,23 @@ def test_read_pixels_checks_the_array_against_its_format():
         assert words in str(raised.value)
 
 
+def test_a_fifo_and_inputs_over_the_byte_limit_are_refused(tmp_path):
+    fifo = tmp_path / "pipe.png"
+    os.mkfifo(fifo)  # no writer: neither opening nor reading may wait for one
+    with pytest.raises(barscan.ReadError, match="not a regular file"):
+        barscan.read_file(fifo)
+    data = CODE128.read_bytes()
+    assert texts(barscan.read_barcodes(data, max_file_bytes=len(data))) == [("CODE128", "Barscan-128")]
+    short = len(data) - 1
+    for image in (CODE128, data, io.BytesIO(data)):
+        with pytest.raises(barscan.ReadError, match="more than %d bytes" % short):
+            barscan.read_barcodes(image, max_file_bytes=short)
+    # An endless stream is read no further than one byte past the limit.
+    with open("/dev/zero", "rb") as zero:
+        with pytest.raises(barscan.ReadError, match="more than 1000 bytes"):
+            barscan.read_barcodes(zero, max_file_bytes=1000)
+
+
 def test_a_text_file_is_a_read_error(tmp_path):
     notes = tmp_path / "notes.png"
     notes.write_text("not an image")
@@ -325,6 +346,7 @@ BAD_OPTIONS = [
     ({"max_pixels": -2}, ValueError, "max_pixels"),
     ({"max_pixels": 1000}, barscan.ReadError, "1000"),
     ({"pdf_dpi": 19}, ValueError, "pdf_dpi"),
+    ({"max_file_bytes": -1}, ValueError, "max_file_bytes"),
     ({"page": -1}, ValueError, "page"),
     ({"page": 65536}, ValueError, "page"),
     ({"page": "2"}, TypeError, "page"),
