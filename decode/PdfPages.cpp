@@ -37,6 +37,10 @@ constexpr double kPointsPerInch = 72.0;
 // Sides beyond this many pixels are refused whatever the pixel limit, since
 // poppler aborts the process when it cannot allocate a page.
 constexpr double kMaxSide = 1 << 17;
+// Poppler sizes a page's grey buffer (rows padded to 4 bytes) in an int; a
+// larger page fails to allocate and comes back blank, so it is refused
+// whatever the pixel limit.
+constexpr double kMaxBufferBytes = INT_MAX;
 // Room for the module's reasons.
 constexpr size_t kErrorSize = 256;
 
@@ -119,6 +123,10 @@ PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) co
     if (width > kMaxSide || height > kMaxSide) {
         throw ArgumentException("page of " + size + " is larger than " +
                                 std::to_string(static_cast<long>(kMaxSide)) + " pixels on a side");
+    }
+    if ((std::ceil(width / 4) * 4) * height > kMaxBufferBytes) {
+        throw ArgumentException("page of " + size + " is larger than the PDF renderer can draw (" +
+                                std::to_string(INT_MAX) + " bytes); lower the PDF resolution");
     }
     if (maxPixels > 0 && width * height > static_cast<double>(maxPixels)) {
         throw ArgumentException("page of " + size + " is over the limit of " + std::to_string(maxPixels) +

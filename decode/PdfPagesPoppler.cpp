@@ -143,7 +143,8 @@ int Render(const BarcodePdfDocument* document, int32_t index, int32_t dpi, Barco
         renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
         renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
         const poppler::image image = renderer.render_page(page.get(), dpi, dpi);
-        if (!image.is_valid() || image.width() < 1 || image.height() < 1) {
+        // An image without pixels is a page the renderer could not allocate.
+        if (!image.is_valid() || image.width() < 1 || image.height() < 1 || image.const_data() == nullptr) {
             Fail(error, error_size, "the page cannot be rendered");
             return -1;
         }

@@ -755,6 +755,16 @@ class PdfTest(unittest.TestCase):
         # At 72 dpi every page is under the limit.
         self.assertEqual(run(["--max-pixels", "1000000", "--pdf-dpi", "72", self.pdf])[0], 0)
 
+    def test_a_page_the_renderer_cannot_draw_is_an_error_of_that_page(self):
+        # Page 2 is 60000 x 60000 pixels at 300 dpi, too large for poppler even with no pixel limit.
+        pdf = os.path.join(ROOT, "tests", "data", "pdf-page-too-large-to-render.pdf")
+        code, out, err = run(["--max-pixels", "0", "--format", "json", pdf])
+        self.assertEqual(code, 1, err)
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([(r["page"], r.get("text")) for r in records], [(1, "Pdf-Fine"), (2, None), (3, "Pdf-Fine")])
+        self.assertIn("larger than the PDF renderer can draw", records[1]["error"])
+        self.assertIn("page 2: page of 60000 x 60000 pixels at 300 dpi", err)
+
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
         need("qpdf")
         locked = os.path.join(self.tmp.name, "locked.pdf")

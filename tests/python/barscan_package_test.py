@@ -238,6 +238,14 @@ def test_a_page_that_cannot_be_read_is_a_page_error_and_the_others_read(tmp_path
     assert "page_errors=[PageError(page=%d, message=" % failed[0] in repr(results)
 
 
+def test_a_pdf_page_the_renderer_cannot_draw_is_a_page_error():
+    pdf = ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf"
+    results = barscan.read_file(pdf, max_pixels=0)
+    assert [(r.page, r.text) for r in results] == [(1, "Pdf-Fine"), (3, "Pdf-Fine")]
+    assert [e.page for e in results.page_errors] == [2]
+    assert "larger than the PDF renderer can draw" in results.page_errors[0].message
+
+
 def test_a_file_read_whole_has_no_page_errors_and_one_with_no_page_read_raises(tmp_path):
     results = barscan.read_barcodes(SAMPLES / "multipage.tif")
     assert results.page_errors == [] and repr(results).startswith("Results([Barcode(")

@@ -149,6 +149,13 @@ def test_special_files_are_error_rows_and_the_other_rows_are_kept(batch, client,
     assert [row for row in rows if row[0] in good] == [tuple(row) for row in expected.itertuples(index=False)]
 
 
+def test_a_pdf_page_the_renderer_cannot_draw_is_an_error_row(client):
+    pdf = str(ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf")
+    frame = barscan.dask.scan_files([pdf], client=client, max_pixels=0).compute()
+    assert [(row.page, row.text, "renderer can draw" in row.error) for row in frame.itertuples(index=False)] == \
+        [(1, "Pdf-Fine", False), (2, "", True), (3, "Pdf-Fine", False)]
+
+
 @pytest.mark.parametrize("options,extra", [({}, []), ({"page": 2}, ["--page", "2"])], ids=["every page", "page 2"])
 def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, options, extra):
     symbols = [samples.zint_bitmap(str(tmp_path), "CODE39", "PAGE-%d" % n) for n in (1, 2, 3)]

@@ -100,6 +100,24 @@ TEST_F(PdfPagesTest, PixelLimitIsCheckedBeforeRendering) {
     EXPECT_THROW(document->RenderPage(-1, 300, 0), ArgumentException);
 }
 
+// Poppler cannot allocate a page of 60000 x 60000 grey pixels (its buffer's
+// size is an int) and would hand back a blank page: such a page is refused
+// before it is rendered, with no pixel limit set, and the other pages render.
+TEST_F(PdfPagesTest, APageTooLargeForTheRendererIsRefusedBeforeRendering) {
+    const std::vector<uint8_t> pdf = ReadFile(BARCODE_TEST_DATA "/pdf-page-too-large-to-render.pdf");
+    const auto document = PdfDocument::Open(pdf.data(), pdf.size());
+    ASSERT_EQ(3, document->PageCount());
+    try {
+        document->RenderPage(1, 300, 0);
+        FAIL() << "the page was rendered";
+    } catch (const ArgumentException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("60000 x 60000 pixels at 300 dpi is larger than the PDF renderer can draw"))
+            << e.what();
+    }
+    EXPECT_TRUE(document->RenderPage(0, 300, 0));
+    EXPECT_TRUE(document->RenderPage(2, 300, 0));
+}
+
 TEST_F(PdfPagesTest, DamagedAndTruncatedFilesAreRefused) {
     const std::string garbage = "%PDF-1.4\nnot a PDF body at all\n";
     std::vector<uint8_t> truncated(pdf_.begin(), pdf_.begin() + static_cast<std::ptrdiff_t>(pdf_.size() * 2 / 3));
