@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The format dispatch of file decoding: PDF and TIFF pages through their own
-// page sources; PNG through the libdeflate path, then libpng; JPEG through
+// page sources; PNG through its own fast path, then libpng; JPEG through
 // libjpeg; every other format through Leptonica. The pixel limit is checked
 // from each format's header before any pixel is decoded.
 #include "ImageSource.h"
