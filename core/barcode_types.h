@@ -176,7 +176,7 @@ struct Results : std::vector<Result> {
 class Error : public std::runtime_error {
 public:
     enum class Kind {
-        InvalidOption,  // an option out of its range (the message names it)
+        InvalidOption,  // an option out of its range (the message names it), or a path holding a NUL
         InvalidImage,   // an image view that describes no image, or too many pixels
         FileNotFound,   // a file that cannot be opened (one that is no regular file is Unreadable)
         Unreadable,     // a file, buffer or page that cannot be decoded as an image

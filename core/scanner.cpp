@@ -146,6 +146,10 @@ FilePages::State* OpenState(const Options& options, Open open) {
 }  // namespace
 
 FilePages FilePages::Open(const std::string& path, const Options& options) {
+    // The system would take the path only up to a NUL, and open another file.
+    const size_t nul = path.find('\0');
+    if (nul != std::string::npos)
+        throw Error(Error::Kind::InvalidOption, "the path holds a NUL byte (at " + std::to_string(nul) + ")");
     return FilePages(std::unique_ptr<State>(
         OpenState(options, [&path](const Drawing::DecodeOptions& decode) { return Drawing::Bitmap(path, decode); })));
 }

@@ -58,8 +58,10 @@ private:
 // a time as they are read.
 class FilePages {
 public:
-    // Opens a file. Throws Error: FileNotFound (the message is the system's
-    // reason), Unreadable (the image layer's reason), OutOfMemory.
+    // Opens a regular file. Throws Error: InvalidOption for a path holding a
+    // NUL, FileNotFound (the message is the system's reason), Unreadable (the
+    // image layer's reason: not a regular file, over max_file_bytes, not an
+    // image), OutOfMemory.
     static FilePages Open(const std::string& path, const Options& options);
     // Opens an encoded file held in memory (the bytes are copied).
     static FilePages FromMemory(const void* data, std::size_t size, const Options& options);

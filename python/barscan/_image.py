@@ -21,7 +21,11 @@ def read_file(path, **options):
     only inside that rectangle."""
     if not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__)
-    return _barscan.read_file(os.fsdecode(path), **options)
+    name = os.fsdecode(path)
+    # The system would read the path only up to the NUL: refused, as open() does.
+    if "\0" in name:
+        raise ValueError("embedded null byte in the path %r" % name)
+    return _barscan.read_file(name, **options)
 
 
 def read_barcodes(image, **options):

@@ -83,6 +83,12 @@ barcode::ImageView ViewOf(const py::array& array, PixelFormat format, int64_t bi
         throw py::value_error("pixels of this format must be an array of shape (height, width" +
                               std::string(colour ? ", " + std::to_string(channels) : "") + "), got " +
                               std::to_string(ndim) + " dimensions");
+    // An empty array's strides say nothing of its layout.
+    if (array.size() == 0) {
+        std::string shape;
+        for (py::ssize_t i = 0; i < ndim; ++i) shape += (i > 0 ? ", " : "") + std::to_string(array.shape(i));
+        throw py::value_error("the image is empty (shape (" + shape + "))");
+    }
     if ((colour && (array.strides(1) != channels || array.strides(2) != 1)) || (!colour && array.strides(1) != 1))
         throw py::value_error("the bytes of a row must follow each other (make the array C-contiguous)");
     barcode::ImageView view;
@@ -189,9 +195,12 @@ PYBIND11_MODULE(_barscan, m) {
 
     m.def(
         "read_pixels",
-        [](const py::array& pixels, PixelFormat format, int64_t width, int32_t dpi, const py::kwargs& keywords) {
+        [](const py::array& pixels, PixelFormat format, const py::object& width, const py::object& dpi,
+           const py::kwargs& keywords) {
             const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
-            const barcode::ImageView view = ViewOf(pixels, format, width, dpi);
+            // Taken as objects, so that a number beyond 32 bits is a ValueError naming it.
+            const barcode::ImageView view = ViewOf(pixels, format, barscan_python::AsInt32("width", width),
+                                                   barscan_python::AsInt32("dpi", dpi));
             barcode::Results results;
             {
                 py::gil_scoped_release release;

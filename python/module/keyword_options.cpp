@@ -42,13 +42,6 @@ int64_t AsInt(const std::string& name, py::handle value) {
     }
 }
 
-int32_t AsInt32(const std::string& name, py::handle value) {
-    const int64_t v = AsInt(name, value);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        throw py::value_error(name + " is " + std::to_string(v) + ", which is far out of range");
-    return static_cast<int32_t>(v);
-}
-
 // A whole number or a float; bool is refused as it is no measure.
 double AsNumber(const std::string& name, py::handle value) {
     if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
@@ -184,6 +177,13 @@ const std::vector<Keyword>& Keywords() {
 #undef INT_OPTION
 
 }  // namespace
+
+int32_t AsInt32(const std::string& name, py::handle value) {
+    const int64_t v = AsInt(name, value);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw py::value_error(name + " is " + std::to_string(v) + ", which is far out of range");
+    return static_cast<int32_t>(v);
+}
 
 barcode::Options OptionsFromKeywords(const py::kwargs& keywords) {
     Options options;

@@ -384,10 +384,11 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
     const std::vector<uint8_t> junk(100, 7);
     const Case cases[] = {
         {[&] { barcode::ReadFile(dir.Path("missing.png")); }, Error::Kind::FileNotFound, "No such file"},
+        {[&] { barcode::ReadFile(text + std::string("\0/x", 3)); }, Error::Kind::InvalidOption, "NUL"},
         {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable, ""},
         {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable, ""},
         {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable, ""},
-        {[&] { barcode::ReadFile(pages, small); }, Error::Kind::Unreadable, "max_pixels"},
+        {[&] { barcode::ReadFile(pages, small); }, Error::Kind::Unreadable, "limit of 1000 pixels"},
         {[&] { barcode::ReadFile("/dev/zero"); }, Error::Kind::Unreadable, "not a regular file"},
         {[&] { barcode::ReadFile(fifo); }, Error::Kind::Unreadable, "not a regular file"},
         {[&] { barcode::ReadFile(dir.Path("")); }, Error::Kind::Unreadable, "not a regular file"},

@@ -277,6 +277,9 @@ BAD_INPUTS = [
     ("text-mode file", lambda: open(ROOT / "README.md", encoding="utf-8"), TypeError, "binary mode"),
     ("undecodable text-mode file", lambda: open(CODE128, encoding="utf-8"), TypeError, "binary mode"),
     ("a device", lambda: "/dev/zero", barscan.ReadError, "not a regular file"),
+    ("NUL in a path", lambda: str(CODE128) + "\0/x", ValueError, "null byte"),
+    ("NUL in a path object", lambda: pathlib.Path(str(CODE128) + "\0"), ValueError, "null byte"),
+    ("empty 2-D array", lambda: np.zeros((0, 0), np.uint8), ValueError, "empty"),
     ("a folder", lambda: SAMPLES, barscan.ReadError, "not a regular file"),
     ("missing path", lambda: SAMPLES / "no-such-file.png", FileNotFoundError, "no-such-file.png"),
     ("not an image", lambda: b"plain text, no picture", barscan.ReadError, ""),
@@ -306,6 +309,11 @@ def test_read_pixels_checks_the_array_against_its_format():
         (lambda: barscan.read_pixels(grey[:, ::2], fmt.GREY8), ValueError, "contiguous"),
         (lambda: barscan.read_pixels(grey.astype(np.uint16), fmt.GREY8), TypeError, "uint8"),
         (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=0), ValueError, "dpi"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=2 ** 31), ValueError, "dpi is 2147483648"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=2 ** 70), ValueError, "dpi"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi="300"), TypeError, "dpi"),
+        (lambda: barscan.read_pixels(np.zeros((0, 0), np.uint8), fmt.GREY8), ValueError, "empty (shape (0, 0))"),
+        (lambda: barscan.read_pixels(np.zeros((4, 0, 3), np.uint8), fmt.RGB24), ValueError, "empty"),
     ]
     for call, error, words in cases:
         with pytest.raises(error) as raised:

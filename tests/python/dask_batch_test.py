@@ -140,11 +140,13 @@ def test_special_files_are_error_rows_and_the_other_rows_are_kept(batch, client,
     fifo = str(tmp_path / "pipe.png")
     os.mkfifo(fifo)
     good = files[:3]
-    listed = [good[0], "/dev/zero", good[1], fifo, str(tmp_path), good[2]]
+    nul = good[0] + "\0/x"  # the system would open good[0]
+    listed = [good[0], "/dev/zero", good[1], fifo, str(tmp_path), nul, good[2]]
     frame = barscan.dask.scan_files(listed, client=client, chunk_size=2, **OPTIONS).compute()
     rows = [tuple(row) for row in frame.itertuples(index=False)]
     for special in ("/dev/zero", fifo, str(tmp_path)):
         assert [(row[1], row[-1]) for row in rows if row[0] == special] == [(0, "not a regular file")]
+    assert [(row[1], "NUL" in row[-1]) for row in rows if row[0] == nul] == [(0, True)]
     expected = barscan.dask.scan_files(good, client=client, **OPTIONS).compute()
     assert [row for row in rows if row[0] in good] == [tuple(row) for row in expected.itertuples(index=False)]
 
