@@ -36,6 +36,7 @@ constexpr size_t kProgressMinFiles = 10;
 
 struct Totals {
     size_t files = 0, pages = 0, barcodes = 0, unreadable = 0, empty = 0;
+    size_t outsideRect = 0;  // pages the scan rectangle missed
 };
 
 // Reads standard input up to one byte past limit (0 = no limit): enough for
@@ -79,6 +80,11 @@ int Run(int argc, char** argv) {
             return kExitUsage;
         }
     }
+    if (names.empty()) {
+        std::cerr << "barscan: no input files: --files-from '" << EscapeControls(settings.filesFrom)
+                  << "' named none\n";
+        return kExitUsage;
+    }
     std::vector<Input> inputs = ExpandInputs(names, settings.include);
     TakeStandardInputOnce(inputs, settings.filesFrom == "-");
     if (!settings.logFile.empty()) {
@@ -118,6 +124,7 @@ int Run(int argc, char** argv) {
             if (result.input.kind != Input::Kind::EmptyFolder) ++totals.files;
             totals.pages += static_cast<size_t>(result.pages);
             totals.barcodes += result.barcodes.size();
+            totals.outsideRect += result.warnings.size();
             if (!result.problems.empty()) {
                 anyUnreadable = true;
                 ++totals.unreadable;
@@ -133,8 +140,9 @@ int Run(int argc, char** argv) {
     if (settings.summary) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cerr << "barscan: " << totals.files << " files, " << totals.pages << " pages, " << totals.barcodes
-                  << " barcodes, " << totals.unreadable << " unreadable, " << totals.empty << " without a barcode, "
-                  << std::fixed << std::setprecision(2) << seconds << " s\n";
+                  << " barcodes, " << totals.unreadable << " unreadable, " << totals.empty << " without a barcode, ";
+        if (totals.outsideRect > 0) std::cerr << totals.outsideRect << " outside the scan rectangle, ";
+        std::cerr << std::fixed << std::setprecision(2) << seconds << " s\n";
     }
     if (!std::cout) {
         std::cerr << "barscan: cannot write the output\n";

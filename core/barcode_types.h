@@ -169,6 +169,9 @@ struct PageError {
 // that could be read, in page order, and the pages that could not be read.
 struct Results : std::vector<Result> {
     std::vector<PageError> page_errors;
+    // Pages that were read but with a remark: a scan rectangle that lies
+    // wholly outside the page, so that nothing of it was read.
+    std::vector<PageError> page_warnings;
 };
 
 // The one exception type of this interface. kind says what went wrong;

@@ -55,7 +55,12 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
     const int32_t height = input.height();
     bool outside = false;
     const std::optional<EngineRect> rect = PageRect(options_, width, height, &outside);
-    if (outside) return outcome;
+    if (outside) {
+        outcome.warning = "the scan rectangle lies outside the page of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels (it starts at " + std::to_string(rect->left) + ", " +
+                          std::to_string(height - rect->bottom) + "); nothing was read";
+        return outcome;
+    }
 
     std::vector<Result> engine;
     std::optional<Error> engineError;
@@ -204,6 +209,7 @@ Results ReadAllPages(FilePages& pages, Scanner& scanner) {
         PageOutcome outcome = pages.Read(page, scanner);
         for (Result& r : outcome.barcodes) results.push_back(std::move(r));
         if (outcome.error) results.page_errors.push_back(PageError{page, outcome.error->what()});
+        if (!outcome.warning.empty()) results.page_warnings.push_back(PageError{page, outcome.warning});
         if (!options.multiple && !results.empty()) break;
     }
     return results;

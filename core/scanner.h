@@ -25,6 +25,7 @@ struct PageOutcome {
     std::vector<Result> barcodes;
     std::optional<Error> error; // set when the page could not be read (barcodes may still hold
                                 // what one reader found before the other failed)
+    std::string warning;        // set when the page was read with a remark (see Results)
 };
 
 // Reads pages with checked options. Holds one engine session for its life,

@@ -37,7 +37,9 @@ py::object ToResults(barcode::Results&& results) {
     for (Result& r : results) barcodes.append(py::cast(std::move(r)));
     py::list pageErrors;
     for (const barcode::PageError& e : results.page_errors) pageErrors.append(types.pageError(e.page, e.message));
-    return types.results(barcodes, pageErrors);
+    py::list pageWarnings;
+    for (const barcode::PageError& w : results.page_warnings) pageWarnings.append(types.pageError(w.page, w.message));
+    return types.results(barcodes, pageErrors, pageWarnings);
 }
 
 py::tuple ReaderNames(uint32_t readers) {

@@ -419,20 +419,33 @@ TEST(ReadBarcodes, ScanRectangleInPictureCoordinates) {
     struct Case {
         barcode::Rect rect;
         std::vector<std::string> texts;
+        bool outside;  // the page says the rectangle missed it
     };
     const Case cases[] = {
-        {{0, 0, width, top.height()}, {"UPPER"}},
-        {{0, top.height(), width, bottom.height()}, {"LOWER"}},
-        {{0, top.height(), width, 100000}, {"LOWER"}},  // clipped to the page
-        {{0, page.height(), width, 10}, {}},            // below the page
+        {{0, 0, width, top.height()}, {"UPPER"}, false},
+        {{0, top.height(), width, bottom.height()}, {"LOWER"}, false},
+        {{0, top.height(), width, 100000}, {"LOWER"}, false},  // clipped to the page
+        {{0, page.height(), width, 10}, {}, true},             // below the page
+        {{width, 0, 10, 10}, {}, true},                        // right of it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rect.y));
+        SCOPED_TRACE(std::to_string(c.rect.x) + ", " + std::to_string(c.rect.y));
         Options o = EngineOnly();
         o.scan_rect = c.rect;
+        const barcode::Results results = barcode::ReadBarcodes(b.view, o);
         std::vector<std::string> texts;
-        for (const Result& r : barcode::ReadBarcodes(b.view, o)) texts.push_back(r.text);
+        for (const Result& r : results) texts.push_back(r.text);
         EXPECT_EQ(texts, c.texts);
+        EXPECT_TRUE(results.page_errors.empty());
+        ASSERT_EQ(results.page_warnings.size(), c.outside ? 1u : 0u);
+        if (c.outside) {
+            EXPECT_EQ(1, results.page_warnings[0].page);
+            const std::string expected = "outside the page of " + std::to_string(width) + " x " +
+                                         std::to_string(page.height()) + " pixels (it starts at " +
+                                         std::to_string(c.rect.x) + ", " + std::to_string(c.rect.y) + ")";
+            EXPECT_NE(std::string::npos, results.page_warnings[0].message.find(expected))
+                << results.page_warnings[0].message;
+        }
     }
 }
 

@@ -171,6 +171,17 @@ class InputsTest(unittest.TestCase):
         self.assertEqual(proc.returncode, 1)
         self.assertIn(b"-: more than 1000000 bytes", proc.stderr)
 
+    def test_an_empty_list_of_inputs_is_a_usage_error(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            blank_lines = os.path.join(tmp, "list.txt")
+            with open(blank_lines, "w") as f:
+                f.write("\n\r\n\n")
+            for args, stdin in ((["--files-from", "-"], b""), (["--files-from", blank_lines], None)):
+                with self.subTest(args=args):
+                    code, out, err = run(args, stdin=stdin)
+                    self.assertEqual((code, out), (2, ""))
+                    self.assertIn("barscan: no input files", err)
+
     def test_files_from_a_list_and_from_standard_input(self):
         with tempfile.TemporaryDirectory() as tmp:
             listing = os.path.join(tmp, "list.txt")
@@ -250,6 +261,17 @@ class OptionsTest(unittest.TestCase):
         for rect, code in cases:
             with self.subTest(rect=rect):
                 self.assertEqual(run(["--rect", rect, sample("code39.png")])[0], code)
+
+    def test_a_scan_rectangle_that_misses_the_page_is_a_warning_of_that_page(self):
+        code, out, err = run(["--rect", "5000,400,10,10", "--summary", sample("code39.png")])
+        self.assertEqual((code, out), (4, ""))
+        lines = err.splitlines()
+        self.assertRegex(lines[0], r"^barscan: warning: %s: page 1: the scan rectangle lies outside the page of "
+                                   r"\d+ x \d+ pixels \(it starts at 5000, 400\); nothing was read$"
+                         % re.escape(sample("code39.png")))
+        self.assertIn(" 1 outside the scan rectangle, ", lines[1])
+        # A rectangle that overlaps the page is no warning.
+        self.assertEqual(run(["--rect", "0,0,5000,5000", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
     def test_full_ascii_conversion_by_default(self):
         for args in ([], ["--full-ascii"], ["--engine-defaults", "--full-ascii"]):

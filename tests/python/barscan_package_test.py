@@ -238,6 +238,16 @@ def test_a_page_that_cannot_be_read_is_a_page_error_and_the_others_read(tmp_path
     assert "page_errors=[PageError(page=%d, message=" % failed[0] in repr(results)
 
 
+def test_a_scan_rectangle_that_misses_the_page_is_a_page_warning():
+    for image in (CODE128, grey_array()):
+        results = barscan.read_barcodes(image, scan_rect=(5000, 0, 10, 10))
+        assert list(results) == [] and results.page_errors == []
+        assert [w.page for w in results.page_warnings] == [1]
+        assert "outside the page" in results.page_warnings[0].message
+        assert "page_warnings=[PageError(page=1" in repr(results)
+    assert barscan.read_barcodes(CODE128, scan_rect=(0, 0, 5000, 5000)).page_warnings == []
+
+
 def test_a_pdf_page_the_renderer_cannot_draw_is_a_page_error():
     pdf = ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf"
     results = barscan.read_file(pdf, max_pixels=0)
