@@ -217,6 +217,12 @@ TEST(ReadBarcodes, OptionsOutOfRangeAreErrorsNamingTheOption) {
     const Case cases[] = {
         {"symbologies", [](Options& o) { o.symbologies.clear(); }},
         {"symbologies", [](Options& o) { o.symbologies.insert(Symbology::Unknown); }},
+        {"symbologies holds the value 99", [](Options& o) { o.symbologies.insert(static_cast<Symbology>(99)); }},
+        {"symbologies holds the value -1", [](Options& o) { o.symbologies.insert(static_cast<Symbology>(-1)); }},
+        {"directions holds Unknown", [](Options& o) { o.directions.insert(Direction::Unknown); }},
+        {"directions holds the value 9", [](Options& o) { o.directions = {static_cast<Direction>(9)}; }},
+        {"addon is 3", [](Options& o) { o.addon = static_cast<barcode::AddonMode>(3); }},
+        {"addon is -1", [](Options& o) { o.addon = static_cast<barcode::AddonMode>(-1); }},
         {"min_length", [](Options& o) { o.min_length = -1; }},
         {"min_length", [](Options& o) { o.min_length = 20, o.max_length = 10; }},
         {"max_length", [](Options& o) { o.max_length = 70000; }},
