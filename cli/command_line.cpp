@@ -234,6 +234,12 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
         ->type_name("N")
         ->capture_default_str()
         ->group(reading);
+    app.add_option("--pdf-page-seconds", o.pdf_page_seconds,
+                   "Stop rendering a PDF page after N seconds, an error of that page (0 = no limit)")
+        ->check(CLI::Range(0, 86400))
+        ->type_name("N")
+        ->capture_default_str()
+        ->group(reading);
     app.add_option("--pdf-dpi", o.pdf_dpi, "Resolution PDF pages are rendered at, in dots per inch")
         ->check(CLI::Range(kMinPdfDpi, kMaxPdfDpi))
         ->type_name("N")

@@ -129,6 +129,10 @@ struct Options {
     // Encoded files (from disk, memory or standard input) of more bytes are
     // refused, 0 = no limit. Only regular files are read from disk.
     int64_t max_file_bytes = 512 << 20;
+    // A PDF page that takes longer to render is stopped and is an error of
+    // its page (pages are then rendered in a child process); 0 = no limit;
+    // 0 to 86400 seconds.
+    int32_t pdf_page_seconds = 30;
 };
 
 // The readers that can find a symbol; a result names those that did.

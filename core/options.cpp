@@ -93,6 +93,7 @@ void Validate(const Options& o) {
     Range("pdf_dpi", o.pdf_dpi, 20, 2400);
     if (o.max_file_bytes < 0)
         Refuse("max_file_bytes is " + std::to_string(o.max_file_bytes) + ", it must be 0 (no limit) or more");
+    Range("pdf_page_seconds", o.pdf_page_seconds, 0, 86400);
 }
 
 namespace detail {

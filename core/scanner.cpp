@@ -128,6 +128,7 @@ Drawing::DecodeOptions DecodeOf(const Options& options) {
     decode.MaxPixels = options.max_pixels;
     decode.PdfDpi = options.pdf_dpi;
     decode.MaxFileBytes = options.max_file_bytes;
+    decode.PdfPageSeconds = options.pdf_page_seconds;
     return decode;
 }
 

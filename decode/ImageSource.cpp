@@ -123,7 +123,7 @@ std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const D
 PixPtr ImageSource::DecodePage(int32_t index, GreyCopy* copy) const {
     if (copy != nullptr) copy->Clear();
     if (index < 0 || index >= pages_) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
-    if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels);
+    if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels, options_.PdfPageSeconds);
     if (tiff_) {
         PixPtr page = WithoutOneBitMap(tiff_->Decode(index, options_.MaxPixels));
         if (!page) throw std::bad_alloc();

@@ -169,6 +169,10 @@ struct DecodeOptions {
     int64_t MaxPixels = 300000000;
     // Resolution PDF pages are rendered at, in dots per inch.
     int32_t PdfDpi = 300;
+    // A PDF page that takes longer than this to render is stopped and is an
+    // error of its page; above 0 pages are rendered in a child process. 0 =
+    // no limit, rendered in this process.
+    double PdfPageSeconds = 0;
     // An encoded file (or memory block) of more bytes than this is refused
     // (ArgumentException) before it is decoded; 0 = no limit.
     int64_t MaxFileBytes = 0;

@@ -169,6 +169,7 @@ const std::vector<Keyword>& Keywords() {
         {"max_pixels", [](Options& o, const std::string& n, py::handle v) { o.max_pixels = AsInt(n, v); }},
         INT_OPTION(pdf_dpi),
         {"max_file_bytes", [](Options& o, const std::string& n, py::handle v) { o.max_file_bytes = AsInt(n, v); }},
+        INT_OPTION(pdf_page_seconds),
     };
     return table;
 }

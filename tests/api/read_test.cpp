@@ -236,6 +236,7 @@ TEST(ReadBarcodes, OptionsOutOfRangeAreErrorsNamingTheOption) {
         {"scan_rect x", [](Options& o) { o.scan_rect = barcode::Rect{-1, 0, 10, 10}; }},
         {"max_pixels", [](Options& o) { o.max_pixels = -1; }},
         {"pdf_dpi", [](Options& o) { o.pdf_dpi = 19; }},
+        {"pdf_page_seconds", [](Options& o) { o.pdf_page_seconds = -1; }},
     };
     const OneBitImage picture = Symbol(BARCODE_CODE39, "OPT");
     const Buffer b = Pixels(picture, PixelFormat::Grey8, 0, false);

@@ -787,6 +787,15 @@ class PdfTest(unittest.TestCase):
         self.assertIn("larger than the PDF renderer can draw", records[1]["error"])
         self.assertIn("page 2: page of 60000 x 60000 pixels at 300 dpi", err)
 
+    def test_a_page_that_renders_too_long_is_stopped_and_an_error_of_that_page(self):
+        pdf = os.path.join(ROOT, "tests", "data", "pdf-slow-page.pdf")
+        code, out, err = run(["--pdf-page-seconds", "1", "--format", "json", pdf])
+        self.assertEqual(code, 1, err)
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(records[0], {"file": pdf, "page": 2,
+                                      "error": "rendering the page took longer than 1 s, and was stopped"})
+        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0})
+
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
         need("qpdf")
         locked = os.path.join(self.tmp.name, "locked.pdf")

@@ -373,6 +373,8 @@ BAD_OPTIONS = [
     ({"max_pixels": 1000}, barscan.ReadError, "1000"),
     ({"pdf_dpi": 19}, ValueError, "pdf_dpi"),
     ({"max_file_bytes": -1}, ValueError, "max_file_bytes"),
+    ({"pdf_page_seconds": -1}, ValueError, "pdf_page_seconds"),
+    ({"pdf_page_seconds": 86401}, ValueError, "pdf_page_seconds"),
     ({"page": -1}, ValueError, "page"),
     ({"page": 65536}, ValueError, "page"),
     ({"page": "2"}, TypeError, "page"),
