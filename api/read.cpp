@@ -35,6 +35,7 @@ Results ReadBarcodes(const ImageView& image, const Options& options) {
         if (outcome.error) throw *outcome.error;
         Results results;
         for (Result& r : outcome.barcodes) results.push_back(std::move(r));
+        if (!outcome.warning.empty()) results.page_warnings.push_back(PageError{outcome.page, outcome.warning});
         return results;
     } catch (const std::bad_alloc&) {
         throw Error(Error::Kind::OutOfMemory, "out of memory");

@@ -246,6 +246,19 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
         ->type_name("N")
         ->capture_default_str()
         ->group(reading);
+    app.add_option("--max-file-bytes", o.max_file_bytes,
+                   "Refuse an input file (or standard input) of more bytes than N (0 = no limit); "
+                   "only regular files are read by name")
+        ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))
+        ->type_name("N")
+        ->capture_default_str()
+        ->group(reading);
+    app.add_option("--pdf-page-seconds", o.pdf_page_seconds,
+                   "Stop rendering a PDF page after N seconds, an error of that page (0 = no limit)")
+        ->check(CLI::Range(0, 86400))
+        ->type_name("N")
+        ->capture_default_str()
+        ->group(reading);
     app.add_option("--pdf-dpi", o.pdf_dpi, "Resolution PDF pages are rendered at, in dots per inch")
         ->check(CLI::Range(kMinPdfDpi, kMaxPdfDpi))
         ->type_name("N")

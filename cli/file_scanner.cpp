@@ -62,6 +62,7 @@ ScanResult FileScanner::ScanInput(const Input& input, const std::vector<unsigned
         barcode::Results found = barcode::core::ReadAllPages(pages, scanner_);
         for (const barcode::PageError& e : found.page_errors)
             result.problems.push_back({e.page, Reason(e.message, input.name)});
+        for (const barcode::PageError& w : found.page_warnings) result.warnings.push_back({w.page, w.message});
         // Pages read: those visited (every page, or the one asked for, or up
         // to the first with a barcode) but for those that failed.
         const int32_t only = scanner_.options().page;

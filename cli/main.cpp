@@ -7,7 +7,9 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
@@ -34,12 +36,19 @@ constexpr size_t kProgressMinFiles = 10;
 
 struct Totals {
     size_t files = 0, pages = 0, barcodes = 0, unreadable = 0, empty = 0;
+    size_t outsideRect = 0;  // pages the scan rectangle missed
 };
 
-bool ReadStandardInput(std::vector<unsigned char>& bytes) {
+// Reads standard input up to one byte past limit (0 = no limit): enough for
+// the decoder's own check to refuse it, without holding an endless stream.
+bool ReadStandardInput(std::vector<unsigned char>& bytes, int64_t limit) {
+    const uint64_t most = limit > 0 ? static_cast<uint64_t>(limit) + 1 : UINT64_MAX;
     unsigned char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while (bytes.size() < most &&
+           (n = std::fread(buffer, 1, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, most - bytes.size())),
+                           stdin)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     return !std::ferror(stdin);
 }
 
@@ -71,6 +80,11 @@ int Run(int argc, char** argv) {
             return kExitUsage;
         }
     }
+    if (names.empty()) {
+        std::cerr << "barscan: no input files: --files-from '" << EscapeControls(settings.filesFrom)
+                  << "' named none\n";
+        return kExitUsage;
+    }
     std::vector<Input> inputs = ExpandInputs(names, settings.include);
     TakeStandardInputOnce(inputs, settings.filesFrom == "-");
     if (!settings.logFile.empty()) {
@@ -84,7 +98,7 @@ int Run(int argc, char** argv) {
     std::vector<unsigned char> stdinBytes;
     for (Input& input : inputs) {
         if (input.kind != Input::Kind::Stdin) continue;
-        if (!ReadStandardInput(stdinBytes)) {
+        if (!ReadStandardInput(stdinBytes, settings.options.max_file_bytes)) {
             input = {Input::Kind::Unreadable, "-", "cannot read standard input"};
         } else if (stdinBytes.empty()) {
             input = {Input::Kind::Unreadable, "-", "standard input is empty"};
@@ -110,6 +124,7 @@ int Run(int argc, char** argv) {
             if (result.input.kind != Input::Kind::EmptyFolder) ++totals.files;
             totals.pages += static_cast<size_t>(result.pages);
             totals.barcodes += result.barcodes.size();
+            totals.outsideRect += result.warnings.size();
             if (!result.problems.empty()) {
                 anyUnreadable = true;
                 ++totals.unreadable;
@@ -125,8 +140,9 @@ int Run(int argc, char** argv) {
     if (settings.summary) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cerr << "barscan: " << totals.files << " files, " << totals.pages << " pages, " << totals.barcodes
-                  << " barcodes, " << totals.unreadable << " unreadable, " << totals.empty << " without a barcode, "
-                  << std::fixed << std::setprecision(2) << seconds << " s\n";
+                  << " barcodes, " << totals.unreadable << " unreadable, " << totals.empty << " without a barcode, ";
+        if (totals.outsideRect > 0) std::cerr << totals.outsideRect << " outside the scan rectangle, ";
+        std::cerr << std::fixed << std::setprecision(2) << seconds << " s\n";
     }
     if (!std::cout) {
         std::cerr << "barscan: cannot write the output\n";

@@ -181,6 +181,8 @@ void ReportProblems(const ScanResult& result, std::ostream& err) {
         if (p.page > 0) err << "page " << p.page << ": ";
         err << EscapeControls(p.reason) << '\n';
     }
+    for (const Problem& w : result.warnings)
+        err << "barscan: warning: " << name << ": page " << w.page << ": " << EscapeControls(w.reason) << '\n';
 }
 
 }  // namespace barscan

@@ -24,7 +24,8 @@ public:
 };
 
 // Writes one "barscan: NAME: [page N: ]REASON" line per problem of the
-// result, and a notice for a folder without images.
+// result, a "barscan: warning: NAME: page N: REMARK" line per page warning,
+// and a notice for a folder without images.
 void ReportProblems(const ScanResult& result, std::ostream& err);
 
 }  // namespace barscan

@@ -24,6 +24,7 @@ struct ScanResult {
     int32_t pages = 0;        // pages read
     std::vector<barcode::Result> barcodes;  // in page order
     std::vector<Problem> problems;
+    std::vector<Problem> warnings;  // pages read with a remark (a scan rectangle outside the page)
     bool traceFailed = false;  // the trace log could not be written from this input on
 };
 

@@ -129,6 +129,13 @@ struct Options {
     int32_t page = 0;                 // page of a file to read, from 1; 0 = every page
     int64_t max_pixels = 300000000;   // pages and views of more pixels are refused, 0 = no limit
     int32_t pdf_dpi = 300;            // resolution PDF pages are rendered at, 20 to 2400
+    // Encoded files (from disk, memory or standard input) of more bytes are
+    // refused, 0 = no limit. Only regular files are read from disk.
+    int64_t max_file_bytes = 512 << 20;
+    // A PDF page that takes longer to render is stopped and is an error of
+    // its page (pages are then rendered in a child process); 0 = no limit;
+    // 0 to 86400 seconds.
+    int32_t pdf_page_seconds = 30;
 };
 
 // The readers that can find a symbol; a result names those that did.
@@ -173,6 +180,9 @@ struct PageError {
 // that could be read, in page order, and the pages that could not be read.
 struct Results : std::vector<Result> {
     std::vector<PageError> page_errors;
+    // Pages that were read but with a remark: a scan rectangle that lies
+    // wholly outside the page, so that nothing of it was read.
+    std::vector<PageError> page_warnings;
 };
 
 // The one exception type of this interface. kind says what went wrong;
@@ -180,9 +190,9 @@ struct Results : std::vector<Result> {
 class Error : public std::runtime_error {
 public:
     enum class Kind {
-        InvalidOption,  // an option out of its range (the message names it)
+        InvalidOption,  // an option out of its range (the message names it), or a path holding a NUL
         InvalidImage,   // an image view that describes no image, or too many pixels
-        FileNotFound,   // a file that cannot be opened
+        FileNotFound,   // a file that cannot be opened (one that is no regular file is Unreadable)
         Unreadable,     // a file, buffer or page that cannot be decoded as an image
         OutOfMemory,
         ReadFailed,     // the reader failed on a page (the message gives its status)

@@ -37,11 +37,30 @@ void Percent(const char* name, double value, bool above0) {
     }
 }
 
+// A value cast into an enum from a number the enum does not name; Unknown
+// (the last member) is refused by its own message.
+template <class Enum>
+void NamedValues(const char* name, const std::set<Enum>& values, const char* kind) {
+    for (Enum value : values) {
+        const auto number = static_cast<int64_t>(value);
+        if (number < 0 || number > static_cast<int64_t>(Enum::Unknown))
+            Refuse(std::string(name) + " holds the value " + std::to_string(number) + ", which names no " + kind);
+    }
+}
+
 }  // namespace
 
 void Validate(const Options& o) {
     if (o.symbologies.empty()) Refuse("symbologies is empty: give at least one symbology to read");
+    NamedValues("symbologies", o.symbologies, "symbology");
     if (o.symbologies.count(Symbology::Unknown) != 0) Refuse("symbologies holds Unknown, which cannot be read");
+    switch (o.addon) {
+    case AddonMode::Ignore:
+    case AddonMode::Read:
+    case AddonMode::Require: break;
+    default:
+        Refuse("addon is " + std::to_string(static_cast<int64_t>(o.addon)) + ", it must be Ignore, Read or Require");
+    }
     Range("max_length", o.max_length, 0, kMax16);
     Range("min_length", o.min_length, 0, o.max_length);
     Range("line_jump", o.line_jump, 1, kMax16);
@@ -52,6 +71,7 @@ void Validate(const Options& o) {
     Range("color_threshold", o.color_threshold, 0, 255);
     Range("noise_reduction", o.noise_reduction, 0, kMax16);
     if (o.directions.empty()) Refuse("directions is empty: give at least one direction to read in");
+    NamedValues("directions", o.directions, "direction");
     if (o.directions.count(Direction::Unknown) != 0) Refuse("directions holds Unknown, which cannot be read");
     if (o.scan_rect) {
         // Keeps x + width and the mapped corners within 32 bits.
@@ -71,6 +91,9 @@ void Validate(const Options& o) {
     Range("page", o.page, 0, kMax16);
     if (o.max_pixels < 0) Refuse("max_pixels is " + std::to_string(o.max_pixels) + ", it must be 0 (no limit) or more");
     Range("pdf_dpi", o.pdf_dpi, 20, 2400);
+    if (o.max_file_bytes < 0)
+        Refuse("max_file_bytes is " + std::to_string(o.max_file_bytes) + ", it must be 0 (no limit) or more");
+    Range("pdf_page_seconds", o.pdf_page_seconds, 0, 86400);
 }
 
 namespace detail {

@@ -4,8 +4,6 @@
 // are still read.
 #include "scanner.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -88,7 +86,12 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
     const int32_t height = input.height();
     bool outside = false;
     const std::optional<EngineRect> rect = PageRect(options_, width, height, &outside);
-    if (outside) return outcome;
+    if (outside) {
+        outcome.warning = "the scan rectangle lies outside the page of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels (it starts at " + std::to_string(rect->left) + ", " +
+                          std::to_string(height - rect->bottom) + "); nothing was read";
+        return outcome;
+    }
 
     std::vector<Result> engine;
     std::optional<Error> engineError;
@@ -163,6 +166,8 @@ Drawing::DecodeOptions DecodeOf(const Options& options) {
     Drawing::DecodeOptions decode;
     decode.MaxPixels = options.max_pixels;
     decode.PdfDpi = options.pdf_dpi;
+    decode.MaxFileBytes = options.max_file_bytes;
+    decode.PdfPageSeconds = options.pdf_page_seconds;
     return decode;
 }
 
@@ -173,6 +178,9 @@ FilePages::State* OpenState(const Options& options, Open open) {
         auto* state = new FilePages::State(open(DecodeOf(options)));
         state->maxPixels = options.max_pixels;
         return state;
+    } catch (const Drawing::FileOpenException& e) {
+        // The system's reason says best why a file cannot be opened.
+        throw Error(Error::Kind::FileNotFound, std::strerror(e.SystemError()));
     } catch (const Drawing::ArgumentException& e) {
         throw Error(Error::Kind::Unreadable, e.what());
     } catch (const std::bad_alloc&) {
@@ -183,11 +191,10 @@ FilePages::State* OpenState(const Options& options, Open open) {
 }  // namespace
 
 FilePages FilePages::Open(const std::string& path, const Options& options) {
-    // The image layer says only that a file cannot be decoded; the system
-    // knows better why it cannot be opened at all.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) throw Error(Error::Kind::FileNotFound, std::strerror(errno));
-    std::fclose(f);
+    // The system would take the path only up to a NUL, and open another file.
+    const size_t nul = path.find('\0');
+    if (nul != std::string::npos)
+        throw Error(Error::Kind::InvalidOption, "the path holds a NUL byte (at " + std::to_string(nul) + ")");
     return FilePages(std::unique_ptr<State>(
         OpenState(options, [&path](const Drawing::DecodeOptions& decode) { return Drawing::Bitmap(path, decode); })));
 }
@@ -242,6 +249,7 @@ Results ReadAllPages(FilePages& pages, Scanner& scanner) {
         PageOutcome outcome = pages.Read(page, scanner);
         for (Result& r : outcome.barcodes) results.push_back(std::move(r));
         if (outcome.error) results.page_errors.push_back(PageError{page, outcome.error->what()});
+        if (!outcome.warning.empty()) results.page_warnings.push_back(PageError{page, outcome.warning});
         if (!options.multiple && !results.empty()) break;
     }
     return results;

@@ -25,6 +25,7 @@ struct PageOutcome {
     std::vector<Result> barcodes;
     std::optional<Error> error; // set when the page could not be read (barcodes may still hold
                                 // what one reader found before the other failed)
+    std::string warning;        // set when the page was read with a remark (see Results)
 };
 
 // Reads pages with checked options. Holds one engine session for its life,
@@ -58,8 +59,10 @@ private:
 // a time as they are read.
 class FilePages {
 public:
-    // Opens a file. Throws Error: FileNotFound (the message is the system's
-    // reason), Unreadable (the image layer's reason), OutOfMemory.
+    // Opens a regular file. Throws Error: InvalidOption for a path holding a
+    // NUL, FileNotFound (the message is the system's reason), Unreadable (the
+    // image layer's reason: not a regular file, over max_file_bytes, not an
+    // image), OutOfMemory.
     static FilePages Open(const std::string& path, const Options& options);
     // Opens an encoded file held in memory (the bytes are copied).
     static FilePages FromMemory(const void* data, std::size_t size, const Options& options);

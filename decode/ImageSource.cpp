@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The format dispatch of file decoding: PDF and TIFF pages through their own
-// page sources; PNG through the libdeflate path, then libpng; JPEG through
+// page sources; PNG through its own fast path, then libpng; JPEG through
 // libjpeg; every other format through Leptonica. The pixel limit is checked
 // from each format's header before any pixel is decoded.
 #include "ImageSource.h"
 
+#include <fcntl.h>
 #include <leptonica/allheaders.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -33,11 +37,16 @@ bool GifScreenSize(const uint8_t* data, size_t size, int64_t* width, int64_t* he
     return true;
 }
 
+ArgumentException TooManyBytes(int64_t maxBytes) {
+    return ArgumentException("more than " + std::to_string(maxBytes) + " bytes, the limit of an encoded file");
+}
+
 }  // namespace
 
-EncodedBytes EncodedBytes::Copy(const void* data, size_t size) {
+EncodedBytes EncodedBytes::Copy(const void* data, size_t size, int64_t maxBytes) {
     EncodedBytes out;
     if (data == nullptr || size == 0) return out;
+    if (maxBytes > 0 && size > static_cast<uint64_t>(maxBytes)) throw TooManyBytes(maxBytes);
     if (size > std::numeric_limits<size_t>::max() - kPadding) throw std::bad_alloc();
     out.bytes.resize(size + kPadding, 0);
     std::memcpy(out.bytes.data(), data, size);
@@ -45,28 +54,39 @@ EncodedBytes EncodedBytes::Copy(const void* data, size_t size) {
     return out;
 }
 
-EncodedBytes EncodedBytes::ReadFile(const std::string& filename) {
-    FILE* file = std::fopen(filename.c_str(), "rb");
-    if (file == nullptr) throw ArgumentException("cannot be opened");
-    EncodedBytes out;
-    // Read straight into the padded buffer; its length is a first guess only
-    // (the file may be a pipe, or change while it is read).
+EncodedBytes EncodedBytes::ReadFile(const std::string& filename, int64_t maxBytes) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; the
+    // descriptor is checked before a byte is read, so that a device or a
+    // pipe swapped in for a file is refused as well.
+    const int fd = ::open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw FileOpenException("cannot be opened", errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
-    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-    size_t capacity = regular ? static_cast<size_t>(info.st_size) + 1 : 65536;
+    if (::fstat(fd, &info) != 0) throw ArgumentException("cannot be read");
+    if (!S_ISREG(info.st_mode)) throw ArgumentException("not a regular file");
+    // Read straight into the padded buffer; its length is a first guess only
+    // (the file may change while it is read), and the read stops one byte
+    // past the limit.
+    const uint64_t limit = maxBytes > 0 ? static_cast<uint64_t>(maxBytes) : std::numeric_limits<uint64_t>::max() - 1;
+    EncodedBytes out;
+    size_t capacity = info.st_size > 0 ? static_cast<size_t>(std::min<uint64_t>(info.st_size, limit)) + 1 : 65536;
     out.bytes.resize(capacity + kPadding);
     for (;;) {
         if (out.size == capacity) {
             capacity *= 2;
             out.bytes.resize(capacity + kPadding);
         }
-        const size_t got = std::fread(out.bytes.data() + out.size, 1, capacity - out.size, file);
-        out.size += got;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(capacity - out.size, limit + 1 - out.size));
+        const ssize_t got = ::read(fd, out.bytes.data() + out.size, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ArgumentException("cannot be read");
+        out.size += static_cast<size_t>(got);
         if (got == 0) break;
+        if (out.size > limit) throw TooManyBytes(maxBytes);
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) throw ArgumentException("cannot be read");
     if (out.size == 0) throw ArgumentException("the file is empty");
     out.bytes.resize(out.size + kPadding);
     std::memset(out.bytes.data() + out.size, 0, kPadding);
@@ -103,7 +123,7 @@ std::shared_ptr<const ImageSource> ImageSource::Open(EncodedBytes bytes, const D
 PixPtr ImageSource::DecodePage(int32_t index, GreyCopy* copy) const {
     if (copy != nullptr) copy->Clear();
     if (index < 0 || index >= pages_) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
-    if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels);
+    if (pdf_) return pdf_->RenderPage(index, options_.PdfDpi, options_.MaxPixels, options_.PdfPageSeconds);
     if (tiff_) {
         PixPtr page = WithoutOneBitMap(tiff_->Decode(index, options_.MaxPixels));
         if (!page) throw std::bad_alloc();

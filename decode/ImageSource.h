@@ -35,11 +35,14 @@ struct EncodedBytes {
     std::vector<uint8_t> bytes;
     size_t size = 0;
 
-    // Copies size bytes (none when data is null or size is 0).
-    static EncodedBytes Copy(const void* data, size_t size);
-    // Reads a whole file. Throws ArgumentException ("cannot be opened",
-    // "cannot be read", "the file is empty"), without the file's name.
-    static EncodedBytes ReadFile(const std::string& filename);
+    // Copies size bytes (none when data is null or size is 0). Throws
+    // ArgumentException for more than maxBytes bytes (0 = no limit).
+    static EncodedBytes Copy(const void* data, size_t size, int64_t maxBytes = 0);
+    // Reads a whole regular file, of at most maxBytes bytes (0 = no limit).
+    // Throws FileOpenException ("cannot be opened") and ArgumentException
+    // ("not a regular file", "cannot be read", "the file is empty", too
+    // many bytes), without the file's name.
+    static EncodedBytes ReadFile(const std::string& filename, int64_t maxBytes = 0);
 };
 
 class ImageSource {

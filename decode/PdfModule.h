@@ -15,7 +15,7 @@ extern "C" {
 
 // Raised whenever a function below changes; a module of another version is
 // refused rather than called.
-#define BARCODE_PDF_MODULE_VERSION 1u
+#define BARCODE_PDF_MODULE_VERSION 2u
 // The one symbol the module exports.
 #define BARCODE_PDF_MODULE_ENTRY "barcode_pdf_module"
 // The file name of the module, looked for beside the code that holds the
@@ -42,10 +42,13 @@ typedef struct BarcodePdfModule {
     // or -1 with the reason in error.
     int (*page_size)(const BarcodePdfDocument* document, int32_t index, double* width, double* height,
                      char* error, size_t error_size);
-    // Renders page index at dpi and hands it to sink. Returns 0, or -1 with
-    // the reason in error (the sink's refusal gives "out of memory").
-    int (*render)(const BarcodePdfDocument* document, int32_t index, int32_t dpi, BarcodePdfPageSink sink,
-                  void* context, char* error, size_t error_size);
+    // Renders page index at dpi and hands it to sink. With seconds above 0
+    // the page is rendered in a child process, stopped after that long (the
+    // renderer cannot be stopped inside a page), which also keeps a crash of
+    // the renderer out of the caller. Returns 0, or -1 with the reason in
+    // error (the sink's refusal gives "out of memory").
+    int (*render)(const BarcodePdfDocument* document, int32_t index, int32_t dpi, double seconds,
+                  BarcodePdfPageSink sink, void* context, char* error, size_t error_size);
 } BarcodePdfModule;
 
 // The module's table; null when the module cannot serve version (the

@@ -37,6 +37,10 @@ constexpr double kPointsPerInch = 72.0;
 // Sides beyond this many pixels are refused whatever the pixel limit, since
 // poppler aborts the process when it cannot allocate a page.
 constexpr double kMaxSide = 1 << 17;
+// Poppler sizes a page's grey buffer (rows padded to 4 bytes) in an int; a
+// larger page fails to allocate and comes back blank, so it is refused
+// whatever the pixel limit.
+constexpr double kMaxBufferBytes = INT_MAX;
 // Room for the module's reasons.
 constexpr size_t kErrorSize = 256;
 
@@ -100,7 +104,7 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const uint8_t* data, size_t size)
 
 int32_t PdfDocument::PageCount() const { return impl_->module->page_count(impl_->document); }
 
-PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) const {
+PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, double maxSeconds) const {
     if (dpi < 1) throw ArgumentException("a PDF resolution must be at least 1 dpi");
     if (index < 0 || index >= PageCount()) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
     char error[kErrorSize] = "";
@@ -120,13 +124,18 @@ PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) co
         throw ArgumentException("page of " + size + " is larger than " +
                                 std::to_string(static_cast<long>(kMaxSide)) + " pixels on a side");
     }
+    if ((std::ceil(width / 4) * 4) * height > kMaxBufferBytes) {
+        throw ArgumentException("page of " + size + " is larger than the PDF renderer can draw (" +
+                                std::to_string(INT_MAX) + " bytes); lower the PDF resolution");
+    }
     if (maxPixels > 0 && width * height > static_cast<double>(maxPixels)) {
         throw ArgumentException("page of " + size + " is over the limit of " + std::to_string(maxPixels) +
                                 " pixels");
     }
 
     PageMaker maker{dpi, nullptr};
-    if (impl_->module->render(impl_->document, index, dpi, &PageMaker::Take, &maker, error, sizeof error) != 0) {
+    if (impl_->module->render(impl_->document, index, dpi, maxSeconds, &PageMaker::Take, &maker, error,
+                              sizeof error) != 0) {
         throw ArgumentException(maker.refused ? "not enough memory for a page of " + size : std::string(error));
     }
     return std::move(maker.pix);
@@ -147,7 +156,7 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const uint8_t*, size_t) {
 
 int32_t PdfDocument::PageCount() const { return 0; }
 
-PixPtr PdfDocument::RenderPage(int32_t, int32_t, int64_t) const {
+PixPtr PdfDocument::RenderPage(int32_t, int32_t, int64_t, double) const {
     throw ArgumentException("PDF files are not supported by this build");
 }
 

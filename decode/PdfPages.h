@@ -34,10 +34,11 @@ public:
 
     int32_t PageCount() const;
     // Renders page index (from 0) at dpi as an 8-bit grey page with that
-    // resolution. Throws ArgumentException when the page cannot be rendered
-    // or would hold more than maxPixels pixels (0 = no limit), checked from
-    // the page size before rendering.
-    PixPtr RenderPage(int32_t index, int32_t dpi, int64_t maxPixels) const;
+    // resolution. Throws ArgumentException when the page cannot be rendered,
+    // would hold more than maxPixels pixels (0 = no limit), checked from the
+    // page size before rendering, or takes longer than maxSeconds to render
+    // (0 = no limit; above 0 the page is rendered in a child process).
+    PixPtr RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, double maxSeconds = 0) const;
 
 private:
     struct Impl;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // The common PNGs decoded without libpng: chunks parsed here (lengths and
-// CRCs checked), the image data inflated by libdeflate in one call into a
-// buffer sized from the header, rows unfiltered in place and written
+// CRCs checked by libdeflate), the image data inflated by zlib in one call
+// into a buffer sized from the header, rows unfiltered in place and written
 // straight into a Leptonica page of the depth libpng's path gives. Anything
 // unusual (interlace, 16 bits, transparency, an unknown critical chunk, a
-// bad CRC, short or surplus data) is left to libpng, which then decides.
+// bad CRC, short, surplus or malformed data) is left to libpng, which then
+// decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,14 +81,33 @@ int Channels(int colour) {
     }
 }
 
-struct DecompressorDeleter {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-libdeflate_decompressor* ThreadDecompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
-    return decompressor.get();
+// Inflates a whole zlib stream into exactly outSize bytes: false unless the
+// stream ends (its Adler-32 checked) where the input and the output both do.
+// zlib, not libdeflate, although libdeflate inflates about three times as
+// fast (0.07 against 0.22 ms a file over the 1565 PNGs of the test corpora,
+// whose scan takes about 10 ms a file): libdeflate decodes streams that zlib, and with it
+// libpng, refuses (unused codes of an incomplete Huffman code, the reserved
+// length and distance symbols), and this path must read what libpng reads.
+bool Inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(in);
+    z.next_out = out;
+    int status = Z_OK;
+    bool last = false;
+    // avail_in and avail_out are 32-bit: larger buffers go in pieces.
+    do {
+        const size_t inLeft = inSize - static_cast<size_t>(z.next_in - in);
+        const size_t outLeft = outSize - static_cast<size_t>(z.next_out - out);
+        z.avail_in = static_cast<uInt>(std::min<size_t>(inLeft, UINT32_MAX));
+        z.avail_out = static_cast<uInt>(std::min<size_t>(outLeft, UINT32_MAX));
+        last = inLeft <= UINT32_MAX && outLeft <= UINT32_MAX;
+        status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    } while (status == Z_OK && !last);
+    const bool whole = status == Z_STREAM_END && static_cast<size_t>(z.next_in - in) == inSize &&
+                       static_cast<size_t>(z.next_out - out) == outSize;
+    inflateEnd(&z);
+    return whole;
 }
 
 // The predictor of the Paeth filter, without branches: its choice follows
@@ -316,15 +337,9 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
         }
         compressed = joined.data();
     }
-    libdeflate_decompressor* decompressor = ThreadDecompressor();
-    if (decompressor == nullptr) return nullptr;
     ByteBuffer raw;
     raw.Reserve(rawBytes);
-    size_t consumed = 0;
-    if (libdeflate_zlib_decompress_ex(decompressor, compressed, idatBytes, raw.data(), rawBytes, &consumed, nullptr) !=
-            LIBDEFLATE_SUCCESS ||
-        consumed != idatBytes)
-        return nullptr;
+    if (!Inflate(compressed, idatBytes, raw.data(), rawBytes)) return nullptr;
     joined.Release();
 
     const bool oneBit = h.depth == 1 && (h.colour == 0 || h.colour == 3);

@@ -2,7 +2,7 @@
 // PNG and JPEG decoding that never prints: libpng and libjpeg write their
 // errors and warnings to stderr unless given handlers of their own, which
 // Leptonica does not give them, so these two formats are decoded here; the
-// common PNGs without libpng at all, by a faster path over libdeflate.
+// common PNGs without libpng at all, by a faster path of its own.
 #ifndef VANDREL_READER_SILENT_CODECS_H
 #define VANDREL_READER_SILENT_CODECS_H
 
@@ -34,7 +34,7 @@ struct RefusedSize {
 Pix* DecodeJpegSilently(const uint8_t* data, size_t size, int64_t maxPixels, RefusedSize* refused,
                         GreyCopy* copy = nullptr);
 
-// The PNG decoder over libdeflate. Returns the page as DecodePngSilently
+// The fast PNG decoder. Returns the page as DecodePngSilently
 // would give it after a one-bit colour map is taken off (plain one bit, a
 // set bit black), or null for every PNG it does not decode itself (unusual
 // layouts, any damage): those go to libpng, so that every PNG reads, or is

@@ -96,6 +96,17 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// A file that the system cannot open; SystemError() is its errno.
+class FileOpenException : public ArgumentException {
+public:
+    FileOpenException(const std::string& message, int systemError)
+        : ArgumentException(message), systemError_(systemError) {}
+    int SystemError() const { return systemError_; }
+
+private:
+    int systemError_;
+};
+
 // Handle of a device bitmap: an independent copy of a bitmap's current page
 // with its resolution. Made by Bitmap::GetHbitmap, released by DeleteObject.
 struct BitmapHandle;
@@ -158,13 +169,21 @@ struct DecodeOptions {
     int64_t MaxPixels = 300000000;
     // Resolution PDF pages are rendered at, in dots per inch.
     int32_t PdfDpi = 300;
+    // A PDF page that takes longer than this to render is stopped and is an
+    // error of its page; above 0 pages are rendered in a child process. 0 =
+    // no limit, rendered in this process.
+    double PdfPageSeconds = 0;
+    // An encoded file (or memory block) of more bytes than this is refused
+    // (ArgumentException) before it is decoded; 0 = no limit.
+    int64_t MaxFileBytes = 0;
 };
 
 class Bitmap : public Image {
 public:
     // Decodes an image file (TIFF with its pages, PNG, JPEG, GIF, BMP, PNM,
-    // WebP). Throws ArgumentException when the file is missing or is not an
-    // image that can be decoded.
+    // WebP). Throws FileOpenException when the file cannot be opened,
+    // ArgumentException when it is no regular file (a device, a pipe: they
+    // are not read) or is not an image that can be decoded.
     explicit Bitmap(const std::string& filename);
     Bitmap(const std::string& filename, const DecodeOptions& options);
     // A white bitmap of width x height pixels at 96 dpi. Throws

@@ -141,7 +141,9 @@ Bitmap::Bitmap(const std::string& filename) : Bitmap(filename, DecodeOptions()) 
 
 Bitmap::Bitmap(const std::string& filename, const DecodeOptions& options) {
     try {
-        state_ = Decode(detail::EncodedBytes::ReadFile(filename), options);
+        state_ = Decode(detail::EncodedBytes::ReadFile(filename, options.MaxFileBytes), options);
+    } catch (const FileOpenException& e) {
+        throw FileOpenException(filename + ": " + e.what(), e.SystemError());
     } catch (const ArgumentException& e) {
         throw ArgumentException(filename + ": " + e.what());
     }
@@ -150,7 +152,7 @@ Bitmap::Bitmap(const std::string& filename, const DecodeOptions& options) {
 Bitmap Bitmap::FromMemory(const void* data, size_t size) { return FromMemory(data, size, DecodeOptions()); }
 
 Bitmap Bitmap::FromMemory(const void* data, size_t size, const DecodeOptions& options) {
-    return Bitmap(Decode(detail::EncodedBytes::Copy(data, size), options));
+    return Bitmap(Decode(detail::EncodedBytes::Copy(data, size, options.MaxFileBytes), options));
 }
 
 Bitmap::Bitmap(int32_t width, int32_t height, Drawing::PixelFormat format) {

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 """What read_barcodes accepts and how each kind reaches the reader: paths and
 bytes as files (every page), NumPy arrays and PIL images as pixel rows."""
+import io
 import os
 
 import numpy as np
@@ -20,7 +21,11 @@ def read_file(path, **options):
     only inside that rectangle."""
     if not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__)
-    return _barscan.read_file(os.fsdecode(path), **options)
+    name = os.fsdecode(path)
+    # The system would read the path only up to the NUL: refused, as open() does.
+    if "\0" in name:
+        raise ValueError("embedded null byte in the path %r" % name)
+    return _barscan.read_file(name, **options)
 
 
 def read_barcodes(image, **options):
@@ -42,18 +47,31 @@ def read_barcodes(image, **options):
     if isinstance(image, (bytes, bytearray, memoryview)):
         return _barscan.read_memory(bytes(image), **options)
     if hasattr(image, "read") and callable(image.read):
-        if getattr(image, "closed", False):
-            raise ValueError("the file object is closed")
-        data = image.read()
-        if not isinstance(data, bytes):
-            raise TypeError("the file object must be opened in binary mode")
-        return _barscan.read_memory(data, **options)
+        return _read_file_object(image, options)
     if isinstance(image, np.ndarray):
         return _read_array(image, 96, options)
     if _is_pil_image(image):
         return _read_pil(image, options)
     raise TypeError("cannot read barcodes from %s: give a path, bytes, a file object, a NumPy array or a PIL image"
                     % type(image).__name__)
+
+
+def _read_file_object(stream, options):
+    if getattr(stream, "closed", False):
+        raise ValueError("the file object is closed")
+    if isinstance(stream, io.TextIOBase):
+        raise TypeError("the file object must be opened in binary mode, not text mode")
+    _barscan.check_options(**options)
+    # One byte past the limit is enough for read_memory to refuse the data,
+    # without holding an endless stream.
+    limit = options.get("max_file_bytes", _barscan._DEFAULT_MAX_FILE_BYTES)
+    try:
+        data = stream.read(limit + 1) if limit > 0 else stream.read()
+    except UnicodeDecodeError as e:
+        raise TypeError("the file object must be opened in binary mode, not text mode") from e
+    if not isinstance(data, bytes):
+        raise TypeError("the file object must be opened in binary mode, not text mode")
+    return _barscan.read_memory(data, **options)
 
 
 def _read_array(array, dpi, options):

@@ -10,4 +10,6 @@ class PageError(NamedTuple):
 
 class Results(List[Barcode]):
     page_errors: List[PageError]
-    def __init__(self, barcodes: Iterable[Barcode] = ..., page_errors: Iterable[PageError] = ...) -> None: ...
+    page_warnings: List[PageError]
+    def __init__(self, barcodes: Iterable[Barcode] = ..., page_errors: Iterable[PageError] = ...,
+                 page_warnings: Iterable[PageError] = ...) -> None: ...

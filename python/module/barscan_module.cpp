@@ -37,7 +37,9 @@ py::object ToResults(barcode::Results&& results) {
     for (Result& r : results) barcodes.append(py::cast(std::move(r)));
     py::list pageErrors;
     for (const barcode::PageError& e : results.page_errors) pageErrors.append(types.pageError(e.page, e.message));
-    return types.results(barcodes, pageErrors);
+    py::list pageWarnings;
+    for (const barcode::PageError& w : results.page_warnings) pageWarnings.append(types.pageError(w.page, w.message));
+    return types.results(barcodes, pageErrors, pageWarnings);
 }
 
 py::tuple ReaderNames(uint32_t readers) {
@@ -83,6 +85,12 @@ barcode::ImageView ViewOf(const py::array& array, PixelFormat format, int64_t bi
         throw py::value_error("pixels of this format must be an array of shape (height, width" +
                               std::string(colour ? ", " + std::to_string(channels) : "") + "), got " +
                               std::to_string(ndim) + " dimensions");
+    // An empty array's strides say nothing of its layout.
+    if (array.size() == 0) {
+        std::string shape;
+        for (py::ssize_t i = 0; i < ndim; ++i) shape += (i > 0 ? ", " : "") + std::to_string(array.shape(i));
+        throw py::value_error("the image is empty (shape (" + shape + "))");
+    }
     if ((colour && (array.strides(1) != channels || array.strides(2) != 1)) || (!colour && array.strides(1) != 1))
         throw py::value_error("the bytes of a row must follow each other (make the array C-contiguous)");
     barcode::ImageView view;
@@ -193,9 +201,12 @@ PYBIND11_MODULE(_barscan, m) {
 
     m.def(
         "read_pixels",
-        [](const py::array& pixels, PixelFormat format, int64_t width, int32_t dpi, const py::kwargs& keywords) {
+        [](const py::array& pixels, PixelFormat format, const py::object& width, const py::object& dpi,
+           const py::kwargs& keywords) {
             const barcode::Options options = barscan_python::OptionsFromKeywords(keywords);
-            const barcode::ImageView view = ViewOf(pixels, format, width, dpi);
+            // Taken as objects, so that a number beyond 32 bits is a ValueError naming it.
+            const barcode::ImageView view = ViewOf(pixels, format, barscan_python::AsInt32("width", width),
+                                                   barscan_python::AsInt32("dpi", dpi));
             barcode::Results results;
             {
                 py::gil_scoped_release release;
@@ -276,4 +287,5 @@ PYBIND11_MODULE(_barscan, m) {
         "Raises TypeError or ValueError as a read would for these keyword options.");
 
     m.def("option_names", &barscan_python::OptionNames, "The keyword options the read functions take.");
+    m.attr("_DEFAULT_MAX_FILE_BYTES") = barcode::Options().max_file_bytes;
 }

@@ -42,13 +42,6 @@ int64_t AsInt(const std::string& name, py::handle value) {
     }
 }
 
-int32_t AsInt32(const std::string& name, py::handle value) {
-    const int64_t v = AsInt(name, value);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        throw py::value_error(name + " is " + std::to_string(v) + ", which is far out of range");
-    return static_cast<int32_t>(v);
-}
-
 // A whole number or a float; bool is refused as it is no measure.
 double AsNumber(const std::string& name, py::handle value) {
     if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)))
@@ -175,6 +168,8 @@ const std::vector<Keyword>& Keywords() {
         INT_OPTION(page),
         {"max_pixels", [](Options& o, const std::string& n, py::handle v) { o.max_pixels = AsInt(n, v); }},
         INT_OPTION(pdf_dpi),
+        {"max_file_bytes", [](Options& o, const std::string& n, py::handle v) { o.max_file_bytes = AsInt(n, v); }},
+        INT_OPTION(pdf_page_seconds),
     };
     return table;
 }
@@ -183,6 +178,13 @@ const std::vector<Keyword>& Keywords() {
 #undef INT_OPTION
 
 }  // namespace
+
+int32_t AsInt32(const std::string& name, py::handle value) {
+    const int64_t v = AsInt(name, value);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw py::value_error(name + " is " + std::to_string(v) + ", which is far out of range");
+    return static_cast<int32_t>(v);
+}
 
 barcode::Options OptionsFromKeywords(const py::kwargs& keywords) {
     Options options;

@@ -6,6 +6,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace barscan_python {
 // keyword or a value of the wrong type, ValueError for a value out of range
 // or an unknown name (barcode::Error InvalidOption for range errors).
 barcode::Options OptionsFromKeywords(const pybind11::kwargs& keywords);
+
+// A whole number of 32 bits named name: TypeError for another type (bool
+// too), ValueError beyond 32 bits. For arguments of the read functions.
+int32_t AsInt32(const std::string& name, pybind11::handle value);
 
 // The keyword names, in the struct's order.
 std::vector<std::string> OptionNames();

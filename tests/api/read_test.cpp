@@ -2,6 +2,8 @@
 // Tests of the one-call entry point: every pixel format and kind of stride,
 // agreement with files of the same picture, option and image checks, files
 // with pages, the scan rectangle, the peers' defaults, identifiers and GS1 forms.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -217,6 +219,12 @@ TEST(ReadBarcodes, OptionsOutOfRangeAreErrorsNamingTheOption) {
     const Case cases[] = {
         {"symbologies", [](Options& o) { o.symbologies.clear(); }},
         {"symbologies", [](Options& o) { o.symbologies.insert(Symbology::Unknown); }},
+        {"symbologies holds the value 99", [](Options& o) { o.symbologies.insert(static_cast<Symbology>(99)); }},
+        {"symbologies holds the value -1", [](Options& o) { o.symbologies.insert(static_cast<Symbology>(-1)); }},
+        {"directions holds Unknown", [](Options& o) { o.directions.insert(Direction::Unknown); }},
+        {"directions holds the value 9", [](Options& o) { o.directions = {static_cast<Direction>(9)}; }},
+        {"addon is 3", [](Options& o) { o.addon = static_cast<barcode::AddonMode>(3); }},
+        {"addon is -1", [](Options& o) { o.addon = static_cast<barcode::AddonMode>(-1); }},
         {"min_length", [](Options& o) { o.min_length = -1; }},
         {"min_length", [](Options& o) { o.min_length = 20, o.max_length = 10; }},
         {"max_length", [](Options& o) { o.max_length = 70000; }},
@@ -230,6 +238,7 @@ TEST(ReadBarcodes, OptionsOutOfRangeAreErrorsNamingTheOption) {
         {"scan_rect x", [](Options& o) { o.scan_rect = barcode::Rect{-1, 0, 10, 10}; }},
         {"max_pixels", [](Options& o) { o.max_pixels = -1; }},
         {"pdf_dpi", [](Options& o) { o.pdf_dpi = 19; }},
+        {"pdf_page_seconds", [](Options& o) { o.pdf_page_seconds = -1; }},
     };
     const OneBitImage picture = Symbol(BARCODE_CODE39, "OPT");
     const Buffer b = Pixels(picture, PixelFormat::Grey8, 0, false);
@@ -369,22 +378,32 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
     readertest::WriteFile(text, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     const std::string pages = dir.Path("big.tif");
     readertest::WriteMultiPageTiff(pages, {readertest::Code39("BIG")});
+    // A FIFO without a writer: opening it must not wait, reading it must not start.
+    const std::string fifo = dir.Path("pipe.png");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    Options small;
+    small.max_pixels = 1000;
+    Options fewBytes;
+    fewBytes.max_file_bytes = 11;  // one byte short of notes.png
     struct Case {
         std::function<void()> read;
         Error::Kind kind;
+        const char* says;
     };
     const std::vector<uint8_t> junk(100, 7);
     const Case cases[] = {
-        {[&] { barcode::ReadFile(dir.Path("missing.png")); }, Error::Kind::FileNotFound},
-        {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable},
-        {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable},
-        {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable},
-        {[&] {
-             Options small;
-             small.max_pixels = 1000;
-             barcode::ReadFile(pages, small);
-         },
-         Error::Kind::Unreadable},
+        {[&] { barcode::ReadFile(dir.Path("missing.png")); }, Error::Kind::FileNotFound, "No such file"},
+        {[&] { barcode::ReadFile(text + std::string("\0/x", 3)); }, Error::Kind::InvalidOption, "NUL"},
+        {[&] { barcode::ReadFile(text); }, Error::Kind::Unreadable, ""},
+        {[&] { barcode::ReadMemory(junk.data(), junk.size()); }, Error::Kind::Unreadable, ""},
+        {[&] { barcode::ReadMemory(nullptr, 0); }, Error::Kind::Unreadable, ""},
+        {[&] { barcode::ReadFile(pages, small); }, Error::Kind::Unreadable, "limit of 1000 pixels"},
+        {[&] { barcode::ReadFile("/dev/zero"); }, Error::Kind::Unreadable, "not a regular file"},
+        {[&] { barcode::ReadFile(fifo); }, Error::Kind::Unreadable, "not a regular file"},
+        {[&] { barcode::ReadFile(dir.Path("")); }, Error::Kind::Unreadable, "not a regular file"},
+        {[&] { barcode::ReadFile(text, fewBytes); }, Error::Kind::Unreadable, "more than 11 bytes"},
+        {[&] { barcode::ReadMemory(junk.data(), junk.size(), fewBytes); }, Error::Kind::Unreadable,
+         "more than 11 bytes"},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -394,6 +413,7 @@ TEST(ReadFile, FilesThatCannotBeReadAreErrorsOfTheirKind) {
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), cases[i].kind) << e.what();
             EXPECT_GT(std::strlen(e.what()), 0u);
+            EXPECT_NE(std::string(e.what()).find(cases[i].says), std::string::npos) << e.what();
         }
     }
 }
@@ -408,20 +428,33 @@ TEST(ReadBarcodes, ScanRectangleInPictureCoordinates) {
     struct Case {
         barcode::Rect rect;
         std::vector<std::string> texts;
+        bool outside;  // the page says the rectangle missed it
     };
     const Case cases[] = {
-        {{0, 0, width, top.height()}, {"UPPER"}},
-        {{0, top.height(), width, bottom.height()}, {"LOWER"}},
-        {{0, top.height(), width, 100000}, {"LOWER"}},  // clipped to the page
-        {{0, page.height(), width, 10}, {}},            // below the page
+        {{0, 0, width, top.height()}, {"UPPER"}, false},
+        {{0, top.height(), width, bottom.height()}, {"LOWER"}, false},
+        {{0, top.height(), width, 100000}, {"LOWER"}, false},  // clipped to the page
+        {{0, page.height(), width, 10}, {}, true},             // below the page
+        {{width, 0, 10, 10}, {}, true},                        // right of it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rect.y));
+        SCOPED_TRACE(std::to_string(c.rect.x) + ", " + std::to_string(c.rect.y));
         Options o = EngineOnly();
         o.scan_rect = c.rect;
+        const barcode::Results results = barcode::ReadBarcodes(b.view, o);
         std::vector<std::string> texts;
-        for (const Result& r : barcode::ReadBarcodes(b.view, o)) texts.push_back(r.text);
+        for (const Result& r : results) texts.push_back(r.text);
         EXPECT_EQ(texts, c.texts);
+        EXPECT_TRUE(results.page_errors.empty());
+        ASSERT_EQ(results.page_warnings.size(), c.outside ? 1u : 0u);
+        if (c.outside) {
+            EXPECT_EQ(1, results.page_warnings[0].page);
+            const std::string expected = "outside the page of " + std::to_string(width) + " x " +
+                                         std::to_string(page.height()) + " pixels (it starts at " +
+                                         std::to_string(c.rect.x) + ", " + std::to_string(c.rect.y) + ")";
+            EXPECT_NE(std::string::npos, results.page_warnings[0].message.find(expected))
+                << results.page_warnings[0].message;
+        }
     }
 }
 

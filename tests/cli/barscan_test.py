@@ -178,6 +178,31 @@ class InputsTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("empty", err)
 
+    def test_standard_input_is_read_up_to_the_byte_limit(self):
+        with open(sample("code128.png"), "rb") as f:
+            image = f.read()
+        self.assertEqual(run(["--max-file-bytes", str(len(image)), "-"], stdin=image)[0], 0)
+        code, out, err = run(["--max-file-bytes", str(len(image) - 1), "--format", "json", "-"], stdin=image)
+        self.assertEqual(code, 1)
+        self.assertIn("more than %d bytes" % (len(image) - 1), json.loads(out)["error"])
+        # An endless stream stops at the limit.
+        with open("/dev/zero", "rb") as zero:
+            proc = subprocess.run([BARSCAN, "--max-file-bytes", "1000000", "-"], stdin=zero,
+                                  capture_output=True, timeout=60)
+        self.assertEqual(proc.returncode, 1)
+        self.assertIn(b"-: more than 1000000 bytes", proc.stderr)
+
+    def test_an_empty_list_of_inputs_is_a_usage_error(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            blank_lines = os.path.join(tmp, "list.txt")
+            with open(blank_lines, "w") as f:
+                f.write("\n\r\n\n")
+            for args, stdin in ((["--files-from", "-"], b""), (["--files-from", blank_lines], None)):
+                with self.subTest(args=args):
+                    code, out, err = run(args, stdin=stdin)
+                    self.assertEqual((code, out), (2, ""))
+                    self.assertIn("barscan: no input files", err)
+
     def test_files_from_a_list_and_from_standard_input(self):
         with tempfile.TemporaryDirectory() as tmp:
             listing = os.path.join(tmp, "list.txt")
@@ -257,6 +282,17 @@ class OptionsTest(unittest.TestCase):
         for rect, code in cases:
             with self.subTest(rect=rect):
                 self.assertEqual(run(["--rect", rect, sample("code39.png")])[0], code)
+
+    def test_a_scan_rectangle_that_misses_the_page_is_a_warning_of_that_page(self):
+        code, out, err = run(["--rect", "5000,400,10,10", "--summary", sample("code39.png")])
+        self.assertEqual((code, out), (4, ""))
+        lines = err.splitlines()
+        self.assertRegex(lines[0], r"^barscan: warning: %s: page 1: the scan rectangle lies outside the page of "
+                                   r"\d+ x \d+ pixels \(it starts at 5000, 400\); nothing was read$"
+                         % re.escape(sample("code39.png")))
+        self.assertIn(" 1 outside the scan rectangle, ", lines[1])
+        # A rectangle that overlaps the page is no warning.
+        self.assertEqual(run(["--rect", "0,0,5000,5000", sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
     def test_full_ascii_conversion_by_default(self):
         for args in ([], ["--full-ascii"], ["--engine-defaults", "--full-ascii"]):
@@ -816,6 +852,25 @@ class PdfTest(unittest.TestCase):
                                       r"limit of 1000000 pixels\n$" % (re.escape(pdf), big))
         # At 72 dpi every page is under the limit.
         self.assertEqual(run(["--max-pixels", "1000000", "--pdf-dpi", "72", self.pdf])[0], 0)
+
+    def test_a_page_the_renderer_cannot_draw_is_an_error_of_that_page(self):
+        # Page 2 is 60000 x 60000 pixels at 300 dpi, too large for poppler even with no pixel limit.
+        pdf = os.path.join(ROOT, "tests", "data", "pdf-page-too-large-to-render.pdf")
+        code, out, err = run(["--max-pixels", "0", "--format", "json", pdf])
+        self.assertEqual(code, 1, err)
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([(r["page"], r.get("text")) for r in records], [(1, "Pdf-Fine"), (2, None), (3, "Pdf-Fine")])
+        self.assertIn("larger than the PDF renderer can draw", records[1]["error"])
+        self.assertIn("page 2: page of 60000 x 60000 pixels at 300 dpi", err)
+
+    def test_a_page_that_renders_too_long_is_stopped_and_an_error_of_that_page(self):
+        pdf = os.path.join(ROOT, "tests", "data", "pdf-slow-page.pdf")
+        code, out, err = run(["--pdf-page-seconds", "1", "--format", "json", pdf])
+        self.assertEqual(code, 1, err)
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(records[0], {"file": pdf, "page": 2,
+                                      "error": "rendering the page took longer than 1 s, and was stopped"})
+        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0})
 
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
         need("qpdf")

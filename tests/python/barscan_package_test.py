@@ -251,6 +251,24 @@ def test_a_page_that_cannot_be_read_is_a_page_error_and_the_others_read(tmp_path
     assert "page_errors=[PageError(page=%d, message=" % failed[0] in repr(results)
 
 
+def test_a_scan_rectangle_that_misses_the_page_is_a_page_warning():
+    for image in (CODE128, grey_array()):
+        results = barscan.read_barcodes(image, scan_rect=(5000, 0, 10, 10))
+        assert list(results) == [] and results.page_errors == []
+        assert [w.page for w in results.page_warnings] == [1]
+        assert "outside the page" in results.page_warnings[0].message
+        assert "page_warnings=[PageError(page=1" in repr(results)
+    assert barscan.read_barcodes(CODE128, scan_rect=(0, 0, 5000, 5000)).page_warnings == []
+
+
+def test_a_pdf_page_the_renderer_cannot_draw_is_a_page_error():
+    pdf = ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf"
+    results = barscan.read_file(pdf, max_pixels=0)
+    assert [(r.page, r.text) for r in results] == [(1, "Pdf-Fine"), (3, "Pdf-Fine")]
+    assert [e.page for e in results.page_errors] == [2]
+    assert "larger than the PDF renderer can draw" in results.page_errors[0].message
+
+
 def test_a_file_read_whole_has_no_page_errors_and_one_with_no_page_read_raises(tmp_path):
     results = barscan.read_barcodes(SAMPLES / "multipage.tif")
     assert results.page_errors == [] and repr(results).startswith("Results([Barcode(")
@@ -279,6 +297,13 @@ BAD_INPUTS = [
     ("five channels", lambda: np.zeros((10, 10, 5), np.uint8), ValueError, "shape"),
     ("3-D bool", lambda: np.zeros((10, 10, 3), np.bool_), ValueError, "2 dimensions"),
     ("closed file", _closed_file, ValueError, "closed"),
+    ("text-mode file", lambda: open(ROOT / "README.md", encoding="utf-8"), TypeError, "binary mode"),
+    ("undecodable text-mode file", lambda: open(CODE128, encoding="utf-8"), TypeError, "binary mode"),
+    ("a device", lambda: "/dev/zero", barscan.ReadError, "not a regular file"),
+    ("NUL in a path", lambda: str(CODE128) + "\0/x", ValueError, "null byte"),
+    ("NUL in a path object", lambda: pathlib.Path(str(CODE128) + "\0"), ValueError, "null byte"),
+    ("empty 2-D array", lambda: np.zeros((0, 0), np.uint8), ValueError, "empty"),
+    ("a folder", lambda: SAMPLES, barscan.ReadError, "not a regular file"),
     ("missing path", lambda: SAMPLES / "no-such-file.png", FileNotFoundError, "no-such-file.png"),
     ("not an image", lambda: b"plain text, no picture", barscan.ReadError, ""),
     ("a number", lambda: 42, TypeError, "int"),
@@ -307,11 +332,33 @@ def test_read_pixels_checks_the_array_against_its_format():
         (lambda: barscan.read_pixels(grey[:, ::2], fmt.GREY8), ValueError, "contiguous"),
         (lambda: barscan.read_pixels(grey.astype(np.uint16), fmt.GREY8), TypeError, "uint8"),
         (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=0), ValueError, "dpi"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=2 ** 31), ValueError, "dpi is 2147483648"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi=2 ** 70), ValueError, "dpi"),
+        (lambda: barscan.read_pixels(grey, fmt.GREY8, dpi="300"), TypeError, "dpi"),
+        (lambda: barscan.read_pixels(np.zeros((0, 0), np.uint8), fmt.GREY8), ValueError, "empty (shape (0, 0))"),
+        (lambda: barscan.read_pixels(np.zeros((4, 0, 3), np.uint8), fmt.RGB24), ValueError, "empty"),
     ]
     for call, error, words in cases:
         with pytest.raises(error) as raised:
             call()
         assert words in str(raised.value)
+
+
+def test_a_fifo_and_inputs_over_the_byte_limit_are_refused(tmp_path):
+    fifo = tmp_path / "pipe.png"
+    os.mkfifo(fifo)  # no writer: neither opening nor reading may wait for one
+    with pytest.raises(barscan.ReadError, match="not a regular file"):
+        barscan.read_file(fifo)
+    data = CODE128.read_bytes()
+    assert texts(barscan.read_barcodes(data, max_file_bytes=len(data))) == [("CODE128", "Barscan-128")]
+    short = len(data) - 1
+    for image in (CODE128, data, io.BytesIO(data)):
+        with pytest.raises(barscan.ReadError, match="more than %d bytes" % short):
+            barscan.read_barcodes(image, max_file_bytes=short)
+    # An endless stream is read no further than one byte past the limit.
+    with open("/dev/zero", "rb") as zero:
+        with pytest.raises(barscan.ReadError, match="more than 1000 bytes"):
+            barscan.read_barcodes(zero, max_file_bytes=1000)
 
 
 def test_a_text_file_is_a_read_error(tmp_path):
@@ -338,6 +385,9 @@ BAD_OPTIONS = [
     ({"max_pixels": -2}, ValueError, "max_pixels"),
     ({"max_pixels": 1000}, barscan.ReadError, "1000"),
     ({"pdf_dpi": 19}, ValueError, "pdf_dpi"),
+    ({"max_file_bytes": -1}, ValueError, "max_file_bytes"),
+    ({"pdf_page_seconds": -1}, ValueError, "pdf_page_seconds"),
+    ({"pdf_page_seconds": 86401}, ValueError, "pdf_page_seconds"),
     ({"page": -1}, ValueError, "page"),
     ({"page": 65536}, ValueError, "page"),
     ({"page": "2"}, TypeError, "page"),

@@ -135,6 +135,29 @@ def test_rows_match_the_command(batch, client):
     assert controls["text"].tolist() == [text for _, text in CONTROLS]
 
 
+def test_special_files_are_error_rows_and_the_other_rows_are_kept(batch, client, tmp_path):
+    _, files = batch
+    fifo = str(tmp_path / "pipe.png")
+    os.mkfifo(fifo)
+    good = files[:3]
+    nul = good[0] + "\0/x"  # the system would open good[0]
+    listed = [good[0], "/dev/zero", good[1], fifo, str(tmp_path), nul, good[2]]
+    frame = barscan.dask.scan_files(listed, client=client, chunk_size=2, **OPTIONS).compute()
+    rows = [tuple(row) for row in frame.itertuples(index=False)]
+    for special in ("/dev/zero", fifo, str(tmp_path)):
+        assert [(row[1], row[-1]) for row in rows if row[0] == special] == [(0, "not a regular file")]
+    assert [(row[1], "NUL" in row[-1]) for row in rows if row[0] == nul] == [(0, True)]
+    expected = barscan.dask.scan_files(good, client=client, **OPTIONS).compute()
+    assert [row for row in rows if row[0] in good] == [tuple(row) for row in expected.itertuples(index=False)]
+
+
+def test_a_pdf_page_the_renderer_cannot_draw_is_an_error_row(client):
+    pdf = str(ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf")
+    frame = barscan.dask.scan_files([pdf], client=client, max_pixels=0).compute()
+    assert [(row.page, row.text, "renderer can draw" in row.error) for row in frame.itertuples(index=False)] == \
+        [(1, "Pdf-Fine", False), (2, "", True), (3, "Pdf-Fine", False)]
+
+
 @pytest.mark.parametrize("options,extra", [({}, []), ({"page": 2}, ["--page", "2"])], ids=["every page", "page 2"])
 def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, options, extra):
     symbols = [samples.zint_bitmap(str(tmp_path), "CODE39", "PAGE-%d" % n) for n in (1, 2, 3)]

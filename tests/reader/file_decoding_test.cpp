@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// File decoding under the bitmap objects: the libdeflate PNG path against
-// libpng on PNGs of every kind, damaged files refused, pixel limits from the
+// File decoding under the bitmap objects: the fast PNG path against libpng
+// on PNGs of every kind, damaged files and streams refused, pixel limits from the
 // headers of each format, multi-page and truncated TIFFs, and the 8-bit grey
 // pixel lock.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ struct PngKind {
     bool transparency;
     int paletteEntries;  // 0: none
     bool darkFirst;      // a two-entry palette with the dark entry first
-    bool fast;           // read by the libdeflate path (else left to libpng)
+    bool fast;           // read by the fast path (else left to libpng)
 };
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
@@ -264,6 +264,115 @@ TEST(FileDecoding, DamagedPngsAreRefusedAsLibpngRefusesThem) {
     EXPECT_EQ(96.0f, bmp.HorizontalResolution());
 }
 
+// An 8-bit grey PNG of width x height pixels around the zlib stream given
+// as its image data (one IDAT chunk).
+std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, const std::vector<uint8_t>& zlibData) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
+        const size_t at = png.size();
+        png.resize(at + 12 + body.size());
+        PutBe32(&png[at], static_cast<uint32_t>(body.size()));
+        std::memcpy(&png[at + 4], type, 4);
+        if (!body.empty()) std::memcpy(&png[at + 8], body.data(), body.size());
+        FixCrc(png, at);
+    };
+    std::vector<uint8_t> ihdr(13, 0);
+    PutBe32(&ihdr[0], width);
+    PutBe32(&ihdr[4], height);
+    ihdr[8] = 8;  // grey, 8 bits
+    chunk("IHDR", ihdr);
+    chunk("IDAT", zlibData);
+    chunk("IEND", {});
+    return png;
+}
+
+// Deflate data written bit by bit: fields from their low bit, Huffman codes
+// from their high bit.
+class DeflateBits {
+public:
+    void Field(uint32_t value, int bits) {
+        for (int i = 0; i < bits; ++i) Bit((value >> i) & 1);
+    }
+    void Code(uint32_t code, int bits) {
+        for (int i = bits - 1; i >= 0; --i) Bit((code >> i) & 1);
+    }
+    // A symbol of the fixed literal/length code (0 to 287; 286 and 287 are
+    // reserved, but the fixed code gives them codes).
+    void FixedSymbol(uint32_t symbol) {
+        if (symbol < 144) Code(0x30 + symbol, 8);
+        else if (symbol < 256) Code(0x190 + symbol - 144, 9);
+        else if (symbol < 280) Code(symbol - 256, 7);
+        else Code(0xC0 + symbol - 280, 8);
+    }
+    // The zlib stream of the data written, whose Adler-32 is that of raw.
+    std::vector<uint8_t> Zlib(const std::vector<uint8_t>& raw) {
+        std::vector<uint8_t> out = {0x78, 0x01};
+        out.insert(out.end(), bytes_.begin(), bytes_.end());
+        if (used_ > 0) out.push_back(partial_);
+        const uLong adler = adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
+        return out;
+    }
+
+private:
+    void Bit(uint32_t bit) {
+        partial_ = static_cast<uint8_t>(partial_ | (bit << used_));
+        if (++used_ == 8) {
+            bytes_.push_back(partial_);
+            partial_ = 0;
+            used_ = 0;
+        }
+    }
+    std::vector<uint8_t> bytes_;
+    uint8_t partial_ = 0;
+    int used_ = 0;
+};
+
+// libdeflate decodes streams that zlib refuses (a reserved length symbol
+// copies 258 bytes); libpng inflates with zlib, so the fast path must refuse
+// them too. One row of 259 white pixels, in one fixed-code block: the filter
+// byte and one pixel as literals, then 258 pixels as one copy.
+TEST(FileDecoding, StreamsZlibRefusesAreRefusedByBothPngPaths) {
+    const std::vector<uint8_t> raw = [] {
+        std::vector<uint8_t> row(260, 0xFF);
+        row[0] = 0;  // filter: none
+        return row;
+    }();
+    auto stream = [&raw](uint32_t lengthSymbol, uint32_t distanceCode) {
+        DeflateBits bits;
+        bits.Field(1, 1);  // the last block
+        bits.Field(1, 2);  // fixed codes
+        bits.FixedSymbol(0);
+        bits.FixedSymbol(0xFF);
+        bits.FixedSymbol(lengthSymbol);
+        bits.Code(distanceCode, 5);
+        bits.FixedSymbol(256);  // end of block
+        return GreyPng(259, 1, bits.Zlib(raw));
+    };
+    const std::vector<uint8_t> valid = stream(285, 0);  // length 258, distance 1
+    detail::PixPtr fast(detail::DecodePngFast(valid.data(), valid.size()));
+    ASSERT_TRUE(fast) << "the well-formed stream is taken by the fast path";
+    l_int32 same = 0;
+    pixEqual(fast.get(), ThroughLibpng(valid).get(), &same);
+    EXPECT_TRUE(same);
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"reserved length symbol 286", stream(286, 0)},
+        {"reserved distance code 30", stream(285, 30)},
+        {"reserved length symbol in a file of the field",
+         readertest::ReadFile(BARCODE_TEST_DATA "/png-invalid-deflate-code.png")},
+    };
+    for (const auto& c : refused) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        EXPECT_EQ(nullptr, ThroughLibpng(c.bytes)) << c.name << ": libpng reads it";
+        EXPECT_EQ(nullptr, detail::DecodePngFast(c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_THROW(Bitmap::FromMemory(c.bytes.data(), c.bytes.size()), ArgumentException) << c.name;
+    }
+}
+
 // A valid 8-bit grey PNG of width x height white pixels, made without
 // compressing all of it: the same full-flushed deflate piece of 100 rows
 // repeats, as it may, since a full flush ends each piece on a byte boundary
@@ -293,23 +402,7 @@ std::vector<uint8_t> WhitePng(uint32_t width, uint32_t height) {
     zlibData.push_back(0x00);
     for (int shift = 24; shift >= 0; shift -= 8) zlibData.push_back(static_cast<uint8_t>(adler >> shift));
 
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
-        const size_t at = png.size();
-        png.resize(at + 12 + body.size());
-        PutBe32(&png[at], static_cast<uint32_t>(body.size()));
-        std::memcpy(&png[at + 4], type, 4);
-        if (!body.empty()) std::memcpy(&png[at + 8], body.data(), body.size());
-        FixCrc(png, at);
-    };
-    std::vector<uint8_t> ihdr(13, 0);
-    PutBe32(&ihdr[0], width);
-    PutBe32(&ihdr[4], height);
-    ihdr[8] = 8;  // grey, 8 bits
-    chunk("IHDR", ihdr);
-    chunk("IDAT", zlibData);
-    chunk("IEND", {});
-    return png;
+    return GreyPng(width, height, zlibData);
 }
 
 long PeakMegabytes() {

@@ -237,6 +237,7 @@ TEST(ReaderFileScan, UnreadableFilesGiveMinusOne) {
     EXPECT_EQ(-1, reader.ScanBarCode(dir.Path("missing.png")));
     EXPECT_NE(std::string::npos, reader.LastError().find("missing.png"));
     EXPECT_EQ(-1, reader.ScanBarCode(dir.Path("")));  // a directory
+    EXPECT_EQ(-1, reader.ScanBarCode("/dev/zero"));   // a device is not read to its end
     EXPECT_EQ(-1, reader.ScanBarCodeFromMemory(nullptr, 10));
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }

@@ -100,6 +100,48 @@ TEST_F(PdfPagesTest, PixelLimitIsCheckedBeforeRendering) {
     EXPECT_THROW(document->RenderPage(-1, 300, 0), ArgumentException);
 }
 
+// Poppler cannot allocate a page of 60000 x 60000 grey pixels (its buffer's
+// size is an int) and would hand back a blank page: such a page is refused
+// before it is rendered, with no pixel limit set, and the other pages render.
+TEST_F(PdfPagesTest, APageTooLargeForTheRendererIsRefusedBeforeRendering) {
+    const std::vector<uint8_t> pdf = ReadFile(BARCODE_TEST_DATA "/pdf-page-too-large-to-render.pdf");
+    const auto document = PdfDocument::Open(pdf.data(), pdf.size());
+    ASSERT_EQ(3, document->PageCount());
+    try {
+        document->RenderPage(1, 300, 0);
+        FAIL() << "the page was rendered";
+    } catch (const ArgumentException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("60000 x 60000 pixels at 300 dpi is larger than the PDF renderer can draw"))
+            << e.what();
+    }
+    EXPECT_TRUE(document->RenderPage(0, 300, 0));
+    EXPECT_TRUE(document->RenderPage(2, 300, 0));
+}
+
+// With a time limit a page is rendered in a child process: the same pixels,
+// and a page that takes too long (poppler's image drawing spends seconds on
+// page 2 of this 3 KB file) is stopped and refused.
+TEST_F(PdfPagesTest, ATimeLimitRendersInAChildAndStopsASlowPage) {
+    const auto document = PdfDocument::Open(pdf_.data(), pdf_.size());
+    for (int32_t i = 0; i < 3; ++i) {
+        const PixPtr here = document->RenderPage(i, 300, 0);
+        const PixPtr child = document->RenderPage(i, 300, 0, 600);
+        ASSERT_TRUE(child);
+        l_int32 same = 0;
+        pixEqual(here.get(), child.get(), &same);
+        EXPECT_TRUE(same) << "page " << i + 1;
+        EXPECT_EQ(300, pixGetXRes(child.get()));
+    }
+    const std::vector<uint8_t> slow = ReadFile(BARCODE_TEST_DATA "/pdf-slow-page.pdf");
+    const auto slowDocument = PdfDocument::Open(slow.data(), slow.size());
+    try {
+        slowDocument->RenderPage(1, 300, 0, 0.5);
+        FAIL() << "the slow page was rendered";
+    } catch (const ArgumentException& e) {
+        EXPECT_STREQ("rendering the page took longer than 0.5 s, and was stopped", e.what());
+    }
+}
+
 TEST_F(PdfPagesTest, DamagedAndTruncatedFilesAreRefused) {
     const std::string garbage = "%PDF-1.4\nnot a PDF body at all\n";
     std::vector<uint8_t> truncated(pdf_.begin(), pdf_.begin() + static_cast<std::ptrdiff_t>(pdf_.size() * 2 / 3));
