@@ -35,7 +35,8 @@ const char* const kFooter =
     "        characters in texts, and the backslash, are written as \\xHH.\n"
     "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
     "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
-    "        \"direction\"}; a file without a barcode gives {\"file\", \"pages\",\n"
+    "        \"direction\"[, \"addon\"]}: \"addon\", the digits of an EAN-2 or EAN-5\n"
+    "        add-on, when the symbol has one (its text then ends with them); a file without a barcode gives {\"file\", \"pages\",\n"
     "        \"barcodes\": 0}; a file or page that cannot be read gives {\"file\",\n"
     "        [\"page\",] \"error\"}. Later versions only ever add keys.\n"
     "  csv   header file,page,type,text,x,y,width,height,direction, then one row\n"
@@ -95,6 +96,7 @@ barcode::Options BarscanDefaults(const barcode::Options& engine) {
     options.symbologies.insert(barcode::Symbology::UPCA);
     options.upce_as_ean13 = false;
     options.code39_full_ascii = true;
+    options.addon = barcode::AddonMode::Read;
     return options;
 }
 
@@ -216,10 +218,20 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
              "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII; a text not in "
              "that form stays as read")
             ->group(reading);
+    std::string addon = "read";
+    CLI::Option* addonOption =
+        app.add_option("--addon", addon,
+                       "EAN-2 and EAN-5 add-ons of EAN and UPC symbols: ignore, read (their digits appended to "
+                       "the text) or require (only EAN and UPC symbols with one are reported)")
+            ->check(CLI::IsMember({"ignore", "read", "require"}))
+            ->type_name("MODE")
+            ->capture_default_str()
+            ->group(reading);
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
-                     "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand, --no-full-ascii; "
+                     "--no-check-digit, -s -upca (UPC-A reported as EAN-13), --upce-expand, --no-full-ascii, "
+                     "--addon ignore; "
                      "any of these options given after it still applies")
             ->group(reading);
     app.add_option("--max-pixels", o.max_pixels, "Refuse a page of more pixels than N (0 = no limit)")
@@ -291,6 +303,9 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     pick(checkDigitOption, o.show_check_digit, engine.show_check_digit);
     pick(upceExpandOption, o.upce_as_ean13, engine.upce_as_ean13);
     pick(fullAsciiOption, o.code39_full_ascii, engine.code39_full_ascii);
+    if (addon == "ignore") o.addon = barcode::AddonMode::Ignore;
+    if (addon == "require") o.addon = barcode::AddonMode::Require;
+    if (engineDefaultsAt > 0 && !givenAfter(addonOption)) o.addon = engine.addon;
     settings.progress = !noProgress;
 
     std::string error;

@@ -83,6 +83,7 @@ private:
         line["text"] = b.text;
         line["rectangle"] = {{"x", b.rect.x}, {"y", b.rect.y}, {"width", b.rect.width}, {"height", b.rect.height}};
         line["direction"] = barcode::DirectionName(b.direction);
+        if (!b.addon.empty()) line["addon"] = b.addon;
         Emit(line);
     }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Merging the engine's and the grey-level reader's results of a page by
-// type, place and text.
+// type, place and text, and the filter of AddonMode::Require.
 #include "merge.h"
 
 #include <cstdint>
@@ -32,6 +32,7 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
             Result& e = merged[same];
             matched[same] = true;
             e.raw = g.raw;
+            e.addon = g.addon;
             e.grey_lines = g.grey_lines;
             e.readers |= kGreyLevel;
             continue;
@@ -56,6 +57,16 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
         if (sources != nullptr) sources->push_back(i < engineCount ? static_cast<int32_t>(i) : -1);
     }
     return kept;
+}
+
+void KeepAddonSymbols(std::vector<Result>* results) {
+    std::vector<Result> kept;
+    for (Result& r : *results) {
+        const bool ean = r.symbology == Symbology::EAN13 || r.symbology == Symbology::EAN8 ||
+                         r.symbology == Symbology::UPCA || r.symbology == Symbology::UPCE;
+        if (!ean || !r.addon.empty()) kept.push_back(std::move(r));
+    }
+    *results = std::move(kept);
 }
 
 }  // namespace core

@@ -97,6 +97,7 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
         merged = std::move(engine);
     }
     if (engineError && !outcome.error) outcome.error = engineError;
+    if (options_.addon == AddonMode::Require) KeepAddonSymbols(&merged);
 
     for (Result& r : merged) {
         if (options_.code39_full_ascii && r.symbology == Symbology::Code39) r.raw = symbology::FullAsciiOrSame(r.raw);
