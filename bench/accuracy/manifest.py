@@ -7,6 +7,8 @@ import os
 from dataclasses import dataclass, field
 
 SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE")
+# EAN-13 and UPC-A with an add-on: the main digits with the add-on's appended.
+ADDON_SYMBOLOGIES = ("EAN13_ADDON", "UPCA_ADDON")
 
 # The UPC/EAN types that may stand for one another: a UPC-A read as an EAN-13
 # with a leading 0, a UPC-E reported in its expanded form, and so on.
@@ -80,6 +82,8 @@ def accepted_forms(symbology, expected):
         for full in (expected, upca, "0" + upca):
             forms.update({full, full[:-1]})
         return forms
+    if symbology == "UPCA_ADDON":  # given in its EAN-13 form, with the leading 0
+        return {expected, expected[1:]}
     if symbology == "CODABAR":
         return _codabar_forms(expected)
     return {expected}
@@ -87,7 +91,7 @@ def accepted_forms(symbology, expected):
 
 def type_compatible(expected_symbology, read_type):
     """Whether a read of read_type may count for a symbol of expected_symbology."""
-    if expected_symbology in UPC_EAN_FAMILY:
+    if expected_symbology in UPC_EAN_FAMILY or expected_symbology in ADDON_SYMBOLOGIES:
         return read_type in UPC_EAN_FAMILY
     return read_type == expected_symbology
 
@@ -102,7 +106,7 @@ def load(folder, path=None):
             symbology = row["symbology"]
             if symbology == "NONE":
                 continue
-            if symbology not in SYMBOLOGIES:
+            if symbology not in SYMBOLOGIES + ADDON_SYMBOLOGIES:
                 raise ValueError(f"{path}: unknown symbology {symbology!r} for {row['file']}")
             page.symbols.append(Symbol(symbology, row["expected"], frozenset(accepted_forms(symbology, row["expected"]))))
     return list(pages.values())
