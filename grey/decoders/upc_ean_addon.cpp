@@ -104,30 +104,29 @@ bool FinishEanAddon(const std::vector<CharRead>& digits, std::string* text) {
 }
 
 bool VoteEanAddon(const std::vector<const std::vector<CharRead>*>& frames, int32_t min_lines, std::string* text) {
-    std::map<size_t, size_t> lengths;
-    for (const std::vector<CharRead>* f : frames) ++lengths[f->size()];
-    size_t size = 0, most = 0;
-    for (const auto& l : lengths)
-        if (l.second > most) {
-            most = l.second;
-            size = l.first;
-        }
-    if (size == 0) return false;
-    std::vector<const std::vector<CharRead>*> same;
+    // The longest frames give the add-on: blur or noise that drops a
+    // separator's thin bar shows an EAN-5's first two digits as an EAN-2,
+    // while an EAN-2 never frames as an EAN-5.
+    size_t size = 0;
     for (const std::vector<CharRead>* f : frames)
-        if (f->size() == size) same.push_back(f);
+        if (f->size() > size) size = f->size();
+    if (size == 0) return false;
+    std::vector<const std::vector<CharRead>*> longest;
+    for (const std::vector<CharRead>* f : frames)
+        if (f->size() == size) longest.push_back(f);
     std::vector<CharRead> combined;
-    if (!CombineCharacters(same, &combined)) return false;
+    if (!CombineCharacters(longest, &combined)) return false;
     // Each digit read alike on enough lines: a smudge on one line makes no add-on.
     for (size_t i = 0; i < size; ++i) {
         int32_t alike = 0;
-        for (const std::vector<CharRead>* f : same) alike += (*f)[i].value == combined[i].value ? 1 : 0;
+        for (const std::vector<CharRead>* f : longest) alike += (*f)[i].value == combined[i].value ? 1 : 0;
         if (alike < min_lines) return false;
     }
+    // Shorter frames agree where their digits are the add-on's first ones.
     size_t agreeing = 0;
-    for (const std::vector<CharRead>* f : same) agreeing += Contradicts(*f, combined) ? 0 : 1;
+    for (const std::vector<CharRead>* f : frames) agreeing += Contradicts(*f, combined) ? 0 : 1;
     const size_t contradicting = frames.size() - agreeing;
-    if (agreeing < static_cast<size_t>(min_lines) || 2 * contradicting > agreeing) return false;
+    if (2 * contradicting > agreeing) return false;
     return FinishEanAddon(combined, text);
 }
 

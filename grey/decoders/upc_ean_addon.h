@@ -26,9 +26,10 @@ bool FindEanAddon(Family family, const ElementLine& line, const SymbolRead& main
 bool FinishEanAddon(const std::vector<CharRead>& digits, std::string* text);
 
 // The add-on that the framed add-ons of one symbol's lines agree on:
-// digits combined across the frames of the most common length, each read
-// alike on at least min_lines lines, the parity fitting, and at most half
-// as many lines contradicting it as agreeing.
+// digits combined across the longest frames, each read alike on at least
+// min_lines lines, the parity fitting, and at most half as many frames
+// contradicting it as agreeing (a shorter frame agrees where its digits
+// are the add-on's first ones).
 bool VoteEanAddon(const std::vector<const std::vector<CharRead>*>& frames, int32_t min_lines, std::string* text);
 
 }  // namespace grey
