@@ -59,13 +59,14 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
     return kept;
 }
 
+bool IsEanUpc(Symbology s) {
+    return s == Symbology::EAN13 || s == Symbology::EAN8 || s == Symbology::UPCA || s == Symbology::UPCE;
+}
+
 void KeepAddonSymbols(std::vector<Result>* results) {
     std::vector<Result> kept;
-    for (Result& r : *results) {
-        const bool ean = r.symbology == Symbology::EAN13 || r.symbology == Symbology::EAN8 ||
-                         r.symbology == Symbology::UPCA || r.symbology == Symbology::UPCE;
-        if (!ean || !r.addon.empty()) kept.push_back(std::move(r));
-    }
+    for (Result& r : *results)
+        if (!IsEanUpc(r.symbology) || !r.addon.empty()) kept.push_back(std::move(r));
     *results = std::move(kept);
 }
 

@@ -28,6 +28,9 @@ namespace core {
 std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates,
                                std::vector<int32_t>* sources = nullptr);
 
+// The symbologies that may carry an add-on.
+bool IsEanUpc(Symbology symbology);
+
 // Drops the EAN/UPC results without an add-on (the engine's that no grey
 // read matched among them), for AddonMode::Require; others stay.
 void KeepAddonSymbols(std::vector<Result>* results);

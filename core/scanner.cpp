@@ -80,8 +80,13 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
         }
     }
 
+    // Add-ons are read by the grey-level reader alone: an EAN/UPC symbol the
+    // engine found needs its pass even when one result would do.
+    bool eanRead = false;
+    for (const Result& r : engine) eanRead = eanRead || IsEanUpc(r.symbology);
+    const bool addons = options_.addon != AddonMode::Ignore && eanRead;
     std::vector<Result> merged;
-    if (options_.try_harder && (options_.multiple || engine.empty())) {
+    if (options_.try_harder && (options_.multiple || engine.empty() || addons)) {
         std::vector<Result> grey;
         try {
             ReadWithGreyLevels(input, options_, rect, &grey);
