@@ -90,6 +90,26 @@ TEST(GreyEanAddon, EveryMainKindBothLengthsAndTheGapsLimits) {
     }
 }
 
+// The EAN-5 51495 starting at element start of widths, its second digit,
+// set A "1" (2 2 2 1), made set A "2" (2 1 2 2): 52495 in the parity of
+// 51495, whose check digit differs.
+std::vector<float> WithWrongCheck(std::vector<float> widths, size_t start) {
+    widths[start + 9 + 1] = 1.0f;
+    widths[start + 9 + 3] = 2.0f;
+    return widths;
+}
+
+// The add-on's guard and digits without the separators between them, and a
+// quiet zone.
+std::vector<float> WithoutSeparators(const std::vector<float>& widths, size_t start) {
+    std::vector<float> packed(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(start + 3));
+    for (size_t k = 0; k < 5; ++k)
+        packed.insert(packed.end(), widths.begin() + static_cast<ptrdiff_t>(start + 3 + 6 * k),
+                      widths.begin() + static_cast<ptrdiff_t>(start + 7 + 6 * k));
+    packed.push_back(10.0f);
+    return packed;
+}
+
 TEST(GreyEanAddon, RefusesWhatIsNoAddon) {
     const Symbol& ean5 = kSymbols[0];
     const std::vector<float> clean = ZintAddonWidths(ean5.symbology, ean5.data);
@@ -97,20 +117,8 @@ TEST(GreyEanAddon, RefusesWhatIsNoAddon) {
     ASSERT_EQ(AddonOnLine(ean5, clean, &main), "51495");
     const size_t start = main.end + 1;  // the add-on's first bar
 
-    // The second digit, set A "1" (2 2 2 1), made set A "2" (2 1 2 2): 52495
-    // in the parity of 51495, whose check digit differs.
-    std::vector<float> wrong = clean;
-    wrong[start + 9 + 1] = 1.0f;
-    wrong[start + 9 + 3] = 2.0f;
-    EXPECT_EQ(AddonOnLine(ean5, wrong, &main), "");
-
-    // Digits without the separators between them.
-    std::vector<float> packed(clean.begin(), clean.begin() + static_cast<ptrdiff_t>(start + 3));
-    for (size_t k = 0; k < 5; ++k)
-        packed.insert(packed.end(), clean.begin() + static_cast<ptrdiff_t>(start + 3 + 6 * k),
-                      clean.begin() + static_cast<ptrdiff_t>(start + 7 + 6 * k));
-    packed.push_back(10.0f);
-    EXPECT_EQ(AddonOnLine(ean5, packed, &main), "");
+    EXPECT_EQ(AddonOnLine(ean5, WithWrongCheck(clean, start), &main), "");
+    EXPECT_EQ(AddonOnLine(ean5, WithoutSeparators(clean, start), &main), "");
 
     // The add-on at twice the main symbol's module.
     std::vector<float> big = clean;
@@ -181,19 +189,6 @@ TEST(GreyEanAddon, VotedAcrossTheSymbolsLines) {
     }
 }
 
-testsupport::GreyImage Render(int symbology, const std::string& data, int module_px, int height_px) {
-    testsupport::ZintSymbol s;
-    s.symbology = symbology;
-    s.data = data;
-    s.module_px = module_px;
-    s.height_px = height_px;
-    s.quiet_px = 12 * module_px;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(s, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::ToGrey(image);
-}
-
 barcode::grey::Options WithAddons(barcode::grey::Addons mode) {
     barcode::grey::Options o;
     o.addons = mode;
@@ -212,13 +207,13 @@ TEST(GreyEanAddon, PhotographedSymbolsReadWithTheirAddons) {
     for (size_t k = 0; k < sizeof kSymbols / sizeof kSymbols[0]; ++k) {
         const Symbol& s = kSymbols[k];
         const std::vector<greytest::Picture> pictures = {
-            {"1.5-pixel modules", Blurred(Scaled(Render(s.symbology, s.data, 10, 400), 0.15), 0.3)},
-            {"2-pixel modules", Render(s.symbology, s.data, 2, 60)},
-            {"4-pixel modules", Render(s.symbology, s.data, 4, 120)},
-            {"blurred", Blurred(Render(s.symbology, s.data, 3, 90), 1.3)},
-            {"noisy", WithNoise(WithContrast(Render(s.symbology, s.data, 3, 90), 40, 220), 14.0)},
-            {"turned 90 degrees", Rotated(Render(s.symbology, s.data, 3, 90), 90.0)},
-            {"turned 180 degrees", Rotated(Render(s.symbology, s.data, 3, 90), 180.0)},
+            {"1.5-pixel modules", Blurred(Scaled(ZintGrey(s.symbology, s.data, 10, 400), 0.15), 0.3)},
+            {"2-pixel modules", ZintGrey(s.symbology, s.data, 2, 60)},
+            {"4-pixel modules", ZintGrey(s.symbology, s.data, 4, 120)},
+            {"blurred", Blurred(ZintGrey(s.symbology, s.data, 3, 90), 1.3)},
+            {"noisy", WithNoise(WithContrast(ZintGrey(s.symbology, s.data, 3, 90), 40, 220), 14.0)},
+            {"turned 90 degrees", Rotated(ZintGrey(s.symbology, s.data, 3, 90), 90.0)},
+            {"turned 180 degrees", Rotated(ZintGrey(s.symbology, s.data, 3, 90), 180.0)},
         };
         for (const greytest::Picture& p : pictures) {
             SCOPED_TRACE(std::string(s.name) + ", " + p.name);
@@ -232,10 +227,10 @@ TEST(GreyEanAddon, PhotographedSymbolsReadWithTheirAddons) {
 }
 
 TEST(GreyEanAddon, ModesAndTextForms) {
-    const testsupport::GreyImage with = Render(BARCODE_EANX, "9780804816632+51495", 3, 90);
-    const testsupport::GreyImage without = Render(BARCODE_EANX, "9780804816632", 3, 90);
-    const testsupport::GreyImage upce = Render(BARCODE_UPCE, "0123456+12", 3, 90);
-    const testsupport::GreyImage code128 = Render(BARCODE_CODE128, "NOT-EAN-128", 3, 90);
+    const testsupport::GreyImage with = testsupport::ZintGrey(BARCODE_EANX, "9780804816632+51495", 3, 90);
+    const testsupport::GreyImage without = testsupport::ZintGrey(BARCODE_EANX, "9780804816632", 3, 90);
+    const testsupport::GreyImage upce = testsupport::ZintGrey(BARCODE_UPCE, "0123456+12", 3, 90);
+    const testsupport::GreyImage code128 = testsupport::ZintGrey(BARCODE_CODE128, "NOT-EAN-128", 3, 90);
     using barcode::grey::Addons;
     struct Case {
         const char* name;
@@ -280,14 +275,7 @@ TEST(GreyEanAddon, BarsAfterTheSymbolThatAreNoAddonAddNothing) {
     SymbolRead main;
     ASSERT_EQ(AddonOnLine(kSymbols[0], clean, &main), "51495");
     const size_t start = main.end + 1;
-    std::vector<float> wrong = clean;
-    wrong[start + 9 + 1] = 1.0f;
-    wrong[start + 9 + 3] = 2.0f;
-    std::vector<float> packed(clean.begin(), clean.begin() + static_cast<ptrdiff_t>(start + 3));
-    for (size_t k = 0; k < 5; ++k)
-        packed.insert(packed.end(), clean.begin() + static_cast<ptrdiff_t>(start + 3 + 6 * k),
-                      clean.begin() + static_cast<ptrdiff_t>(start + 7 + 6 * k));
-    packed.push_back(10.0f);
+    const std::vector<float> wrong = WithWrongCheck(clean, start), packed = WithoutSeparators(clean, start);
     for (const std::vector<float>* widths : {&wrong, &packed}) {
         // Bar first, in pixels of 3 per module: the row's quiet zones left out.
         std::vector<int> px;
