@@ -39,10 +39,12 @@ const char* const kFooter =
     "        characters in texts, and the backslash, are written as \\xHH.\n"
     "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
     "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
-    "        \"direction\", \"identifier\", [\"gs1\",] \"bytes\"}; a file without a\n"
-    "        barcode gives {\"file\", \"pages\", \"barcodes\": 0}; a file or page\n"
-    "        that cannot be read gives {\"file\", [\"page\",] \"error\"}. Later\n"
-    "        versions only ever add keys.\n"
+    "        \"direction\", \"identifier\", [\"gs1\",] \"bytes\"[, \"addon\"]} (\"addon\":\n"
+    "        the digits of an EAN-2 or EAN-5 add-on, when the symbol has one;\n"
+    "        its text then ends with them); a file without a barcode gives\n"
+    "        {\"file\", \"pages\", \"barcodes\": 0}; a file or page that cannot be\n"
+    "        read gives {\"file\", [\"page\",] \"error\"}. Later versions only\n"
+    "        ever add keys.\n"
     "  csv   header file,page,type,text,x,y,width,height,direction,identifier,\n"
     "        gs1,bytes, then one row per barcode (gs1 empty when there is none);\n"
     "        control characters in file names are written as \\xHH.\n"
@@ -68,8 +70,9 @@ const char* const kFooter =
     "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies), reads\n"
     "  Code 93 (code93 in --symbologies, by the grey-level reader), gives UPC-E in\n"
     "  its 8-digit form (--no-upce-expand) and full-ASCII Code 39 in plain ASCII\n"
-    "  (--full-ascii), as other barcode scanners print them. Code 93 shift pairs\n"
-    "  are always converted: they are characters of their own, never data.\n"
+    "  (--full-ascii), and reads EAN-2/EAN-5 add-ons (--addon read), as other\n"
+    "  barcode scanners print them. Code 93 shift pairs are always converted:\n"
+    "  they are characters of their own, never data.\n"
     "  --engine-defaults goes back to the reader class's own values for these\n"
     "  seven; options given after it change them again, options before it are\n"
     "  overridden. PDF files (when built with poppler) are rendered in grey at\n"
@@ -111,6 +114,7 @@ barcode::Options BarscanDefaults(const barcode::Options& engine) {
     for (barcode::Symbology s : kAddedSymbologies) options.symbologies.insert(s);
     options.upce_as_ean13 = false;
     options.code39_full_ascii = true;
+    options.addon = barcode::AddonMode::Read;
     return options;
 }
 
@@ -234,12 +238,21 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
              "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII; a text not in "
              "that form stays as read (Code 93 texts are always converted)")
             ->group(reading);
+    std::string addon = "read";
+    CLI::Option* addonOption =
+        app.add_option("--addon", addon,
+                       "EAN-2 and EAN-5 add-ons of EAN and UPC symbols: ignore, read (their digits appended to "
+                       "the text) or require (only EAN and UPC symbols with one are reported)")
+            ->check(CLI::IsMember({"ignore", "read", "require"}))
+            ->type_name("MODE")
+            ->capture_default_str()
+            ->group(reading);
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
                      "--no-check-digit, -s -upca,-code93 (UPC-A reported as EAN-13, no Code 93), --upce-expand, "
-                     "--no-full-ascii; any of these options given after it still applies; like the reader class, "
-                     "it reports the engine's results unchecked, false reads included")
+                     "--no-full-ascii, --addon ignore; any of these options given after it still applies; like the "
+                     "reader class, it reports the engine's results unchecked, false reads included")
             ->group(reading);
     app.add_option("--max-pixels", o.max_pixels, "Refuse a page of more pixels than N (0 = no limit)")
         ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()))
@@ -323,6 +336,9 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     pick(checkDigitOption, o.show_check_digit, engine.show_check_digit);
     pick(upceExpandOption, o.upce_as_ean13, engine.upce_as_ean13);
     pick(fullAsciiOption, o.code39_full_ascii, engine.code39_full_ascii);
+    if (addon == "ignore") o.addon = barcode::AddonMode::Ignore;
+    if (addon == "require") o.addon = barcode::AddonMode::Require;
+    if (engineDefaultsAt > 0 && !givenAfter(addonOption)) o.addon = engine.addon;
     settings.progress = !noProgress;
 
     std::string error;

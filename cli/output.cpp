@@ -103,6 +103,7 @@ private:
         line["identifier"] = b.identifier;
         if (!b.gs1.empty()) line["gs1"] = b.gs1;
         line["bytes"] = Base64(b.raw);
+        if (!b.addon.empty()) line["addon"] = b.addon;
         Emit(line);
     }
 

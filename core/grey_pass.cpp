@@ -39,6 +39,10 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     options.upce_as_ean13 = o.upce_as_ean13;
     options.code39_need_start_stop = o.code39_need_start_stop;
     options.allow_duplicates = o.allow_duplicates;
+    // Require is kept after the merge (KeepAddonSymbols): the grey reads of
+    // symbols without an add-on still take part in it, where they confirm
+    // the engine's reads or show its fragments for what they are.
+    options.addons = o.addon == AddonMode::Ignore ? grey::Addons::kIgnore : grey::Addons::kRead;
     options.min_length = o.min_length;
     options.max_length = o.max_length;
     options.directions = detail::DirectionMask(o.directions);
@@ -76,6 +80,7 @@ void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::
         r.raw = std::move(g.text);
         r.fnc1_first = g.gs1;
         r.non_interleaved = g.type == symbology::kCode25NiName;
+        r.addon = std::move(g.addon);
         r.direction = detail::DirectionFromBit(g.direction);
         // Spans as the engine gives them: from the first to the last row and
         // column, the last row kept on the page.

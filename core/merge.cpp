@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Merging the engine's and the grey-level reader's results of a page by
-// type, place and text.
+// type, place and text, and the filter of AddonMode::Require.
 #include "merge.h"
 
 #include <cstdint>
@@ -34,6 +34,7 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
             e.raw = g.raw;
             e.fnc1_first = g.fnc1_first;
             e.non_interleaved = g.non_interleaved;
+            e.addon = g.addon;
             e.grey_lines = g.grey_lines;
             e.readers |= kGreyLevel;
             continue;
@@ -58,6 +59,17 @@ std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> g
         if (sources != nullptr) sources->push_back(i < engineCount ? static_cast<int32_t>(i) : -1);
     }
     return kept;
+}
+
+bool IsEanUpc(Symbology s) {
+    return s == Symbology::EAN13 || s == Symbology::EAN8 || s == Symbology::UPCA || s == Symbology::UPCE;
+}
+
+void KeepAddonSymbols(std::vector<Result>* results) {
+    std::vector<Result> kept;
+    for (Result& r : *results)
+        if (!IsEanUpc(r.symbology) || !r.addon.empty()) kept.push_back(std::move(r));
+    *results = std::move(kept);
 }
 
 }  // namespace core

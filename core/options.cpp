@@ -70,6 +70,8 @@ void Validate(const Options& o) {
     Range("quiet_zone", o.quiet_zone, 0, kMax16);
     Range("color_threshold", o.color_threshold, 0, 255);
     Range("noise_reduction", o.noise_reduction, 0, kMax16);
+    if (o.addon != AddonMode::Ignore && o.addon != AddonMode::Read && o.addon != AddonMode::Require)
+        Refuse("addon is " + std::to_string(static_cast<int>(o.addon)) + ", not Ignore, Read or Require");
     if (o.directions.empty()) Refuse("directions is empty: give at least one direction to read in");
     NamedValues("directions", o.directions, "direction");
     if (o.directions.count(Direction::Unknown) != 0) Refuse("directions holds Unknown, which cannot be read");

@@ -40,10 +40,11 @@ std::string PageReason(const std::string& message, int32_t page) {
 // The grey-level pass where it is needed, the merge, the exact texts of
 // engine Code 128 symbols and the guards against false reads.
 std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const std::optional<EngineRect>& rect,
-                                 std::vector<Result> engine) {
+                                 std::vector<Result> engine, bool addons) {
     // Stopping at the first result, the grey-level pass is needed only when
-    // the engine's results do not pass the guards by themselves.
-    bool greyPass = options.multiple || engine.empty();
+    // the engine's results do not pass the guards by themselves, or when an
+    // EAN/UPC symbol the engine found may have an add-on.
+    bool greyPass = options.multiple || engine.empty() || addons;
     if (!greyPass) {
         std::vector<Result> alone = engine;
         const grey::Plane plane = input.Grey();
@@ -114,10 +115,15 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
         }
     }
 
+    // Add-ons are read by the grey-level reader alone: an EAN/UPC symbol the
+    // engine found needs its pass even when one result would do.
+    bool eanRead = false;
+    for (const Result& r : engine) eanRead = eanRead || IsEanUpc(r.symbology);
+    const bool addons = options_.addon != AddonMode::Ignore && eanRead;
     std::vector<Result> merged;
     if (options_.try_harder) {
         try {
-            merged = ReadAndGuard(options_, input, rect, std::move(engine));
+            merged = ReadAndGuard(options_, input, rect, std::move(engine), addons);
         } catch (const std::bad_alloc&) {
             // The page says what was not read; nothing unchecked is reported.
             merged.clear();
@@ -129,6 +135,7 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
         merged = std::move(engine);
     }
     if (engineError && !outcome.error) outcome.error = engineError;
+    if (options_.addon == AddonMode::Require) KeepAddonSymbols(&merged);
 
     IdentifierFacts facts;
     facts.non_interleaved_only =

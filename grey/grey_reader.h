@@ -49,6 +49,13 @@ enum Direction : int32_t {
     kBottomToTop = 8,
 };
 
+// What a read does with EAN-2 and EAN-5 add-ons after EAN/UPC symbols.
+enum class Addons {
+    kIgnore,   // not looked for
+    kRead,     // read where the symbol's lines agree on one, and appended to its text
+    kRequire,  // as kRead, and EAN/UPC symbols without one are not reported
+};
+
 struct Options {
     bool code39 = true;
     bool code128 = true;
@@ -67,6 +74,7 @@ struct Options {
     bool code39_check_character = false;  // a Code 39 mod-43 check character is required (and removed)
     bool code39_full_ascii = false;       // convert full-ASCII Code 39 texts
     bool allow_duplicates = true;    // equal texts at different places are reported apart
+    Addons addons = Addons::kIgnore;  // EAN-2/EAN-5 add-ons of EAN/UPC symbols
 
     int32_t min_length = 4;          // shortest text, for symbologies without a fixed length
     int32_t max_length = 99;         // longest text
@@ -87,6 +95,8 @@ struct Result {
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text
     bool gs1 = false;       // Code 128 that starts with FNC1 (GS1-128); the FNC1 is not in text
+    std::string addon;      // EAN/UPC: the digits of its EAN-2 or EAN-5 add-on, with which text
+                            // then ends (after the main symbol's text in its form); empty without one
 };
 
 // Statuses of Read.

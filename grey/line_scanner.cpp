@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "decoders/decoders.h"
+#include "decoders/upc_ean_addon.h"
 
 namespace barcode {
 namespace grey {
@@ -31,7 +32,7 @@ int32_t DirectionOf(float dx, float dy) {
 
 }  // namespace
 
-LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), directions_(o.directions) {
+LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore) {
     decode_.show_check_digit = o.show_check_digit;
     decode_.upce_as_ean13 = o.upce_as_ean13;
     decode_.upca = o.upca;
@@ -155,6 +156,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
             r.family = d.family;
             r.complete = complete;
             r.read = read_;
+            if (addons_ && d.has_family && d.family != Family::kCode128) FindEanAddon(d.family, el, read_, &r.addon);
             // Element indexes back to positions along the line, in samples.
             const size_t first = reversed ? count - read_.end : read_.first;
             const size_t last = reversed ? count - 1 - read_.first : read_.end - 1;

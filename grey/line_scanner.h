@@ -56,6 +56,7 @@ private:
     Plane plane_;
     const ActivityMap* activity_ = nullptr;
     int32_t directions_;
+    bool addons_;
     DecodeOptions decode_;
     std::vector<Decoder> decoders_;
     std::vector<float> samples_;

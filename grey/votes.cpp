@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "decoders/upc_ean_addon.h"
 #include "scan_lines.h"
 
 namespace barcode {
@@ -102,31 +103,16 @@ bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOpti
     std::vector<const LineRead*> frames;
     for (const LineRead* r : members)
         if (r->read.chars.size() == size) frames.push_back(r);
-    std::vector<CharRead> combined(size);
-    for (size_t i = 0; i < size; ++i) {
-        std::map<int32_t, float> weight;
-        for (const LineRead* r : frames) {
-            const CharRead& c = r->read.chars[i];
-            if (c.value >= 0) weight[c.value] += 0.05f + c.confidence;
-        }
-        float best = 0.0f;
-        for (const auto& w : weight)
-            if (w.second > best) {
-                best = w.second;
-                combined[i].value = w.first;
-            }
-        if (combined[i].value < 0) return false;
-    }
+    std::vector<const std::vector<CharRead>*> chars;
+    for (const LineRead* r : frames) chars.push_back(&r->read.chars);
+    std::vector<CharRead> combined;
+    if (!CombineCharacters(chars, &combined)) return false;
     SymbolRead read;
     if (!FinishSymbol(members.front()->family, combined, decode, &read)) return false;
     // The lines that agree: those that contradict no combined character.
     std::vector<const LineRead*> agreeing;
-    for (const LineRead* r : frames) {
-        bool agrees = true;
-        for (size_t i = 0; i < size && agrees; ++i)
-            agrees = r->read.chars[i].value < 0 || r->read.chars[i].value == combined[i].value;
-        if (agrees) agreeing.push_back(r);
-    }
+    for (const LineRead* r : frames)
+        if (!Contradicts(r->read.chars, combined)) agreeing.push_back(r);
     if (agreeing.size() < 2) return false;
     *out = MakeResult(read, agreeing);
     *agreeing_out = std::move(agreeing);
@@ -150,6 +136,21 @@ Rect Grown(Rect r, float margin) {
     r.right += m;
     r.bottom += m;
     return r;
+}
+
+bool IsEan(const LineRead& r) { return r.has_family && r.family != Family::kCode128; }
+
+// The add-on the candidate's lines agree on, appended to its text; false
+// when it has none.
+bool AddAddon(const std::vector<const LineRead*>& lines, int32_t min_lines, Result* result) {
+    std::vector<const std::vector<CharRead>*> frames;
+    for (const LineRead* r : lines)
+        if (!r->addon.empty()) frames.push_back(&r->addon);
+    std::string digits;
+    if (!VoteEanAddon(frames, min_lines, &digits)) return false;
+    result->addon = digits;
+    result->text += digits;
+    return true;
 }
 
 struct Candidate {
@@ -249,7 +250,13 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         // A mod-10 check digit lets one misread in ten through, and a real
         // symbol crosses many lines (the lines beside any hit are read too).
         if (c.result.lines < min_lines_) continue;
-        found.push_back(c.result);
+        if (options.addons == Addons::kIgnore || !IsEan(*c.lines.front())) {
+            found.push_back(c.result);
+            continue;
+        }
+        Result r = c.result;
+        if (!AddAddon(c.lines, min_lines_, &r) && options.addons == Addons::kRequire) continue;
+        found.push_back(std::move(r));
     }
     // Best supported first, so that duplicates keep their strongest place.
     std::stable_sort(found.begin(), found.end(), [](const Result& a, const Result& b) { return a.lines > b.lines; });

@@ -23,6 +23,7 @@ struct LineRead {
     Family family = Family::kEan13;
     bool complete = false;    // read.text holds a checked (or plausible) text
     SymbolRead read;
+    std::vector<CharRead> addon;  // an EAN/UPC read's add-on framed after it on the line, or empty
     int32_t direction = 0;    // Direction bit of the line's reading direction
     float x0 = 0, y0 = 0;     // where the symbol starts on the line, plane coordinates
     float x1 = 0, y1 = 0;     // where it ends

@@ -34,6 +34,7 @@ barcode::Options CoreOptions(const BarcodeReader& r) {
     o.code39_need_start_stop = On(r.Code39NeedStartStop);
     o.code39_full_ascii = false;
     o.allow_duplicates = On(r.AllowDuplicateValues);
+    o.addon = barcode::AddonMode::Ignore;  // the reader class has no add-ons
     o.min_length = Cut(r.MinLength);
     o.max_length = Cut(r.MaxLength);
     o.line_jump = r.LineJump;

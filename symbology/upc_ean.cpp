@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // UPC/EAN check digits, parity tables and UPC-E expansion: the GTIN mod-10
-// sum, the EAN-13 leading-digit and UPC-E parity words, zero suppression.
+// sum, the EAN-13 leading-digit and UPC-E parity words, zero suppression,
+// the add-ons' parity words.
 #include "symbology/upc_ean.h"
 
 namespace barcode {
@@ -31,6 +32,11 @@ const char kUpceLayout[][11] = {
     "01234zzzz5", "01234zzzz5", "01234zzzz5", "01234zzzz5", "01234zzzz5",
 };
 static_assert(sizeof kUpceLayout / sizeof kUpceLayout[0] == 10, "one layout per last digit");
+
+// EAN-5 add-on parity words by check digit, a bit set for each set B digit,
+// the first digit the highest of five bits (ISO/IEC 15420).
+const unsigned kEan5Parity[] = {0x18, 0x14, 0x12, 0x11, 0x0C, 0x06, 0x03, 0x0A, 0x09, 0x05};
+static_assert(sizeof kEan5Parity / sizeof kEan5Parity[0] == 10, "one parity word per check digit");
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -70,6 +76,18 @@ void ExpandUpce(char number_system, const char* six, char* eleven) {
         const char from = kUpceLayout[last][i];
         eleven[1 + i] = from == 'z' ? '0' : six[from - '0'];
     }
+}
+
+bool AddonParityFits(const char* digits, size_t count, unsigned parity_word) {
+    if (count != 2 && count != 5) return false;
+    int d[5] = {};
+    for (size_t i = 0; i < count; ++i) {
+        if (!IsDigit(digits[i])) return false;
+        d[i] = digits[i] - '0';
+    }
+    if (count == 2) return parity_word == static_cast<unsigned>((10 * d[0] + d[1]) % 4);
+    const int check = (3 * (d[0] + d[2] + d[4]) + 9 * (d[1] + d[3])) % 10;
+    return parity_word == kEan5Parity[check];
 }
 
 }  // namespace symbology

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // UPC/EAN rules shared by the readers: the mod-10 check digit of EAN-13,
 // EAN-8, UPC-A and UPC-E, the EAN-13 leading digit and the UPC-E check digit
-// given by digit parity, and the expansion of UPC-E to its UPC-A digits.
+// given by digit parity, the expansion of UPC-E to its UPC-A digits, and
+// the parity rules of the EAN-2 and EAN-5 add-ons.
 #ifndef BARCODE_SYMBOLOGY_UPC_EAN_H
 #define BARCODE_SYMBOLOGY_UPC_EAN_H
 
@@ -32,6 +33,13 @@ int UpceCheckDigit(unsigned parity_word, int number_system);
 // the number system digit number_system and the six digits at six: the
 // zero suppression undone as the last of the six says.
 void ExpandUpce(char number_system, const char* six, char* eleven);
+
+// Whether the parity of an add-on's count digits (2 or 5; a word with a bit
+// set for each set B digit, the first digit the highest bit) is the one its
+// digits call for: EAN-2 by their value mod 4, EAN-5 by its check
+// (3 x (d1 + d3 + d5) + 9 x (d2 + d4)) mod 10. False for another count or a
+// character that is not a digit.
+bool AddonParityFits(const char* digits, size_t count, unsigned parity_word);
 
 }  // namespace symbology
 }  // namespace barcode

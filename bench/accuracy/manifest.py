@@ -88,6 +88,8 @@ def accepted_forms(symbology, expected):
         for full in (expected, upca, "0" + upca):
             forms.update({full, full[:-1]})
         return forms
+    if symbology == "UPCA_ADDON":  # given in its EAN-13 form, with the leading 0
+        return {expected, expected[1:]}
     if symbology == "CODABAR":
         return _codabar_forms(expected)
     return {expected}

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: Apache-2.0
 # Bash completion of barscan: its options, the names taken by --symbologies
-# (lists with +/- changes), --directions and --format, and file names.
+# (lists with +/- changes), --directions, --format and --addon, and file names.
 
 _barscan() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" i=$((COMP_CWORD - 1))
@@ -15,10 +15,11 @@ _barscan() {
         --no-try-harder --despeckle --no-despeckle --check-digit --no-check-digit --code39-start-stop
         --no-code39-start-stop --oversampling --no-oversampling --upce-expand --no-upce-expand --duplicates
         --no-duplicates --full-ascii --no-full-ascii --engine-defaults --max-pixels --max-file-bytes --pdf-page-seconds --pdf-dpi --log
-        -f --format --raw -j --jobs --summary --no-progress"
+        -f --format --raw -j --jobs --summary --no-progress --addon"
     local symbologies="code39 code128 code25 code25ni ean8 ean13 upca upce codabar patch code93 all"
     local directions="left-to-right lr right-to-left rl top-to-bottom tb bottom-to-top bt rows columns all"
     local formats="text json csv raw bytes"
+    local addons="ignore read require"
 
     # Comma-separated lists complete their last item; a symbology change
     # keeps its + or - sign.
@@ -43,6 +44,10 @@ _barscan() {
         ;;
     -f | --format)
         COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+        return
+        ;;
+    --addon)
+        COMPREPLY=($(compgen -W "$addons" -- "$cur"))
         return
         ;;
     --files-from | --log)

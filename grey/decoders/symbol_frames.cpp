@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The two-step decoders' entry points: dispatch by family to the frame and
-// finishing steps of EAN/UPC, Code 128 and Code 93.
+// finishing steps of EAN/UPC, Code 128 and Code 93, and frames combined across lines.
 #include "symbol_frames.h"
+
+#include <map>
 
 namespace barcode {
 namespace grey {
@@ -17,6 +19,33 @@ bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const Decod
     if (family == Family::kCode128) return FinishCode128(chars, options, read);
     if (family == Family::kCode93) return FinishCode93(chars, options, read);
     return FinishEan(family, chars, options, read);
+}
+
+bool CombineCharacters(const std::vector<const std::vector<CharRead>*>& frames, std::vector<CharRead>* combined) {
+    if (frames.empty()) return false;
+    const size_t size = frames.front()->size();
+    combined->assign(size, CharRead());
+    for (size_t i = 0; i < size; ++i) {
+        std::map<int32_t, float> weight;
+        for (const std::vector<CharRead>* f : frames) {
+            const CharRead& c = (*f)[i];
+            if (c.value >= 0) weight[c.value] += 0.05f + c.confidence;
+        }
+        float best = 0.0f;
+        for (const auto& w : weight)
+            if (w.second > best) {
+                best = w.second;
+                (*combined)[i].value = w.first;
+            }
+        if ((*combined)[i].value < 0) return false;
+    }
+    return true;
+}
+
+bool Contradicts(const std::vector<CharRead>& frame, const std::vector<CharRead>& combined) {
+    for (size_t i = 0; i < frame.size() && i < combined.size(); ++i)
+        if (frame[i].value >= 0 && frame[i].value != combined[i].value) return true;
+    return false;
 }
 
 bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,

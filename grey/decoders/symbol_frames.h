@@ -7,9 +7,11 @@
 #ifndef BARCODE_GREY_DECODERS_SYMBOL_FRAMES_H
 #define BARCODE_GREY_DECODERS_SYMBOL_FRAMES_H
 
+#include <cstdint>
 #include <vector>
 
 #include "element_line.h"
+#include "similar_edges.h"
 
 namespace barcode {
 namespace grey {
@@ -31,10 +33,21 @@ bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const Decod
 // The families' own steps, behind FindFrame and FinishSymbol.
 bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishEan(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
+// EAN/UPC's set A and B digits (values 0 to 9 and 10 to 19), read by the
+// add-ons too, and the modules of a family's symbol from guard to guard.
+const PatternTable& EanLeftDigits();
+int32_t EanModules(Family family);
 bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
 bool FindCode93Frame(const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishCode93(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
+
+// Characters of frames of one length combined across lines: at each
+// position the value with the most confidence summed over the frames that
+// read it. False when some position is read on no frame.
+bool CombineCharacters(const std::vector<const std::vector<CharRead>*>& frames, std::vector<CharRead>* combined);
+// Whether a frame reads some character other than combined has there.
+bool Contradicts(const std::vector<CharRead>& frame, const std::vector<CharRead>& combined);
 
 // FindFrame, then FinishSymbol when every character was read.
 bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,

@@ -183,6 +183,10 @@ bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, S
 
 }  // namespace
 
+const PatternTable& EanLeftDigits() { return kLeftAB; }
+
+int32_t EanModules(Family family) { return LayoutOf(family).modules; }
+
 bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
     return FindEanFrame(LayoutOf(family), line, start, frame);
 }

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Types of the compiled part of barscan.
 import enum
-from typing import Any, Iterable, List, Optional, Tuple, Union
+from typing import Any, Iterable, List, Literal, Optional, Tuple, Union
 
 import numpy as np
 
@@ -80,6 +80,8 @@ class Barcode:
     def grey_lines(self) -> int: ...
     @property
     def readers(self) -> Tuple[str, ...]: ...
+    @property
+    def addon(self) -> str: ...
 
 # The keyword options of every read function (see option_names()).
 _Names = Union[str, Iterable[Union[str, Symbology]]]
@@ -87,7 +89,8 @@ _Names = Union[str, Iterable[Union[str, Symbology]]]
 def read_pixels(pixels: np.ndarray, format: PixelFormat, width: int = 0, dpi: int = 96, *,
                 symbologies: _Names = ..., try_harder: bool = ..., multiple: bool = ...,
                 show_check_digit: bool = ..., upce_as_ean13: bool = ..., code39_need_start_stop: bool = ...,
-                code39_full_ascii: bool = ..., allow_duplicates: bool = ..., min_length: int = ...,
+                code39_full_ascii: bool = ..., allow_duplicates: bool = ...,
+                addon: Literal["ignore", "read", "require"] = ..., min_length: int = ...,
                 max_length: int = ..., line_jump: int = ..., min_occurrence: int = ..., pref_occurrence: int = ...,
                 skew_tolerance: int = ..., quiet_zone: int = ..., color_threshold: int = ...,
                 noise_reduction: int = ..., despeckle: bool = ..., oversampling: bool = ...,

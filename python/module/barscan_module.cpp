@@ -195,6 +195,9 @@ PYBIND11_MODULE(_barscan, m) {
                                "The black-and-white engine's agreeing reads, 0 when it did not find the symbol.")
         .def_property_readonly("grey_lines", [](const Result& r) { return r.grey_lines; },
                                "The grey-level reader's agreeing lines, 0 when it did not find the symbol.")
+        .def_property_readonly("addon", [](const Result& r) { return r.addon; },
+                               "Digits of the EAN-2 or EAN-5 add-on read with an EAN/UPC symbol (text then ends "
+                               "with them); '' without one.")
         .def_property_readonly("readers", [](const Result& r) { return ReaderNames(r.readers); },
                                "The readers that found the symbol: a tuple of 'engine' and 'grey'.")
         .def("__repr__", &Repr);

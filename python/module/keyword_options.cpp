@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // One table of option keywords, each with the conversion of its value:
-// booleans, whole numbers, sets of names and the scan rectangle (in pixels
-// or in percent of the page).
+// booleans, whole numbers, sets of names, the add-on mode and the scan
+// rectangle (in pixels or in percent of the page).
 #include "keyword_options.h"
 
 #include <array>
@@ -119,6 +119,15 @@ std::optional<Direction> DirectionFromName(const std::string& name) {
     return std::nullopt;
 }
 
+barcode::AddonMode AsAddonMode(const std::string& name, py::handle value) {
+    if (!py::isinstance<py::str>(value)) WrongType(name, "a str", value);
+    const std::string text = value.cast<std::string>();
+    if (text == "ignore") return barcode::AddonMode::Ignore;
+    if (text == "read") return barcode::AddonMode::Read;
+    if (text == "require") return barcode::AddonMode::Require;
+    throw py::value_error(name + ": unknown mode '" + text + "' (known: ignore, read, require)");
+}
+
 std::string KnownSymbologies() {
     std::string list;
     for (Symbology s : barcode::AllSymbologies()) list += std::string(list.empty() ? "" : ", ") + barcode::SymbologyName(s);
@@ -146,6 +155,7 @@ const std::vector<Keyword>& Keywords() {
         BOOL_OPTION(code39_need_start_stop),
         BOOL_OPTION(code39_full_ascii),
         BOOL_OPTION(allow_duplicates),
+        {"addon", [](Options& o, const std::string& n, py::handle v) { o.addon = AsAddonMode(n, v); }},
         INT_OPTION(min_length),
         INT_OPTION(max_length),
         INT_OPTION(line_jump),

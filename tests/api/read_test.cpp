@@ -494,6 +494,46 @@ TEST(ReadBarcodes, DefaultsAndTheirAlternatives) {
     EXPECT_EQ(barcode::ReadBarcodes(Pixels(two, PixelFormat::Grey8, 0, false).view, EngineOnly()).size(), 2u);
 }
 
+// The add-on in the text, raw bytes and its own field as the mode says; with
+// Require, EAN/UPC symbols without one (and the engine's reads, which know
+// none) are left out and other symbologies stay.
+TEST(ReadBarcodes, AddonsAsTheModeSays) {
+    using barcode::AddonMode;
+    const OneBitImage with = Symbol(BARCODE_EANX, "9780804816632+51495");
+    const OneBitImage without = Symbol(BARCODE_EANX, "9780804816632");
+    const OneBitImage code128 = Symbol(BARCODE_CODE128, "ANY-TEXT");
+    const OneBitImage page =
+        readertest::Canvas(with.width() + without.width() + code128.width(), with.height(),
+                           {{with, 0, 0}, {without, with.width(), 0}, {code128, with.width() + without.width(), 0}});
+    struct Case {
+        AddonMode mode;
+        bool try_harder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {AddonMode::Read, true,
+         "EAN13:978080481663251495 +51495\nEAN13:9780804816632 +\nCODE128:ANY-TEXT +\n"},
+        {AddonMode::Ignore, true, "EAN13:9780804816632 +\nEAN13:9780804816632 +\nCODE128:ANY-TEXT +\n"},
+        {AddonMode::Require, true, "EAN13:978080481663251495 +51495\nCODE128:ANY-TEXT +\n"},
+        {AddonMode::Require, false, "CODE128:ANY-TEXT +\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Options o;
+        o.addon = c.mode;
+        o.try_harder = c.try_harder;
+        std::string found;
+        for (const Result& r : barcode::ReadBarcodes(Pixels(page, PixelFormat::Grey8, 0, false).view, o)) {
+            found += r.type + ":" + r.text + " +" + r.addon + "\n";
+            EXPECT_EQ(r.raw, r.text);
+        }
+        EXPECT_EQ(found, c.expected);
+    }
+    Options bad;
+    bad.addon = static_cast<AddonMode>(3);
+    EXPECT_THROW(barcode::Validate(bad), Error);
+}
+
 // On a turned symbol the engine may take a stretch of its bars for a short
 // symbol of another kind; where the grey-level reader read the symbol there,
 // such a read is dropped.

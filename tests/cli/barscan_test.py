@@ -245,6 +245,7 @@ class OptionsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.full_ascii = zint(cls.tmp.name, "full_ascii.png", "EXCODE39", r"Ab\tc", "--esc")
+        cls.addon = zint(cls.tmp.name, "addon.png", "UPCA", "72527270270+12345")
 
     @classmethod
     def tearDownClass(cls):
@@ -318,6 +319,33 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--format", "json", code93])
         self.assertEqual((json.loads(out)["type"], json.loads(out)["text"]), ("CODE93", "Code\t93"))
 
+    def test_addon_modes_and_json_key(self):
+        cases = [
+            ([], "UPCA:72527270270312345\n"),
+            (["--addon", "read"], "UPCA:72527270270312345\n"),
+            (["--addon", "ignore"], "UPCA:725272702703\n"),
+            (["--addon", "require"], "UPCA:72527270270312345\n"),
+            (["--no-check-digit"], "UPCA:7252727027012345\n"),
+            # The reader class has no add-ons; --addon after --engine-defaults still applies
+            # (the grey-level reader reads them, with --try-harder).
+            (["--engine-defaults"], "EAN13:072527270270\n"),
+            (["--engine-defaults", "--try-harder", "--addon", "read"], "EAN13:07252727027012345\n"),
+            (["--no-multiple-read", "--addon", "require"], "UPCA:72527270270312345\n"),
+        ]
+        for args, out in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [self.addon])[:2], (0, out))
+        self.assertEqual(run(["--addon", "require", sample("ean13.png"), sample("code39.png")])[:2],
+                         (4, sample("code39.png") + ":1:CODE39:BARSCAN-39\n"))
+        code, out, _ = run(["--format", "json", self.addon, sample("ean13.png")])
+        lines = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([list(line) for line in lines],
+                         [["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes",
+                           "addon"],
+                          ["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes"]])
+        self.assertEqual((lines[0]["text"], lines[0]["addon"]), ("72527270270312345", "12345"))
+        self.assertEqual((lines[0]["identifier"], lines[0]["gs1"]), ("]E3", "(01)00725272702703"))
+
     def test_pixel_limit_reaches_the_decoder(self):
         # code39.png is 600 x 360 = 216000 pixels.
         self.assertEqual(run(["--max-pixels", "216000", sample("code39.png")])[0], 0)
@@ -385,6 +413,7 @@ class BadArgumentsTest(unittest.TestCase):
             (["--pdf-dpi", "2401", good], "--pdf-dpi"),
             (["--max-pixels", "-1", good], "--max-pixels"),
             (["--raw", "-f", "csv", good], "different formats"),
+            (["--addon", "always", good], "--addon"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -800,6 +829,7 @@ class DocsTest(unittest.TestCase):
         self.assertEqual(self.complete("--symbologies", "-coda"), ["-codabar"])
         self.assertEqual(sorted(self.complete("--format", "=", "")), ["bytes", "csv", "json", "raw", "text"])
         self.assertEqual(self.complete("-f", "j"), ["json"])
+        self.assertEqual(self.complete("--addon", "re"), ["read", "require"])
         self.assertEqual(self.complete("--directions", "rows,b"), ["rows,bottom-to-top", "rows,bt"])
         self.assertEqual(self.complete("samples/code3"), ["samples/code39.png"])
 

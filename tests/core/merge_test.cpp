@@ -77,4 +77,27 @@ TEST(MergeReads, OneResultPerSymbolWithTheExactTextAndBothCounts) {
     }
 }
 
+// The grey read's text ends with the add-on the engine does not read: it
+// and the add-on survive the merge; Require then keeps EAN/UPC symbols with
+// an add-on only, and every other symbology.
+TEST(MergeReads, TheGreyAddonSurvivesAndRequireKeepsSymbolsWithOne) {
+    const Rect left{10, 10, 100, 40}, right{400, 10, 100, 40}, far{800, 10, 100, 40};
+    Result grey = Read("EAN13", "978080481663251495", left, kGrey, 12);
+    grey.symbology = barcode::Symbology::EAN13;
+    grey.addon = "51495";
+    Result engine = Read("EAN13", "9780804816632", left, kEngine, 7);
+    engine.symbology = barcode::Symbology::EAN13;
+    Result alone = Read("UPCA", "725272702703", right, kEngine, 5);
+    alone.symbology = barcode::Symbology::UPCA;
+    Result other = Read("CODE39", "ONE", far, kEngine, 3);
+    other.symbology = barcode::Symbology::Code39;
+    std::vector<Result> merged = MergeReads({engine, alone, other}, {grey}, true);
+    ASSERT_EQ(merged.size(), 3u) << Describe(merged);
+    EXPECT_EQ(merged[0].raw, "978080481663251495");
+    EXPECT_EQ(merged[0].addon, "51495");
+    EXPECT_EQ(merged[0].readers, kEngine | kGrey);
+    barcode::core::KeepAddonSymbols(&merged);
+    EXPECT_EQ(Describe(merged), "EAN13:978080481663251495 @10 readers 3 lines 7/12\nCODE39:ONE @800 readers 1 lines 3/0\n");
+}
+
 }  // namespace

@@ -34,16 +34,7 @@ std::string Describe(const std::vector<Result>& results) {
 }
 
 GreyImage Render(int symbology, const std::string& data, int module_px = 3, int height_px = 80) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.data = data;
-    symbol.module_px = module_px;
-    symbol.height_px = height_px;
-    symbol.quiet_px = 12 * module_px;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::ToGrey(image);
+    return testsupport::ZintGrey(symbology, data, module_px, height_px);
 }
 
 // A symbol under the degradations of photographs and poor scans.

@@ -160,6 +160,18 @@ def test_options_change_the_read():
     assert set(barscan.option_names()) >= {"symbologies", "try_harder", "scan_rect", "max_pixels", "pdf_dpi"}
 
 
+def test_addon_keyword_and_property(tmp_path):
+    symbol = samples.zint_bitmap(str(tmp_path), "EANX", "9780804816632+51495")
+    png = samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1)
+    read = barscan.read_barcodes(png)
+    assert [(r.type, r.text, r.raw, r.addon) for r in read] == \
+        [("EAN13", "978080481663251495", b"978080481663251495", "51495")]
+    assert [(r.text, r.addon) for r in barscan.read_barcodes(png, addon="ignore")] == [("9780804816632", "")]
+    assert [r.text for r in barscan.read_barcodes(png, addon="require")] == ["978080481663251495"]
+    assert barscan.read_barcodes(SAMPLES / "ean13.png", addon="require") == []
+    assert [r.addon for r in barscan.read_barcodes(CODE128, addon="require")] == [""]
+
+
 def test_results_name_the_readers_that_found_them():
     both = barscan.read_barcodes(CODE128)[0]
     assert both.readers == ("engine", "grey") and both.engine_lines == both.lines > 0 and both.grey_lines > 0
@@ -379,6 +391,8 @@ BAD_OPTIONS = [
     ({"line_jump": 2 ** 70}, ValueError, "line_jump"),
     ({"symbologies": []}, ValueError, "symbologies"),
     ({"symbologies": ["qr"]}, ValueError, "qr"),
+    ({"addon": "always"}, ValueError, "addon: unknown mode 'always' (known: ignore, read, require)"),
+    ({"addon": True}, TypeError, "addon"),
     ({"directions": ["up"]}, ValueError, "up"),
     ({"scan_rect": (0, 0, 0, 5)}, ValueError, "scan_rect"),
     ({"scan_rect": (0, 0, 5)}, TypeError, "scan_rect"),

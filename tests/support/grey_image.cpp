@@ -174,6 +174,19 @@ std::vector<float> ZintModuleWidths(int symbology, const std::string& data, int 
     return RowWidths(image, image.height() / 2, 2.0f);
 }
 
+GreyImage ZintGrey(int symbology, const std::string& data, int module_px, int height_px) {
+    ZintSymbol symbol;
+    symbol.symbology = symbology;
+    symbol.data = data;
+    symbol.module_px = module_px;
+    symbol.height_px = height_px;
+    symbol.quiet_px = 12 * module_px;
+    std::string error;
+    const OneBitImage image = RenderZint(symbol, &error);
+    EXPECT_GT(image.width(), 0) << error;
+    return ToGrey(image);
+}
+
 std::vector<float> WithInkSpread(std::vector<float> widths, float spread) {
     for (size_t i = 1; i + 1 < widths.size(); ++i) widths[i] += (i % 2 == 1) ? spread : -spread;
     return widths;

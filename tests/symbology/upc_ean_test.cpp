@@ -143,3 +143,25 @@ TEST(ExpandUpce, KnownSymbolsCheckAsTheirUpcA) {
 }
 
 }  // namespace
+
+// Add-on parity: EAN-2 by value mod 4, EAN-5 by its check; only that one
+// word of all 4 or 32 fits.
+TEST(AddonParityFits, OneWordPerAddonAndNothingElse) {
+    struct Case {
+        const char* digits;
+        unsigned word;  // bit set for each set B digit, first digit highest
+    };
+    const Case cases[] = {
+        {"00", 0x0}, {"12", 0x0}, {"01", 0x1}, {"05", 0x1}, {"02", 0x2}, {"50", 0x2}, {"03", 0x3}, {"99", 0x3},
+        // 51495: 3 x (5 + 4 + 5) + 9 x (1 + 9) = 132, check 2: set B, A, A, B, A.
+        {"51495", 0x12}, {"12345", 0x14}, {"00000", 0x18}, {"52495", 0x14}, {"90000", 0x0A},
+    };
+    for (const Case& c : cases) {
+        const std::string s = c.digits;
+        const unsigned words = s.size() == 2 ? 4 : 32;
+        for (unsigned w = 0; w < words; ++w) EXPECT_EQ(AddonParityFits(s.data(), s.size(), w), w == c.word) << s << " " << w;
+    }
+    EXPECT_FALSE(AddonParityFits("1a", 2, 0));
+    EXPECT_FALSE(AddonParityFits("123", 3, 0));
+    EXPECT_FALSE(AddonParityFits("", 0, 0));
+}
