@@ -7,6 +7,8 @@ packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
           libleptonica-dev libzint-dev zint libcli11-dev nlohmann-json3-dev python3
           libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libzxing-dev libzbar-dev
           libpoppler-cpp-dev img2pdf qpdf man-db)
+# The Debian packages (debian/) and their checks.
+packages+=(debhelper dh-python lintian python3-dev)
 # The Python package (pybind11), its tests and its Dask batches.
 packages+=(pybind11-dev python3-pybind11 python3-numpy python3-pil python3-pytest python3-dask
            python3-distributed python3-pandas python3-setuptools python3-venv)
