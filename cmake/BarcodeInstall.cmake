@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Install rules: the libraries, the public headers under include/barcode,
 # the CMake package BarcodeEngine with its version file, the pkg-config files
-# barcode-engine and barcode-reader, and the licence and change log.
+# barcode-engine, barcode-reader and barcode-api, and the licence and change log.
 include(CMakePackageConfigHelpers)
 include(BarcodeDependencies)
 
@@ -43,7 +43,7 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
 endif()
 file(RELATIVE_PATH BARCODE_PC_PREFIX_FROM_PCDIR /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" BARCODE_PC_PREFIX_FROM_PCDIR "${BARCODE_PC_PREFIX_FROM_PCDIR}")
-foreach(name barcode-engine barcode-reader)
+foreach(name barcode-engine barcode-reader barcode-api)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${name}.pc.in ${PROJECT_BINARY_DIR}/package/${name}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/package/${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()

@@ -71,7 +71,7 @@ has libbarcode-engine-dev /usr/include/barcode/barcode_engine.h /usr/include/bar
   /usr/include/barcode/barcode_api.h "$lib/libbarcode_engine.so" "$lib/libbarcode_reader.so" \
   "$lib/libbarcode_engine.a" "$lib/libbarcode_reader.a" "$lib/libbarcode_api.a" \
   "$lib/cmake/BarcodeEngine/BarcodeEngineConfig.cmake" "$lib/pkgconfig/barcode-engine.pc" \
-  "$lib/pkgconfig/barcode-reader.pc"
+  "$lib/pkgconfig/barcode-reader.pc" "$lib/pkgconfig/barcode-api.pc"
 has barscan /usr/bin/barscan /usr/share/man/man1/barscan.1.gz /usr/share/bash-completion/completions/barscan
 has python3-barscan /usr/lib/python3/dist-packages/barscan/__init__.py /usr/lib/python3/dist-packages/barscan/py.typed
 has barcode-engine-pdf "$lib/barcode-engine/libbarcode_pdf.so"

@@ -63,10 +63,16 @@ expect_sample "CMake consumer, entry point" "$tmp/cmake/read_api"
 readelf -d "$tmp/cmake/read_shared" | grep -q 'NEEDED.*libbarcode_reader\.so' || fail "read_shared does not load libbarcode_reader.so"
 readelf -d "$tmp/cmake/read_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_static loads a shared barcode library"
 
-# 2. pkg-config: a C program on the engine, shared and static.
-if PKG_CONFIG_PATH="$pcdir" make -s -C tests/package/pkgconfig_consumer OUT="$tmp" >"$tmp/make.log" 2>&1; then
+# 2. pkg-config: a C program on the engine, shared and static; the reader
+# class, shared and static; the entry point. Each module alone, from a tree
+# without the others' .pc files in the way (each brings what it requires).
+if PKG_CONFIG_PATH="$pcdir" make -s -j "$jobs" -C tests/package/pkgconfig_consumer OUT="$tmp" >"$tmp/make.log" 2>&1; then
   expect_sample "pkg-config consumer, shared engine" env LD_LIBRARY_PATH="$libdir" "$tmp/read_png_shared"
   expect_sample "pkg-config consumer, static engine" "$tmp/read_png_static"
+  expect_sample "pkg-config consumer, shared reader" env LD_LIBRARY_PATH="$libdir" "$tmp/read_reader_shared"
+  expect_sample "pkg-config consumer, static reader" "$tmp/read_reader_static"
+  expect_sample "pkg-config consumer, entry point" env LD_LIBRARY_PATH="$libdir" "$tmp/read_api"
+  readelf -d "$tmp/read_reader_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_reader_static loads a shared barcode library"
 else
   cat "$tmp/make.log"
   fail "pkg-config consumer build"
