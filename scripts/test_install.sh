@@ -78,6 +78,14 @@ else
   fail "pkg-config consumer build"
 fi
 
+# The programs of README.md, as written, on the installed tree and the built Python package.
+if [ -d "$build/python/barscan" ]; then
+  PKG_CONFIG_PATH="$pcdir" PYTHONPATH="$(realpath "$build/python")" \
+    /usr/bin/python3 tests/package/readme_examples.py "$tmp/readme" "$libdir" || fail "README examples"
+else
+  echo "skipped: README examples (no Python package built)"
+fi
+
 # 3. Exports: the shared engine exactly the functions its header marks public,
 # the shared reader only names of its own namespace, none of them internal.
 public=$(grep -o '^KZ_API [^(]*' "$prefix/include/barcode/barcode_engine.h" | awk '{print $NF}' | tr -d '*' | sort)
