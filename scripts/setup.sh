@@ -11,7 +11,7 @@ packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
 packages+=(debhelper dh-python lintian python3-dev)
 # The Python package (pybind11), its tests and its Dask batches.
 packages+=(pybind11-dev python3-pybind11 python3-numpy python3-pil python3-pytest python3-dask
-           python3-distributed python3-pandas python3-setuptools python3-venv)
+           python3-distributed python3-pandas python3-setuptools python3-venv python3-mypy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
