@@ -5,11 +5,13 @@ from typing import Any, BinaryIO, Optional, Union
 
 import numpy as np
 
-from ._barscan import Barcode, _Read
+from typing_extensions import Unpack
+
+from ._barscan import Barcode, Options
 from ._results import Results
 
 Image = Union[str, os.PathLike, bytes, bytearray, memoryview, BinaryIO, np.ndarray, Any]
 
-read_barcodes: _Read[Image, Results]
-read_barcode: _Read[Image, Optional[Barcode]]
-read_file: _Read[Union[str, bytes, os.PathLike], Results]
+def read_barcodes(image: Image, **options: Unpack[Options]) -> Results: ...
+def read_barcode(image: Image, **options: Unpack[Options]) -> Optional[Barcode]: ...
+def read_file(path: Union[str, bytes, os.PathLike], **options: Unpack[Options]) -> Results: ...

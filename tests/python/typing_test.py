@@ -18,7 +18,9 @@ pytest.importorskip("mypy")
 def mypy(program, tmp_path):
     # The built package is found through MYPYPATH, as an installed one would be through site-packages.
     env = dict(os.environ, MYPYPATH=os.environ.get("PYTHONPATH", ""))
-    run = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir",
+    # Debian 12's mypy (1.0) types **options by a TypedDict only with this feature on.
+    run = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--enable-incomplete-feature=Unpack",
+                          "--no-incremental", "--cache-dir",
                           str(tmp_path / "cache"), str(program)],
                          capture_output=True, text=True, env=env, timeout=300, check=False)
     return run.returncode, run.stdout
