@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include "names.h"
@@ -100,9 +101,23 @@ int Refuse(const std::string& message) {
     return kExitUsage;
 }
 
+// An on/off flag, its default at the end of its description.
 CLI::Option* Flag(CLI::App& app, const std::string& names, bool& value, const std::string& what) {
-    return app.add_flag(names, value, what + (value ? " [on]" : " [off]"));
+    return app.add_flag(names, value, what + (value ? " [default: on]" : " [default: off]"));
 }
+
+// Shows a flag by its names alone: CLI11 writes the value a negated name
+// sets after it (--no-try-harder{false}), which reads as the flag's default.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+        if (positional || opt->get_items_expected() != 0) return CLI::Formatter::make_option_name(opt, positional);
+        std::string names;
+        for (const std::string& name : opt->get_snames()) names += (names.empty() ? "-" : ",-") + name;
+        for (const std::string& name : opt->get_lnames()) names += (names.empty() ? "--" : ",--") + name;
+        return names;
+    }
+};
 
 }  // namespace
 
@@ -127,6 +142,7 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     bool version = false;
     app.add_flag("--version", version, "Print the version and exit");
     app.footer(Footer());
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(34);
 
     app.add_option("inputs", settings.inputs,
@@ -291,9 +307,12 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
         app.add_flag("--raw", "Same as --format raw: the texts alone, one per line")->group(output);
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = cores == 0 ? 1 : cores;
-    app.add_option("-j,--jobs", settings.jobs, "Files scanned in parallel (default: the number of cores)")
+    // The default is this machine's core count, so the help names it rather
+    // than the count of the machine that made the manual page.
+    app.add_option("-j,--jobs", settings.jobs, "Files scanned in parallel")
+        ->type_name("N")
         ->check(CLI::Range(1u, 1024u))
-        ->capture_default_str()
+        ->default_str("the number of cores")
         ->group(output);
     app.add_flag("--summary", settings.summary,
                  "Print files, pages, barcodes, failures and elapsed time on standard error at the end")

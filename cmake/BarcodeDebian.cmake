@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: Apache-2.0
-# The Debian package (cpack -G DEB in the build folder): both libraries,
-# their headers and CMake and pkg-config files, and barscan, under /usr.
+# One package of everything (cpack -G DEB in the build folder): both
+# libraries, their headers and CMake and pkg-config files, barscan and the PDF
+# module, under /usr, for systems other than Debian's own; Debian and its
+# derivatives build the separate packages of debian/ with debhelper.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME barcode-engine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Barcode engine developers")
-set(CPACK_PACKAGE_CONTACT "Barcode engine developers <barcode-engine@localhost>")
+set(CPACK_PACKAGE_CONTACT "Barcode engine maintainers <maintainers@users.noreply.c-seed-8f7336ac.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-dimensional barcode reading library and command-line scanner")
 set(CPACK_PACKAGE_DESCRIPTION
     "Finds and decodes Code 39 (with full ASCII), Code 128, EAN-13, EAN-8, UPC-A, UPC-E, interleaved and

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Install rules: the libraries, the public headers under include/barcode,
 # the CMake package BarcodeEngine with its version file, the pkg-config files
-# barcode-engine and barcode-reader, and the licence and change log.
+# barcode-engine, barcode-reader and barcode-api, and the licence and change log.
 include(CMakePackageConfigHelpers)
 include(BarcodeDependencies)
 
@@ -12,9 +12,9 @@ install(TARGETS ${BARCODE_EXPORTED_TARGETS} EXPORT BarcodeEngineTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The PDF module, which the reader loads from the library folder.
+# The PDF module, in the private folder the reader loads it from.
 if(TARGET barcode_pdf)
-  install(TARGETS barcode_pdf LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS barcode_pdf LIBRARY DESTINATION ${BARCODE_PDF_MODULE_DIR})
 endif()
 install(FILES ${BARCODE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/barcode)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
@@ -43,7 +43,7 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
 endif()
 file(RELATIVE_PATH BARCODE_PC_PREFIX_FROM_PCDIR /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" BARCODE_PC_PREFIX_FROM_PCDIR "${BARCODE_PC_PREFIX_FROM_PCDIR}")
-foreach(name barcode-engine barcode-reader)
+foreach(name barcode-engine barcode-reader barcode-api)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${name}.pc.in ${PROJECT_BINARY_DIR}/package/${name}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/package/${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()

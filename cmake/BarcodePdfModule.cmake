@@ -2,9 +2,12 @@
 # The PDF module libbarcode_pdf.so: the poppler-cpp renderer built apart
 # from the reader, which loads it with dlopen the first time it opens a PDF
 # (decode/PdfModuleLoader.cpp), so that poppler and its libraries are
-# mapped only by processes that read a PDF. The reader looks for it beside
-# the program or library that holds the reader, in <bindir>/../<libdir> of an
-# installed tree, and in the library folder the build installs to.
+# mapped only by processes that read a PDF. It is installed in a private
+# folder, <libdir>/barcode-engine, out of the linker's path (it has no
+# soname). The reader looks for it beside the program or library that holds
+# the reader, in that folder seen from the holder's <bindir> or <libdir> (an
+# installed tree, wherever it was moved), and in the folder the build
+# installs to.
 
 # poppler-cpp is GPL-2.0 or later; PDF support is on when it is found, and
 # without it PDF files are refused with a clear message.
@@ -24,10 +27,14 @@ if(BARCODE_WITH_PDF)
   set_target_properties(barcode_pdf PROPERTIES PREFIX lib SUFFIX .so)
 
   target_sources(barcode_image PRIVATE ${CODEC_DIR}/PdfModuleLoader.cpp)
-  file(RELATIVE_PATH _bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  set(BARCODE_PDF_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/barcode-engine CACHE INTERNAL "The PDF module's folder under the prefix")
+  set(_module_dir ${CMAKE_INSTALL_PREFIX}/${BARCODE_PDF_MODULE_DIR})
+  file(RELATIVE_PATH _bin_to_module ${CMAKE_INSTALL_FULL_BINDIR} ${_module_dir})
+  file(RELATIVE_PATH _lib_to_module ${CMAKE_INSTALL_FULL_LIBDIR} ${_module_dir})
   target_compile_definitions(barcode_image PRIVATE BARCODE_READER_WITH_PDF
-                             BARCODE_PDF_INSTALLED_LIBDIR="${CMAKE_INSTALL_FULL_LIBDIR}"
-                             BARCODE_PDF_BIN_TO_LIB="${_bin_to_lib}")
+                             BARCODE_PDF_INSTALLED_DIR="${_module_dir}"
+                             BARCODE_PDF_BIN_TO_MODULE="${_bin_to_module}"
+                             BARCODE_PDF_LIB_TO_MODULE="${_lib_to_module}")
   target_link_libraries(barcode_image PRIVATE ${CMAKE_DL_LIBS})
 endif()
 

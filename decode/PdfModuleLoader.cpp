@@ -68,11 +68,12 @@ std::vector<std::string> Candidates() {
     if (!holder.empty()) {
         const std::string here = Folder(holder);
         folders.push_back(here);
-        // An installed program finds the library folder of its own tree,
-        // wherever the tree was installed or moved to.
-        folders.push_back(Beneath(here, BARCODE_PDF_BIN_TO_LIB));
+        // An installed program or shared reader finds the module folder of
+        // its own tree, wherever the tree was installed or moved to.
+        folders.push_back(Beneath(here, BARCODE_PDF_BIN_TO_MODULE));
+        folders.push_back(here + "/" BARCODE_PDF_LIB_TO_MODULE);
     }
-    folders.push_back(BARCODE_PDF_INSTALLED_LIBDIR);
+    folders.push_back(BARCODE_PDF_INSTALLED_DIR);
     std::vector<std::string> files;
     for (const std::string& folder : folders) files.push_back(folder + "/" BARCODE_PDF_MODULE_FILE);
     return files;

@@ -6,6 +6,11 @@
 # Debian's setuptools and pybind11:
 #   /usr/bin/python3 -m venv --system-site-packages venv
 #   venv/bin/pip install --no-build-isolation ./python
+# The package is under the Apache License 2.0. Where poppler-cpp is found (and
+# BARSCAN_WITH_PDF is not 0) it also carries the PDF module libbarcode_pdf.so,
+# which links poppler and is under the GPL, version 3 or later; without the
+# module PDF files raise ReadError ("PDF support is not installed") and every
+# other format reads as before.
 import os
 import pathlib
 import re
@@ -19,6 +24,25 @@ from setuptools.command.build_ext import build_ext
 HERE = pathlib.Path(__file__).resolve().parent
 # The repository; BARSCAN_SOURCE_ROOT names it when this folder is a copy.
 ROOT = pathlib.Path(os.environ.get("BARSCAN_SOURCE_ROOT", HERE.parent)).resolve()
+
+
+def with_pdf():
+    if os.environ.get("BARSCAN_WITH_PDF", "1") == "0":
+        return False
+    return subprocess.run(["pkg-config", "--exists", "poppler-cpp"], check=False).returncode == 0
+
+
+WITH_PDF = with_pdf()
+APACHE = "License :: OSI Approved :: Apache Software License"
+GPL3 = "License :: OSI Approved :: GNU General Public License v3 or later (GPLv3+)"
+if WITH_PDF:
+    LICENSE = "Apache-2.0 AND GPL-3.0-or-later"
+    LICENSE_NOTE = ("The package is under the Apache License 2.0, except its PDF module barscan/libbarcode_pdf.so, "
+                    "which links poppler and is under the GNU GPL, version 3 or later.")
+else:
+    LICENSE = "Apache-2.0"
+    LICENSE_NOTE = ("The package is under the Apache License 2.0. It was built without the PDF module (poppler-cpp "
+                    "was not found, or BARSCAN_WITH_PDF=0): PDF files raise ReadError, every other format reads.")
 
 
 def version():
@@ -39,14 +63,15 @@ class CMakeBuild(build_ext):
         subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
                         "-DBARCODE_BUILD_TESTS=OFF", "-DBARCODE_BUILD_BENCH=OFF", "-DBARCODE_BUILD_CLI=OFF",
                         "-DBARCODE_INSTALL=OFF", "-DBARCODE_BUILD_PYTHON=ON",
+                        "-DBARCODE_WITH_PDF=" + ("ON" if WITH_PDF else "OFF"),
                         "-DBARSCAN_PYTHON=" + sys.executable], check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "barscan_python", "-j", jobs], check=True)
         built = build / "python" / "barscan" / target.name
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
-        # The PDF module, which the extension loads from beside itself, where the build made one.
+        # The PDF module, which the extension loads from beside itself.
         module = built.parent / "libbarcode_pdf.so"
-        if module.exists():
+        if WITH_PDF:
             shutil.copyfile(module, target.parent / module.name)
 
 
@@ -54,7 +79,10 @@ setup(
     name="barscan",
     version=version(),
     description="Reads one-dimensional barcodes from images, one by one or in batches on a Dask cluster",
-    license="Apache-2.0",
+    long_description=LICENSE_NOTE,
+    long_description_content_type="text/plain",
+    license=LICENSE,
+    classifiers=[APACHE, GPL3] if WITH_PDF else [APACHE],
     python_requires=">=3.9",
     packages=["barscan", "barscan.dask"],
     package_dir={"": "."},

@@ -9,9 +9,11 @@ packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
           libpoppler-cpp-dev img2pdf qpdf man-db)
 # The fuzz targets of CI (fuzz/run_all.sh --strict).
 packages+=(clang libclang-rt-14-dev)
+# The Debian packages (debian/) and their checks.
+packages+=(debhelper dh-python lintian python3-dev)
 # The Python package (pybind11), its tests and its Dask batches.
 packages+=(pybind11-dev python3-pybind11 python3-numpy python3-pil python3-pytest python3-dask
-           python3-distributed python3-pandas python3-setuptools python3-venv)
+           python3-distributed python3-pandas python3-setuptools python3-venv python3-mypy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,8 +3,9 @@
 # Installs a build into a temporary prefix, builds two outside projects on it
 # (the CMake package; pkg-config alone), reads samples/ean13.png with each, checks
 # that the shared libraries export their public interface and nothing else, and
-# that PDF files are read through the module loaded on demand, and that the
-# Debian package holds what an installation does.
+# that PDF files are read through the module loaded on demand, that the
+# CPack package holds what an installation does, and builds and checks the
+# Debian packages (scripts/test_debian.sh).
 #   scripts/test_install.sh [BUILD_DIR]    default build/ (configured and built when needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,13 +63,27 @@ expect_sample "CMake consumer, entry point" "$tmp/cmake/read_api"
 readelf -d "$tmp/cmake/read_shared" | grep -q 'NEEDED.*libbarcode_reader\.so' || fail "read_shared does not load libbarcode_reader.so"
 readelf -d "$tmp/cmake/read_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_static loads a shared barcode library"
 
-# 2. pkg-config: a C program on the engine, shared and static.
-if PKG_CONFIG_PATH="$pcdir" make -s -C tests/package/pkgconfig_consumer OUT="$tmp" >"$tmp/make.log" 2>&1; then
+# 2. pkg-config: a C program on the engine, shared and static; the reader
+# class, shared and static; the entry point. Each module alone, from a tree
+# without the others' .pc files in the way (each brings what it requires).
+if PKG_CONFIG_PATH="$pcdir" make -s -j "$jobs" -C tests/package/pkgconfig_consumer OUT="$tmp" >"$tmp/make.log" 2>&1; then
   expect_sample "pkg-config consumer, shared engine" env LD_LIBRARY_PATH="$libdir" "$tmp/read_png_shared"
   expect_sample "pkg-config consumer, static engine" "$tmp/read_png_static"
+  expect_sample "pkg-config consumer, shared reader" env LD_LIBRARY_PATH="$libdir" "$tmp/read_reader_shared"
+  expect_sample "pkg-config consumer, static reader" "$tmp/read_reader_static"
+  expect_sample "pkg-config consumer, entry point" env LD_LIBRARY_PATH="$libdir" "$tmp/read_api"
+  readelf -d "$tmp/read_reader_static" | grep -q 'NEEDED.*libbarcode_' && fail "read_reader_static loads a shared barcode library"
 else
   cat "$tmp/make.log"
   fail "pkg-config consumer build"
+fi
+
+# The programs of README.md, as written, on the installed tree and the built Python package.
+if [ -d "$build/python/barscan" ]; then
+  PKG_CONFIG_PATH="$pcdir" PYTHONPATH="$(realpath "$build/python")" \
+    /usr/bin/python3 tests/package/readme_examples.py "$tmp/readme" "$libdir" || fail "README examples"
+else
+  echo "skipped: README examples (no Python package built)"
 fi
 
 # 3. Exports: the shared engine exactly the functions its header marks public,
@@ -101,7 +116,8 @@ fi
 # 4. PDF: the programs link no poppler and load the installed module the first
 # time they open a PDF; without it a PDF is an error of its own file and the
 # files after it still read.
-if [ -f "$libdir/libbarcode_pdf.so" ] && command -v img2pdf >/dev/null; then
+module=$libdir/barcode-engine/libbarcode_pdf.so
+if [ -f "$module" ] && command -v img2pdf >/dev/null; then
   pdf=$tmp/ean13.pdf
   img2pdf "$sample" -o "$pdf"
   for program in "$prefix/bin/barscan" "$tmp/cmake/read_shared" "$tmp/cmake/read_static" "$libdir/libbarcode_reader.so"; do
@@ -111,9 +127,9 @@ if [ -f "$libdir/libbarcode_pdf.so" ] && command -v img2pdf >/dev/null; then
   sample=$pdf expect_sample "CMake consumer, shared reader, PDF" "$tmp/cmake/read_shared"
   # A program on the static reader finds the module in the library folder the
   # build installs to, or where BARCODE_PDF_MODULE says.
-  sample=$pdf expect_sample "CMake consumer, static reader, PDF" env BARCODE_PDF_MODULE="$libdir/libbarcode_pdf.so" \
+  sample=$pdf expect_sample "CMake consumer, static reader, PDF" env BARCODE_PDF_MODULE="$module" \
     "$tmp/cmake/read_static"
-  mv "$libdir/libbarcode_pdf.so" "$tmp/aside.so"
+  mv "$module" "$tmp/aside.so"
   status=0
   out=$("$prefix/bin/barscan" "$pdf" "$sample" 2>"$tmp/err") || status=$?
   if [ "$status" -eq 1 ] && [ "$out" = "$sample:1:$expected_barscan" ] &&
@@ -122,12 +138,12 @@ if [ -f "$libdir/libbarcode_pdf.so" ] && command -v img2pdf >/dev/null; then
   else
     fail "installed barscan without the PDF module exited $status, printed '$out' and '$(cat "$tmp/err")'"
   fi
-  mv "$tmp/aside.so" "$libdir/libbarcode_pdf.so"
+  mv "$tmp/aside.so" "$module"
 else
   echo "skipped: PDF checks (no PDF module installed, or no img2pdf)"
 fi
 
-# 4. The Debian package holds the libraries, headers, CMake and pkg-config
+# 4. The CPack package holds the libraries, headers, CMake and pkg-config
 # files, barscan with its man page and completion.
 if command -v cpack >/dev/null && command -v dpkg >/dev/null; then
   (cd "$build" && cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack -G DEB"; }
@@ -149,6 +165,13 @@ if command -v cpack >/dev/null && command -v dpkg >/dev/null; then
   fi
 else
   echo "skipped: Debian package (no cpack or dpkg)"
+fi
+
+# 5. The Debian packages of debian/, built with debhelper and checked by lintian.
+if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null && command -v lintian >/dev/null; then
+  ./scripts/test_debian.sh || fail "Debian packages (scripts/test_debian.sh)"
+else
+  echo "skipped: Debian packages (no dpkg-buildpackage, debhelper or lintian)"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures install check(s) failed" >&2; exit 1; }

@@ -13,12 +13,14 @@ while others were. ReadError is raised only when nothing of the file or
 buffer could be read.
 
 Options are keyword arguments (see ``option_names()``); an unknown keyword
-raises TypeError, a value out of range ValueError.
+raises TypeError, a value out of range ValueError. read_barcode gives the
+first barcode or None. Barcodes compare equal when every field is, hash and
+pickle.
 """
-from ._barscan import (Barcode, Direction, PixelFormat, ReadError, Symbology, check_options, option_names, read_memory,
-                       read_pixels)
-from ._image import read_barcodes, read_file
+from ._barscan import (Barcode, Direction, PixelFormat, ReadError, Symbology, __version__, check_options, option_names,
+                       read_memory, read_pixels)
+from ._image import read_barcode, read_barcodes, read_file
 from ._results import PageError, Results
 
-__all__ = ["Barcode", "Direction", "PageError", "PixelFormat", "ReadError", "Results", "Symbology", "check_options",
-           "option_names", "read_barcodes", "read_file", "read_memory", "read_pixels"]
+__all__ = ["__version__", "Barcode", "Direction", "PageError", "PixelFormat", "ReadError", "Results", "Symbology", "check_options",
+           "option_names", "read_barcode", "read_barcodes", "read_file", "read_memory", "read_pixels"]

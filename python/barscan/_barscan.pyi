@@ -1,11 +1,15 @@
 # SPDX-License-Identifier: Apache-2.0
 # Types of the compiled part of barscan.
 import enum
-from typing import Any, Iterable, List, Literal, Optional, Tuple, Union
+from typing import Any, Iterable, List, Literal, Optional, Tuple, TypedDict, Union
+
+from typing_extensions import Unpack
 
 import numpy as np
 
 from ._results import PageError as PageError, Results as Results
+
+__version__: str
 
 class ReadError(RuntimeError): ...
 
@@ -82,26 +86,50 @@ class Barcode:
     def readers(self) -> Tuple[str, ...]: ...
     @property
     def addon(self) -> str: ...
+    # Equal when every field is; hashable and picklable.
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
 
-# The keyword options of every read function (see option_names()).
+# The keyword options of every read function (see option_names()), typed so
+# that a misspelt option or a value of the wrong type is a type error (mypy
+# before 1.7 needs --enable-incomplete-feature=Unpack for them).
 _Names = Union[str, Iterable[Union[str, Symbology]]]
 
-def read_pixels(pixels: np.ndarray, format: PixelFormat, width: int = 0, dpi: int = 96, *,
-                symbologies: _Names = ..., try_harder: bool = ..., multiple: bool = ...,
-                show_check_digit: bool = ..., upce_as_ean13: bool = ..., code39_need_start_stop: bool = ...,
-                code39_full_ascii: bool = ..., allow_duplicates: bool = ...,
-                addon: Literal["ignore", "read", "require"] = ..., min_length: int = ...,
-                max_length: int = ..., line_jump: int = ..., min_occurrence: int = ..., pref_occurrence: int = ...,
-                skew_tolerance: int = ..., quiet_zone: int = ..., color_threshold: int = ...,
-                noise_reduction: int = ..., despeckle: bool = ..., oversampling: bool = ...,
-                directions: Union[str, Iterable[Union[str, Direction]]] = ...,
-                scan_rect: Optional[Tuple[int, int, int, int]] = ...,
-                scan_rect_percent: Optional[Tuple[float, float, float, float]] = ..., page: int = ...,
-                max_pixels: int = ..., pdf_dpi: int = ..., max_file_bytes: int = ...,
-                pdf_page_seconds: int = ...) -> Results: ...
-def read_file(path: str, **options: Any) -> Results: ...
-def read_memory(data: bytes, **options: Any) -> Results: ...
+class Options(TypedDict, total=False):
+    symbologies: _Names
+    try_harder: bool
+    multiple: bool
+    show_check_digit: bool
+    upce_as_ean13: bool
+    code39_need_start_stop: bool
+    code39_full_ascii: bool
+    allow_duplicates: bool
+    min_length: int
+    max_length: int
+    line_jump: int
+    min_occurrence: int
+    pref_occurrence: int
+    skew_tolerance: int
+    quiet_zone: int
+    color_threshold: int
+    noise_reduction: int
+    despeckle: bool
+    oversampling: bool
+    directions: Union[str, Iterable[Union[str, Direction]]]
+    scan_rect: Optional[Tuple[int, int, int, int]]
+    scan_rect_percent: Optional[Tuple[float, float, float, float]]
+    page: int
+    max_pixels: int
+    pdf_dpi: int
+    addon: Literal["ignore", "read", "require"]
+    max_file_bytes: int
+    pdf_page_seconds: int
+
+def read_pixels(pixels: np.ndarray, format: PixelFormat, width: int = 0, dpi: int = 96,
+                **options: Unpack[Options]) -> Results: ...
+def read_file(path: str, **options: Unpack[Options]) -> Results: ...
+def read_memory(data: bytes, **options: Unpack[Options]) -> Results: ...
 def _read_file_pages(path: str, **options: Any) -> Tuple[Results, int]: ...
-def check_options(**options: Any) -> None: ...
+def check_options(**options: Unpack[Options]) -> None: ...
 def option_names() -> List[str]: ...
 _DEFAULT_MAX_FILE_BYTES: int

@@ -74,6 +74,13 @@ def _read_file_object(stream, options):
     return _barscan.read_memory(data, **options)
 
 
+def read_barcode(image, **options):
+    """The first barcode read_barcodes finds in image (page order), or None
+    when there is none. Takes the same images and options."""
+    results = read_barcodes(image, **options)
+    return results[0] if results else None
+
+
 def _read_array(array, dpi, options):
     if array.dtype == np.bool_:
         if array.ndim != 2:

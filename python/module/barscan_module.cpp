@@ -7,6 +7,9 @@
 #include <pybind11/stl.h>
 
 #include <sstream>
+#include <type_traits>
+
+#include <barcode/barcode_version.h>
 
 #include "barcode_api.h"
 #include "keyword_options.h"
@@ -47,6 +50,50 @@ py::tuple ReaderNames(uint32_t readers) {
     if (readers & barcode::kEngine) names.append("engine");
     if (readers & barcode::kGreyLevel) names.append("grey");
     return py::tuple(names);
+}
+
+// Every field of a result, in one order. Equality, hashing and pickling go
+// through it, so a field added to Result is added here alone.
+template <class R, class Visit>
+void VisitFields(R& r, Visit&& visit) {
+    visit(r.symbology), visit(r.type), visit(r.text), visit(r.raw);
+    visit(r.rect.x), visit(r.rect.y), visit(r.rect.width), visit(r.rect.height);
+    visit(r.direction), visit(r.page), visit(r.lines), visit(r.engine_lines), visit(r.grey_lines), visit(r.readers);
+    visit(r.addon), visit(r.identifier), visit(r.gs1);
+}
+
+// The fields as a tuple of ints and bytes (texts as their bytes, so that raw
+// keeps every byte): the result's value for ==, hash() and pickle.
+py::tuple State(const Result& r) {
+    py::list fields;
+    VisitFields(r, [&fields](const auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            fields.append(py::bytes(field));
+        } else if constexpr (std::is_enum_v<T>) {
+            fields.append(static_cast<int64_t>(field));
+        } else {
+            fields.append(field);
+        }
+    });
+    return py::tuple(fields);
+}
+
+Result FromState(const py::tuple& state) {
+    Result r;
+    size_t count = 0;
+    VisitFields(r, [&count](const auto&) { ++count; });
+    if (state.size() != count) throw std::runtime_error("not the state of a Barcode of this version");
+    size_t i = 0;
+    VisitFields(r, [&state, &i](auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_enum_v<T>) {
+            field = static_cast<T>(state[i++].cast<int64_t>());
+        } else {
+            field = state[i++].cast<T>();
+        }
+    });
+    return r;
 }
 
 std::string Repr(const Result& r) {
@@ -200,7 +247,15 @@ PYBIND11_MODULE(_barscan, m) {
                                "with them); '' without one.")
         .def_property_readonly("readers", [](const Result& r) { return ReaderNames(r.readers); },
                                "The readers that found the symbol: a tuple of 'engine' and 'grey'.")
-        .def("__repr__", &Repr);
+        .def("__repr__", &Repr)
+        .def("__eq__",
+             [](const Result& a, const py::object& b) -> py::object {
+                 if (!py::isinstance<Result>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                 return py::bool_(State(a).equal(State(b.cast<const Result&>())));
+             })
+        .def("__hash__", [](const Result& r) { return py::hash(State(r)); })
+        .def(py::pickle(&State, &FromState));
+    m.attr("__version__") = BARCODE_VERSION_STRING;
 
     m.def(
         "read_pixels",

@@ -374,7 +374,10 @@ class OptionsTest(unittest.TestCase):
             self.assertIn(text, out)
         for flag, state in (("--multiple-read", "on"), ("--try-harder", "on"), ("--check-digit", "on"),
                             ("--upce-expand", "off")):
-            self.assertRegex(out, r"\n  %s,[^\n]*\n?[^\n]*\[%s\]\n" % (flag, state))
+            self.assertRegex(out, r"\n  %s,--no-%s\s[^\n]*\n?[^\n]*\[default: %s\]\n" % (flag, flag[2:], state))
+        # The core count is this machine's, not the one the help or the manual page was made on.
+        self.assertIn("-j,--jobs N:UINT in [1 - 1024]=the number of cores", out)
+        self.assertNotRegex(out, r"--no-[a-z0-9-]+\{")
         code, out, _ = run(["--version"])
         self.assertEqual(code, 0)
         self.assertRegex(out, r"^barscan \d+\.\d+\.\d+\n$")

@@ -524,3 +524,24 @@ def test_two_threads_read_at_once_and_agree():
     for t in threads:
         t.join()
     assert failures == []
+
+
+def test_barcodes_compare_hash_and_pickle_by_their_fields():
+    import pickle
+    first, again = barscan.read_file(str(CODE128)), barscan.read_file(str(CODE128))
+    assert first[0] == again[0] and hash(first[0]) == hash(again[0]) and len({first[0], again[0]}) == 1
+    engine = barscan.read_file(str(CODE128), try_harder=False)[0]
+    assert engine.text == first[0].text and engine != first[0]  # the readers that found it differ
+    copy = pickle.loads(pickle.dumps(first[0]))
+    assert copy == first[0] and repr(copy) == repr(first[0]) and copy.raw == first[0].raw
+    assert first[0] != "Barscan-128"
+
+
+def test_read_barcode_gives_the_first_result_or_none():
+    assert barscan.read_barcode(str(SAMPLES / "multipage.tif")) == barscan.read_file(str(SAMPLES / "multipage.tif"))[0]
+    assert barscan.read_barcode(str(SAMPLES / "blank.png")) is None
+
+
+def test_version_is_the_projects():
+    text = (ROOT / "CMakeLists.txt").read_text()
+    assert "VERSION %s " % barscan.__version__ in text

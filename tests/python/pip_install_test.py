@@ -33,7 +33,8 @@ def test_pip_install_into_a_venv(tmp_path):
     assert results == "[(1, 'CODE39', 'PAGE-ONE'), (3, 'CODE128', 'Page-3')]"
     installed = pathlib.Path(where)
     assert (installed / "py.typed").exists() and (installed / "_barscan.pyi").exists()
-    # Where the build has PDF support, the package carries its PDF module and reads PDF files with it.
+    # Where the build has PDF support, the package carries its PDF module, reads PDF files with it and says
+    # in its metadata that the module is under the GPL.
     if subprocess.run(["pkg-config", "--exists", "poppler-cpp"], check=False).returncode == 0 and shutil.which("img2pdf"):
         pdf = tmp_path / "ean13.pdf"
         subprocess.run(["img2pdf", str(ROOT / "samples" / "ean13.png"), "-o", str(pdf)], check=True, timeout=60)
@@ -42,3 +43,22 @@ def test_pip_install_into_a_venv(tmp_path):
         assert run.returncode == 0, run.stderr
         assert run.stdout.splitlines()[1] == "[(1, 'EAN13', '5901234123457')]"
         assert (installed / "libbarcode_pdf.so").exists()
+        assert license_of(venv, env, tmp_path) == "Apache-2.0 AND GPL-3.0-or-later"
+        # Without its module the package still reads every other format, and says why a PDF is refused.
+        (installed / "libbarcode_pdf.so").unlink()
+        refused = ("import barscan, sys\n"
+                   "try:\n    barscan.read_file(sys.argv[1])\nexcept barscan.ReadError as e:\n    print(e)\n"
+                   "print(barscan.read_file(sys.argv[2])[0].text)")
+        run = subprocess.run([str(venv / "bin" / "python"), "-c", refused, str(pdf), str(ROOT / "samples" / "ean13.png")],
+                             capture_output=True, text=True, env=env, cwd=str(tmp_path), timeout=120, check=False)
+        assert run.returncode == 0, run.stderr
+        assert "PDF support is not installed" in run.stdout.splitlines()[0]
+        assert run.stdout.splitlines()[1] == "5901234123457"
+    else:
+        assert license_of(venv, env, tmp_path) == "Apache-2.0"
+
+
+def license_of(venv, env, cwd):
+    script = "import importlib.metadata as m; print(m.metadata('barscan')['License'])"
+    return subprocess.run([str(venv / "bin" / "python"), "-c", script], capture_output=True, text=True, env=env,
+                          cwd=str(cwd), timeout=60, check=True).stdout.strip()
