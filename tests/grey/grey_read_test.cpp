@@ -309,6 +309,29 @@ TEST(GreyRead, BitsReadAsTheirBytes) {
     }
 }
 
+// Lines at angles are taken only where they cross bars running across
+// them: a symbol turned between two of their angles, beside a straight one
+// on a page of text and texture, is read as well as the straight one.
+TEST(GreyRead, TurnedSymbolBesideAStraightOneOnABusyPage) {
+    const GreyImage straight = Render(BARCODE_CODE128, "Straight-1", 2, 50);
+    const GreyImage turned = Render(BARCODE_EANX, "590123412345", 2, 60);
+    for (const double degrees : {37.0, 52.0, 143.0}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        GreyImage page = PageWithoutBarcode();
+        auto paste = [&](const GreyImage& symbol, int x0, int y0) {
+            for (int y = 0; y < symbol.height; ++y)
+                for (int x = 0; x < symbol.width; ++x) page.at(x0 + x, y0 + y) = symbol.at(x, y);
+        };
+        paste(straight, 30, 20);
+        paste(testsupport::Rotated(turned, degrees), 560, 120);
+        std::vector<std::string> texts;
+        const std::vector<Result> results = ReadGrey(testsupport::Blurred(page, 0.6));
+        for (const Result& r : results) texts.push_back(r.type + ":" + r.text);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"CODE128:Straight-1", "EAN13:590123412345"})) << Describe(results);
+    }
+}
+
 TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     const GreyImage page = PageWithoutBarcode();
     Options options;
