@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -29,6 +30,10 @@ constexpr int32_t kMargin = 16;
 // bars of a symbol give 0.8 and more, blurred or noisy ones over 0.5,
 // letters (strokes every way) and most texture far less.
 constexpr double kCoherence = 0.5;
+// A line that crosses a symbol crosses several of its tiles (the shortest
+// symbol at a module of a pixel and a half, five or more); one or two
+// such tiles are as often strokes of text or texture.
+constexpr int32_t kAcrossTiles = 3;
 
 // The least and greatest value of a block of the plane: a whole tile's rows
 // one vector each where the processor has byte vectors.
@@ -257,14 +262,19 @@ namespace grey {
 bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
     float angle = std::fmod(line.angle, 180.0f);
     if (angle < 0.0f) angle += 180.0f;
+    size_t last = SIZE_MAX;
+    int32_t tiles = 0;
     for (int32_t at = 0; at < line.length; at += kProbe) {
         const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
-        const uint8_t o = orientation_[static_cast<size_t>(ty) * tiles_x_ + tx];
-        if (o == kNoOrientation) continue;
+        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        const uint8_t o = orientation_[tile];
+        if (o == kNoOrientation || tile == last) continue;
         const float d = std::fabs(static_cast<float>(o) - angle);
-        if (std::min(d, 180.0f - d) <= tolerance) return true;
+        if (std::min(d, 180.0f - d) > tolerance) continue;
+        last = tile;
+        if (++tiles >= kAcrossTiles) return true;
     }
     return false;
 }

@@ -35,10 +35,11 @@ public:
     // an edge's neighbours are in it; empty when the whole line is flat.
     Stretch Active(const ScanLine& line) const;
 
-    // Whether the line crosses a tile whose edges run across it: a tile with
+    // Whether the line crosses tiles whose edges run across it: tiles with
     // one dominant gradient orientation (as the parallel bars of a symbol
     // give, and text and texture do not) within tolerance degrees of the
-    // line's angle. Tiles inside a skipped rectangle do not count.
+    // line's angle, a few of them. Tiles inside a skipped rectangle do not
+    // count.
     bool Across(const ScanLine& line, float tolerance) const;
     // Tiles that lie wholly inside rect count no more for Across.
     void Skip(const Rect& rect);

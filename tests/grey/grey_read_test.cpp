@@ -332,6 +332,26 @@ TEST(GreyRead, TurnedSymbolBesideAStraightOneOnABusyPage) {
     }
 }
 
+// The smallest symbols turned: few tiles lie wholly on their bars, which
+// must still let the lines at angles through.
+TEST(GreyRead, SmallTurnedSymbolsAreRead) {
+    const struct {
+        const char* name;
+        int symbology;
+        const char* data;
+        const char* text;
+    } symbols[] = {{"EAN-8", BARCODE_EANX, "5512345", "55123457"}, {"Code 128", BARCODE_CODE128, "Ab12", "Ab12"}};
+    for (const auto& s : symbols)
+        for (const double degrees : {22.0, 37.0, 60.0, 127.0}) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(degrees) + " degrees");
+            const GreyImage small =
+                testsupport::Blurred(testsupport::Scaled(Render(s.symbology, s.data, 3, 45), 1.7 / 3.0), 0.5);
+            const std::vector<Result> results = ReadGrey(testsupport::Rotated(small, degrees, 235));
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            EXPECT_EQ(results[0].text, s.text);
+        }
+}
+
 TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     const GreyImage page = PageWithoutBarcode();
     Options options;
