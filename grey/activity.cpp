@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -24,6 +25,15 @@ constexpr int32_t kProbe = ActivityMap::kTile / 2;
 // Flat samples kept before the first and after the last steep one: the edge
 // finder looks at the differences beside a peak.
 constexpr int32_t kMargin = 16;
+// A tile's gradients share one orientation when the structure tensor's
+// coherence, (l1 - l2) / (l1 + l2) of its eigenvalues, reaches this: the
+// bars of a symbol give 0.8 and more, blurred or noisy ones over 0.5,
+// letters (strokes every way) and most texture far less.
+constexpr double kCoherence = 0.5;
+// A line that crosses a symbol crosses several of its tiles (the shortest
+// symbol at a module of a pixel and a half, five or more); one or two
+// such tiles are as often strokes of text or texture.
+constexpr int32_t kAcrossTiles = 3;
 
 // The least and greatest value of a block of the plane: a whole tile's rows
 // one vector each where the processor has byte vectors.
@@ -105,6 +115,29 @@ void Spread3x3(int32_t w, int32_t h, Op op, std::vector<uint8_t>* grid) {
     }
 }
 
+// The dominant gradient orientation of a block of pixels, in degrees 0 to
+// 179 (0: the grey level changes along x), or none when its gradients do
+// not share one. Every second row and column is enough for the tensor's
+// sums, and halves the cost twice.
+template <class Pixels>
+uint8_t BlockOrientation(const Pixels& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t none) {
+    int64_t xx = 0, yy = 0, xy = 0;
+    for (int32_t y = y0; y < y1; y += 2)
+        for (int32_t x = x0; x < x1; x += 2) {
+            const int32_t here = px.at(x, y);
+            const int32_t gx = px.at(x + 1, y) - here, gy = px.at(x, y + 1) - here;
+            xx += gx * gx;
+            yy += gy * gy;
+            xy += gx * gy;
+        }
+    const double sum = static_cast<double>(xx + yy);
+    const double diff = static_cast<double>(xx - yy), cross = 2.0 * static_cast<double>(xy);
+    if (sum <= 0.0 || diff * diff + cross * cross < kCoherence * kCoherence * sum * sum) return none;
+    double degrees = 0.5 * std::atan2(cross, diff) * 180.0 / 3.14159265358979323846;
+    if (degrees < 0.0) degrees += 180.0;
+    return static_cast<uint8_t>(std::min(179L, std::lround(degrees)));
+}
+
 }  // namespace
 
 ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
@@ -131,6 +164,18 @@ ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
     // A bilinear sample mixes a 2 x 2 block, two neighbouring samples a
     // 3 x 3 one, which may reach into the neighbouring tiles: a tile is steep
     // when the range over it and its eight neighbours reaches min_slope.
+    // Orientations of the tiles that hold an edge of their own.
+    orientation_.assign(tiles, kNoOrientation);
+    WithPixels(plane, [&](const auto& px) {
+        for (int32_t ty = 0; ty < tiles_y_; ++ty)
+            for (int32_t tx = 0; tx < tiles_x_; ++tx) {
+                const size_t at = static_cast<size_t>(ty) * tiles_x_ + tx;
+                if (static_cast<float>(hi[at] - lo[at]) < min_slope) continue;
+                const int32_t x1 = std::min(plane.width - 1, (tx + 1) * t);
+                const int32_t y1 = std::min(plane.height - 1, (ty + 1) * t);
+                orientation_[at] = BlockOrientation(px, tx * t, ty * t, x1, y1, kNoOrientation);
+            }
+    });
     Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::min(a, b); }, &lo);
     Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::max(a, b); }, &hi);
     active_.resize(tiles);
@@ -206,6 +251,39 @@ Stretch ActivityMap::Active(const ScanLine& line) const {
     s.first = std::max(0, first - kProbe - kMargin);
     s.last = std::min(line.length - 1, last + kProbe + kMargin);
     return s;
+}
+
+}  // namespace grey
+}  // namespace barcode
+
+namespace barcode {
+namespace grey {
+
+bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
+    float angle = std::fmod(line.angle, 180.0f);
+    if (angle < 0.0f) angle += 180.0f;
+    size_t last = SIZE_MAX;
+    int32_t tiles = 0;
+    for (int32_t at = 0; at < line.length; at += kProbe) {
+        const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
+        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
+        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
+        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        const uint8_t o = orientation_[tile];
+        if (o == kNoOrientation || tile == last) continue;
+        const float d = std::fabs(static_cast<float>(o) - angle);
+        if (std::min(d, 180.0f - d) > tolerance) continue;
+        last = tile;
+        if (++tiles >= kAcrossTiles) return true;
+    }
+    return false;
+}
+
+void ActivityMap::Skip(const Rect& rect) {
+    const int32_t tx0 = std::max(0, (rect.left + kTile - 1) / kTile), tx1 = std::min(tiles_x_, rect.right / kTile);
+    const int32_t ty0 = std::max(0, (rect.top + kTile - 1) / kTile), ty1 = std::min(tiles_y_, rect.bottom / kTile);
+    for (int32_t ty = ty0; ty < ty1; ++ty)
+        for (int32_t tx = tx0; tx < tx1; ++tx) orientation_[static_cast<size_t>(ty) * tiles_x_ + tx] = kNoOrientation;
 }
 
 }  // namespace grey

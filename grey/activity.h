@@ -35,6 +35,15 @@ public:
     // an edge's neighbours are in it; empty when the whole line is flat.
     Stretch Active(const ScanLine& line) const;
 
+    // Whether the line crosses tiles whose edges run across it: tiles with
+    // one dominant gradient orientation (as the parallel bars of a symbol
+    // give, and text and texture do not) within tolerance degrees of the
+    // line's angle, a few of them. Tiles inside a skipped rectangle do not
+    // count.
+    bool Across(const ScanLine& line, float tolerance) const;
+    // Tiles that lie wholly inside rect count no more for Across.
+    void Skip(const Rect& rect);
+
     bool active(int32_t tx, int32_t ty) const { return active_[static_cast<size_t>(ty) * tiles_x_ + tx] != 0; }
     int32_t tiles_x() const { return tiles_x_; }
     int32_t tiles_y() const { return tiles_y_; }
@@ -43,6 +52,10 @@ private:
     int32_t tiles_x_ = 0;
     int32_t tiles_y_ = 0;
     std::vector<uint8_t> active_;
+    // Each tile's dominant gradient orientation in degrees, 0 to 179, or
+    // kNoOrientation where its gradients point every way, or it is flat.
+    static constexpr uint8_t kNoOrientation = 255;
+    std::vector<uint8_t> orientation_;
     // The active tiles' bounding box; box_x1_ < box_x0_ when none is.
     int32_t box_x0_ = 0, box_y0_ = 0, box_x1_ = -1, box_y1_ = -1;
 };

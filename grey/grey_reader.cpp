@@ -117,7 +117,13 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     Votes votes;
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
     std::vector<ScanLine> hits, narrow;
+    // A line at an angle reads bars that run across it: it is taken only
+    // where it crosses a tile whose gradients point its way, within one step
+    // of the angles (a symbol between two angles is read by both).
+    const float tolerance = AngleStep(plane.width, plane.height);
     for (const ScanLine& line : lines) {
+        const bool axis = line.angle == 0.0f || line.angle == 90.0f;
+        if (!axis && !activity.Across(line, tolerance)) continue;
         if (scanner.Scan(line, &votes)) {
             hits.push_back(line);
         } else if (scanner.narrow()) {

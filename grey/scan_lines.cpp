@@ -83,11 +83,15 @@ float AngledLineSpacing(int32_t width, int32_t height) {
     return LineSpacing(width, height) * factor;
 }
 
+float AngleStep(int32_t width, int32_t height) {
+    return std::min(width, height) >= kPageSide ? kPageAngleStep : kAngleStep;
+}
+
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines) {
     lines->clear();
     const float spacing = LineSpacing(width, height);
     const double half_diagonal = 0.5 * std::sqrt(double(width) * width + double(height) * height);
-    const float angle_step = std::min(width, height) >= kPageSide ? kPageAngleStep : kAngleStep;
+    const float angle_step = AngleStep(width, height);
     for (float angle = 0.0f; angle < 179.9f; angle += angle_step) {
         const bool axis = angle == 0.0f || angle == 90.0f;
         if (!axis && !angles) continue;
@@ -106,29 +110,6 @@ void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>
 void SampleLine(const Plane& plane, const ScanLine& line, float* out) { SampleLine(plane, line, 0, line.length, out); }
 
 namespace {
-
-// The pixels of a plane, from its bytes or from its bits, for the samplers
-// below, which read both alike.
-struct PlaneBytes {
-    const uint8_t* pixels;
-    ptrdiff_t stride;
-    uint8_t at(int32_t x, int32_t y) const { return pixels[static_cast<ptrdiff_t>(y) * stride + x]; }
-};
-
-struct PlaneBits {
-    const uint32_t* words;
-    ptrdiff_t stride;
-    uint8_t at(int32_t x, int32_t y) const { return BitLevel(words + static_cast<ptrdiff_t>(y) * stride, x); }
-};
-
-// Calls read with the plane's pixel source: its bytes, or else its bits.
-template <class Read>
-void WithPixels(const Plane& plane, Read read) {
-    if (plane.pixels != nullptr)
-        read(PlaneBytes{plane.pixels, plane.stride});
-    else
-        read(PlaneBits{plane.bits, plane.bits_stride});
-}
 
 template <class Pixels>
 void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {

@@ -5,6 +5,7 @@
 #ifndef BARCODE_GREY_SCAN_LINES_H
 #define BARCODE_GREY_SCAN_LINES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,12 +42,38 @@ float LineSpacing(int32_t width, int32_t height);
 // The spacing of the first pass's lines at angles other than 0 and 90 degrees.
 float AngledLineSpacing(int32_t width, int32_t height);
 
+// Degrees between the first pass's angles.
+float AngleStep(int32_t width, int32_t height);
+
 // The first pass: rows and columns, and lines at angles when asked for.
 void PlanLines(int32_t width, int32_t height, bool angles, std::vector<ScanLine>* lines);
 
 // Pixel x of a row of bits as Plane::bits holds them: 0 for a set bit, 255
 // for a clear one.
 inline uint8_t BitLevel(const uint32_t* row, int32_t x) { return (row[x >> 5] >> (31 - (x & 31)) & 1u) != 0 ? 0 : 255; }
+
+// The pixels of a plane, from its bytes or from its bits, for readers that
+// take both alike.
+struct PlaneBytes {
+    const uint8_t* pixels;
+    ptrdiff_t stride;
+    uint8_t at(int32_t x, int32_t y) const { return pixels[static_cast<ptrdiff_t>(y) * stride + x]; }
+};
+
+struct PlaneBits {
+    const uint32_t* words;
+    ptrdiff_t stride;
+    uint8_t at(int32_t x, int32_t y) const { return BitLevel(words + static_cast<ptrdiff_t>(y) * stride, x); }
+};
+
+// Calls read with the plane's pixel source: its bytes, or else its bits.
+template <class Read>
+void WithPixels(const Plane& plane, Read read) {
+    if (plane.pixels != nullptr)
+        read(PlaneBytes{plane.pixels, plane.stride});
+    else
+        read(PlaneBits{plane.bits, plane.bits_stride});
+}
 
 // Samples the line into out (line.length values): straight copies for rows
 // and columns, bilinear interpolation at angles.

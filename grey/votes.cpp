@@ -19,6 +19,32 @@ namespace {
 
 float Length(const LineRead& r) { return std::hypot(r.x1 - r.x0, r.y1 - r.y0); }
 
+// Distance from point (px, py) to the segment a read spans.
+float DistanceToRead(float px, float py, const LineRead& r) {
+    const float vx = r.x1 - r.x0, vy = r.y1 - r.y0, squared = vx * vx + vy * vy;
+    float t = squared > 0.0f ? ((px - r.x0) * vx + (py - r.y0) * vy) / squared : 0.0f;
+    t = std::min(1.0f, std::max(0.0f, t));
+    return std::hypot(px - r.x0 - t * vx, py - r.y0 - t * vy);
+}
+
+// A candidate read by this many times fewer lines than a symbol it lies on
+// is a piece of that symbol: a real symbol beside it is crossed by about as
+// many lines, and a piece is read by the few lines that clip it.
+constexpr size_t kPieceRatio = 8;
+
+// Whether every read of piece lies on a longer read of whole: its midpoint
+// closer to that read's segment than a quarter of its own length.
+bool LiesOn(const std::vector<const LineRead*>& piece, const std::vector<const LineRead*>& whole) {
+    for (const LineRead* p : piece) {
+        const float length = Length(*p), mx = 0.5f * (p->x0 + p->x1), my = 0.5f * (p->y0 + p->y1);
+        bool on = false;
+        for (const LineRead* w : whole)
+            on = on || (Length(*w) > length && DistanceToRead(mx, my, *w) < 0.25f * length);
+        if (!on) return false;
+    }
+    return true;
+}
+
 // Two reads are of one place when their midpoints are closer than half the
 // symbol's length and their lengths are alike; groups link such reads.
 bool Near(const LineRead& a, const LineRead& b) {
@@ -206,6 +232,13 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
                 whole.result.text.find(part.result.text) != std::string::npos &&
                 Overlap(part.result.rect, whole.result.rect))
                 part.dropped = true;
+    // A misread piece of a symbol read far more often, of another symbology
+    // or text: a UPC-E in one half of an EAN-13 that a line clips steeply.
+    for (Candidate& piece : candidates)
+        for (const Candidate& whole : candidates)
+            if (&piece != &whole && whole.lines.size() >= kPieceRatio * piece.lines.size() &&
+                Overlap(piece.result.rect, whole.result.rect) && LiesOn(piece.lines, whole.lines))
+                piece.dropped = true;
     // Frames where no candidate was read: characters combined across lines.
     for (auto& group : Cluster(frames, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.direction == b.direction && a.read.chars.size() == b.read.chars.size();

@@ -301,6 +301,49 @@ TEST(GreyRead, BitsReadAsTheirBytes) {
     }
 }
 
+// Lines at angles are taken only where they cross bars running across
+// them: a symbol turned between two of their angles, beside a straight one
+// on a page of text and texture, is read as well as the straight one.
+TEST(GreyRead, TurnedSymbolBesideAStraightOneOnABusyPage) {
+    const GreyImage straight = Render(BARCODE_CODE128, "Straight-1", 2, 50);
+    const GreyImage turned = Render(BARCODE_EANX, "590123412345", 2, 60);
+    for (const double degrees : {37.0, 52.0, 143.0}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        GreyImage page = PageWithoutBarcode();
+        auto paste = [&](const GreyImage& symbol, int x0, int y0) {
+            for (int y = 0; y < symbol.height; ++y)
+                for (int x = 0; x < symbol.width; ++x) page.at(x0 + x, y0 + y) = symbol.at(x, y);
+        };
+        paste(straight, 30, 20);
+        paste(testsupport::Rotated(turned, degrees), 560, 120);
+        std::vector<std::string> texts;
+        const std::vector<Result> results = ReadGrey(testsupport::Blurred(page, 0.6));
+        for (const Result& r : results) texts.push_back(r.type + ":" + r.text);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"CODE128:Straight-1", "EAN13:590123412345"})) << Describe(results);
+    }
+}
+
+// The smallest symbols turned: few tiles lie wholly on their bars, which
+// must still let the lines at angles through.
+TEST(GreyRead, SmallTurnedSymbolsAreRead) {
+    const struct {
+        const char* name;
+        int symbology;
+        const char* data;
+        const char* text;
+    } symbols[] = {{"EAN-8", BARCODE_EANX, "5512345", "55123457"}, {"Code 128", BARCODE_CODE128, "Ab12", "Ab12"}};
+    for (const auto& s : symbols)
+        for (const double degrees : {22.0, 37.0, 60.0, 127.0}) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(degrees) + " degrees");
+            const GreyImage small =
+                testsupport::Blurred(testsupport::Scaled(Render(s.symbology, s.data, 3, 45), 1.7 / 3.0), 0.5);
+            const std::vector<Result> results = ReadGrey(testsupport::Rotated(small, degrees, 235));
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            EXPECT_EQ(results[0].text, s.text);
+        }
+}
+
 TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
     const GreyImage page = PageWithoutBarcode();
     Options options;

@@ -139,4 +139,34 @@ TEST(GreyVotes, OneSymbolIsReportedOnceWhateverReadIt) {
     EXPECT_GT(results[1].rect.top, 100);
 }
 
+TEST(GreyVotes, FewReadsOnASymbolReadFarMoreOftenAreAPieceOfIt) {
+    // An EAN-13 read by 16 rows; two steep lines read a UPC-E over its left
+    // half. On the symbol, the UPC-E is a piece of it; beside it, the same
+    // two reads are a symbol of their own.
+    const LineRead frame = Ean13Frame(20.0f);
+    std::vector<LineRead> reads;
+    for (int i = 0; i < 16; ++i) {
+        LineRead r = Complete(frame, "590123412345");
+        r.y0 = r.y1 = 20.0f + 2.0f * static_cast<float>(i);
+        reads.push_back(r);
+    }
+    for (const float below : {0.0f, 100.0f}) {
+        SCOPED_TRACE(below == 0.0f ? "on the symbol" : "beside it");
+        std::vector<LineRead> all = reads;
+        for (int i = 0; i < 2; ++i) {
+            LineRead piece = Complete(frame, "01234565");
+            piece.kind = 2;
+            piece.read.type = "UPCE";
+            piece.x0 = 12.0f + 2.0f * static_cast<float>(i);
+            piece.x1 = piece.x0 + 90.0f;
+            piece.y0 = 22.0f + below;
+            piece.y1 = 40.0f + below;
+            all.push_back(piece);
+        }
+        const std::vector<Result> results = Resolve(all);
+        ASSERT_EQ(results.size(), below == 0.0f ? 1u : 2u);
+        EXPECT_EQ(results[0].type, "EAN13");
+    }
+}
+
 }  // namespace
