@@ -2,12 +2,15 @@
 // The checks against false reads, all in one place. A page's merged results
 // are kept unless a rule below drops them:
 //
-// 1. Unchecked short symbologies (Codabar, both 2 of 5, Code 39 of at most
-//    kShortCode39 characters) read by the engine alone need kMinEngineLines
+// 1. Unchecked short symbologies (Codabar, both 2 of 5, patch codes, Code 39
+//    of at most kShortCode39 characters) read by the engine alone need kMinEngineLines
 //    agreeing lines over at least kMinAspect of the symbol's length and, on
 //    both sides, a quiet zone of kMinQuiet mean element widths or one that
 //    reaches the picture's edge. A result the
 //    grey-level reader confirmed passes: it tests quiet zones itself.
+//    Codabar needs kMinCodabarData data characters besides start and stop,
+//    and a patch code the same elements and a quiet zone on every line
+//    across it (its four bars run the whole height of a separator sheet).
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
 //    in ten.
@@ -44,6 +47,10 @@ constexpr int32_t kMinEngineLines = 3;
 // or more (standards ask for bars 0.15 of it tall); fragments in stripes
 // often lie on a few neighbouring lines, 0.01 to 0.09 of their length.
 constexpr float kMinAspect = 0.1f;
+// The grey-level reader's own least for Codabar; every true Codabar of the
+// photographs and the degraded set has five data characters or more, while
+// the fragments found in stripes and meshes have two or three.
+constexpr size_t kMinCodabarData = 4;
 // Code 39 texts up to this length are short enough to appear in noise.
 constexpr size_t kShortCode39 = 6;
 // A symbol is longer than another when its span along the reading axis is
@@ -58,7 +65,8 @@ bool Unchecked(const Result& r) {
     switch (r.symbology) {
         case Symbology::Codabar:
         case Symbology::Code25:
-        case Symbology::Code25NI: return true;
+        case Symbology::Code25NI:
+        case Symbology::Patch: return true;  // four bars and no check: stripes of any kind read as one
         case Symbology::Code39: return r.raw.size() <= kShortCode39;
         default: return false;
     }
@@ -90,7 +98,10 @@ Span Across(const Result& r) {
 bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     if (r.engine_lines < kMinEngineLines) return false;
     if (static_cast<float>(Across(r).length()) < kMinAspect * static_cast<float>(Along(r).length())) return false;
+    if (r.symbology == Symbology::Codabar && r.raw.size() < kMinCodabarData + 2) return false;
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    // Stripes of different lengths side by side agree on one line only.
+    if (r.symbology == Symbology::Patch && (!p.lines_agree || p.quiet_least < kMinQuiet)) return false;
     return (p.quiet_before >= kMinQuiet || p.cut_before) && (p.quiet_after >= kMinQuiet || p.cut_after);
 }
 

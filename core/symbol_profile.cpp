@@ -95,6 +95,9 @@ SymbolProfile ProfileOf(const grey::Plane& plane, const Rect& rect, Direction di
     out.quiet_after = reversed ? low : high;
     out.cut_before = reversed ? cutHigh : cutLow;
     out.cut_after = reversed ? cutLow : cutHigh;
+    out.lines_agree = lines[0].elements == lines[1].elements && lines[1].elements == lines[2].elements;
+    out.quiet_least = std::min({lines[0].quiet_low, lines[0].quiet_high, lines[1].quiet_low, lines[1].quiet_high,
+                                lines[2].quiet_low, lines[2].quiet_high});
     return out;
 }
 

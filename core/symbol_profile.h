@@ -22,6 +22,8 @@ struct SymbolProfile {
     float quiet_after = 0;     // the same after the last bar
     bool cut_before = false;   // the margin before reaches the picture's edge
     bool cut_after = false;
+    bool lines_agree = false;  // all three lines cross the same number of elements
+    float quiet_least = 0;     // the narrowest margin of any line on either side, in mean element widths
 };
 
 // The sample at (x, y) of a plane given by bytes or by bits (0 or 255).

@@ -32,11 +32,21 @@ barcode::ImageView ViewOf(const GreyImage& image) {
     return view;
 }
 
-std::vector<Result> Scan(const GreyImage& image, bool try_harder) {
-    Options options;
+std::vector<Result> Scan(const GreyImage& image, bool try_harder, Options options = Options()) {
     options.try_harder = try_harder;
     barcode::core::Scanner scanner(options);
     return scanner.ScanView(ViewOf(image)).barcodes;
+}
+
+// The most thorough settings: every line, slanted lines, three-row sampling
+// and every symbology, patch codes included.
+Options Thorough() {
+    Options o;
+    o.symbologies = std::set<Symbology>(barcode::AllSymbologies().begin(), barcode::AllSymbologies().end());
+    o.line_jump = 1;
+    o.skew_tolerance = 5;
+    o.oversampling = true;
+    return o;
 }
 
 // Patterns without a barcode in which the engine finds short Codabar texts:
@@ -82,6 +92,19 @@ TEST(Guards, PagesWithoutABarcodeGiveNothingThoughTheEngineAloneFindsFragments) 
     }
     // The engine's own results stay what they were: the patterns hold what
     // it takes for symbols, which the guards drop.
+    EXPECT_GT(engineFragments, 0);
+}
+
+// Fences of random bars at the most thorough settings, where the engine
+// alone takes stripes for patch codes and Codabar by the dozen.
+TEST(Guards, RandomBarsGiveNothingAtTheMostThoroughSettings) {
+    int engineFragments = 0;
+    for (uint32_t seed = 0; seed < 8; seed += 2) {
+        const GreyImage page = Pattern(seed);
+        engineFragments += static_cast<int>(Scan(page, false, Thorough()).size());
+        const std::vector<Result> guarded = Scan(page, true, Thorough());
+        for (const Result& g : guarded) ADD_FAILURE() << "seed " << seed << ": " << g.type << " " << g.raw;
+    }
     EXPECT_GT(engineFragments, 0);
 }
 
