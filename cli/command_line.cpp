@@ -93,6 +93,8 @@ barcode::Options BarscanDefaults(const barcode::Options& engine) {
     options.try_harder = true;
     options.show_check_digit = true;
     options.symbologies.insert(barcode::Symbology::UPCA);
+    options.symbologies.insert(barcode::Symbology::DataBar);
+    options.symbologies.insert(barcode::Symbology::DataBarExpanded);
     options.upce_as_ean13 = false;
     options.code39_full_ascii = true;
     return options;

@@ -26,6 +26,9 @@ enum class Symbology {
     UPCE,
     Codabar,
     Patch,     // patch codes (document separators)
+    DataBar,   // GS1 DataBar Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
+    DataBarLimited,
+    DataBarExpanded,  // and Expanded Stacked
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -34,7 +37,8 @@ enum class Symbology {
 enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unknown };
 
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
-// "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH"; "UNKNOWN").
+// "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "DATABAR",
+// "DATABAR_LIMITED", "DATABAR_EXPANDED"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").
@@ -94,10 +98,13 @@ enum class AddonMode {
 // and a value out of range is an Error, never changed silently. Ranges are
 // given beside each field.
 struct Options {
-    // The reader's set plus UPCA; non-interleaved 2 of 5 and patch codes are
-    // asked for by name, as their simple patterns are found in noise more often.
-    std::set<Symbology> symbologies{Symbology::Code39, Symbology::Code128, Symbology::Code25, Symbology::EAN8,
-                                    Symbology::EAN13,  Symbology::UPCA,    Symbology::UPCE,   Symbology::Codabar};
+    // The reader's set plus UPCA, DataBar and DataBar Expanded; non-interleaved
+    // 2 of 5, patch codes and DataBar Limited are asked for by name, as their
+    // simple patterns (Limited: a check of one in 89, no finder to frame
+    // it) are found in noise more often.
+    std::set<Symbology> symbologies{Symbology::Code39, Symbology::Code128, Symbology::Code25,  Symbology::EAN8,
+                                    Symbology::EAN13,  Symbology::UPCA,    Symbology::UPCE,    Symbology::Codabar,
+                                    Symbology::DataBar, Symbology::DataBarExpanded};
     bool try_harder = true;           // also read the page by grey levels and merge what that finds
     bool multiple = true;             // every barcode of every page; false: stop at the first found
     bool show_check_digit = true;     // keep EAN/UPC check digits in the text

@@ -21,6 +21,8 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::EAN8, names::kEan8Name},         {Symbology::EAN13, names::kEan13Name},
     {Symbology::UPCA, names::kUpcaName},         {Symbology::UPCE, names::kUpceName},
     {Symbology::Codabar, names::kCodabarName},   {Symbology::Patch, names::kPatchName},
+    {Symbology::DataBar, names::kDataBarName},   {Symbology::DataBarLimited, names::kDataBarLimitedName},
+    {Symbology::DataBarExpanded, names::kDataBarExpandedName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

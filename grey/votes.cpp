@@ -160,6 +160,94 @@ struct Candidate {
     bool dropped = false;
 };
 
+// Rows of stacked DataBar read on their own. Reads of one row that agree on
+// all its values at one place make a row; a top row and a bottom row read
+// in the same direction join when the bottom one lies beside the top one,
+// across the reading direction on the side a symbol's second row is (below
+// an upright symbol), about level with it along the rows, and the checks of
+// the whole symbol pass. Each row needs its agreeing lines, as a row alone
+// has no check.
+constexpr int32_t kRowLines = 2;
+// The bottom row's centre lies at most this many row lengths from the top
+// one's across the rows (Stacked Omnidirectional: 69 of 50 modules) and a
+// fifth of a row along them.
+constexpr float kMaxRowPitch = 1.6f;
+constexpr float kMaxRowShift = 0.2f;
+
+struct Row {
+    const LineRead* first;
+    std::vector<const LineRead*> lines;
+    float cx = 0, cy = 0, length = 0, dx = 0, dy = 0;
+};
+
+std::vector<Row> AgreeingRows(const std::vector<const LineRead*>& frames, int32_t tag) {
+    std::vector<const LineRead*> tagged;
+    for (const LineRead* r : frames)
+        if (r->family == Family::kDataBar && r->read.chars.size() == 4 && r->read.chars[3].value == tag)
+            tagged.push_back(r);
+    std::vector<Row> rows;
+    for (auto& group : Cluster(tagged, [](const LineRead& a, const LineRead& b) {
+             if (a.kind != b.kind || a.direction != b.direction) return false;
+             for (size_t i = 0; i < 3; ++i)
+                 if (a.read.chars[i].value != b.read.chars[i].value) return false;
+             return true;
+         })) {
+        if (static_cast<int32_t>(group.size()) < kRowLines) continue;
+        // The row runs the way its shortest read does: lines across it at
+        // an angle read it longer. Its centre is the mean of the reads'.
+        Row row;
+        row.first = group.front();
+        for (const LineRead* r : group) {
+            row.cx += 0.5f * (r->x0 + r->x1);
+            row.cy += 0.5f * (r->y0 + r->y1);
+            if (Length(*r) < Length(*row.first)) row.first = r;
+        }
+        const float n = static_cast<float>(group.size());
+        row.cx /= n;
+        row.cy /= n;
+        row.length = Length(*row.first);
+        if (!(row.length > 0.0f)) continue;
+        // x0, y0 to x1, y1 runs along the line; the reading direction may be the other way.
+        row.dx = (row.first->x1 - row.first->x0) / row.length;
+        row.dy = (row.first->y1 - row.first->y0) / row.length;
+        const int32_t d = row.first->direction;
+        const float ax = d == kLeftToRight ? 1.0f : d == kRightToLeft ? -1.0f : 0.0f;
+        const float ay = d == kTopToBottom ? 1.0f : d == kBottomToTop ? -1.0f : 0.0f;
+        if (row.dx * ax + row.dy * ay < 0.0f) {
+            row.dx = -row.dx;
+            row.dy = -row.dy;
+        }
+        row.lines = std::move(group);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void JoinStackedRows(const std::vector<const LineRead*>& frames, std::vector<Candidate>* candidates) {
+    const std::vector<Row> tops = AgreeingRows(frames, kDataBarTopRow);
+    if (tops.empty()) return;
+    const std::vector<Row> bottoms = AgreeingRows(frames, kDataBarBottomRow);
+    for (const Row& top : tops)
+        for (const Row& bottom : bottoms) {
+            if (top.first->kind != bottom.first->kind || top.first->direction != bottom.first->direction) continue;
+            if (bottom.length > 1.3f * top.length || top.length > 1.3f * bottom.length) continue;
+            const float ex = bottom.cx - top.cx, ey = bottom.cy - top.cy;
+            const float along = ex * top.dx + ey * top.dy;
+            const float across = -ex * top.dy + ey * top.dx;  // towards the reading direction turned a right angle
+            if (std::fabs(along) > kMaxRowShift * top.length || across <= 0.0f || across > kMaxRowPitch * top.length)
+                continue;
+            SymbolRead read;
+            if (!JoinDataBarRows(top.first->read.chars, bottom.first->read.chars, &read)) continue;
+            Candidate c;
+            c.lines = top.lines;
+            c.lines.insert(c.lines.end(), bottom.lines.begin(), bottom.lines.end());
+            c.result = MakeResult(read, c.lines);
+            c.kind = top.first->kind;
+            c.checked = true;
+            candidates->push_back(std::move(c));
+        }
+}
+
 }  // namespace
 
 void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const {
@@ -220,6 +308,7 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         c.checked = true;
         candidates.push_back(std::move(c));
     }
+    JoinStackedRows(frames, &candidates);
 
     std::vector<Result> found;
     for (const Candidate& c : candidates) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The two-step decoders' entry points: dispatch by family to the frame and
-// finishing steps of EAN/UPC and Code 128.
+// finishing steps of EAN/UPC, Code 128 and DataBar.
 #include "symbol_frames.h"
 
 namespace barcode {
@@ -8,12 +8,14 @@ namespace grey {
 
 bool FindFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
     if (family == Family::kCode128) return FindCode128Frame(line, start, frame);
+    if (family == Family::kDataBar) return FindDataBarFrame(line, start, frame);
     return FindEanFrame(family, line, start, frame);
 }
 
 bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options,
                   SymbolRead* read) {
     if (family == Family::kCode128) return FinishCode128(chars, options, read);
+    if (family == Family::kDataBar) return FinishDataBar(chars, read);
     return FinishEan(family, chars, options, read);
 }
 

@@ -14,7 +14,7 @@
 namespace barcode {
 namespace grey {
 
-enum class Family { kEan13, kEan8, kUpce, kCode128 };
+enum class Family { kEan13, kEan8, kUpce, kCode128, kDataBar };
 
 // Finds the frame of a symbol of the family whose first bar is line[start];
 // fills frame->first, end and chars (type is the family's name). For Code 128
@@ -32,6 +32,18 @@ bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRe
 bool FinishEan(Family family, const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
 bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
+
+// DataBar Omnidirectional (and Truncated) and the rows of its stacked forms.
+// A whole symbol's frame holds characters 1 to 4 and then the left and right
+// finder values. A row's frame holds the outer and the inner character of its
+// half, its finder value and last a tag, kDataBarTopRow (characters 1 and 2)
+// or kDataBarBottomRow (3 and 4): rows read on their own, to be joined.
+constexpr int32_t kDataBarTopRow = 0;
+constexpr int32_t kDataBarBottomRow = 1;
+bool FindDataBarFrame(const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishDataBar(const std::vector<CharRead>& chars, SymbolRead* read);
+// The symbol of a top and a bottom row's frames, when its checks pass.
+bool JoinDataBarRows(const std::vector<CharRead>& top, const std::vector<CharRead>& bottom, SymbolRead* read);
 
 // FindFrame, then FinishSymbol when every character was read.
 bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,

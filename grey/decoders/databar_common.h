@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: Apache-2.0
+// What the DataBar decoders share over real element widths: reading an (n,k)
+// character with the ink spread fitted, matching a finder pattern by similar
+// edges, and the width checks of a character against the finder's module.
+#ifndef BARCODE_GREY_DECODERS_DATABAR_COMMON_H
+#define BARCODE_GREY_DECODERS_DATABAR_COMMON_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "element_line.h"
+#include "similar_edges.h"
+#include "symbology/databar.h"
+
+namespace barcode {
+namespace grey {
+
+// The character of set.elements widths from line[first]; with reversed its
+// first element is the last of them (the character is read right to left).
+// Widths are rounded under every ink spread of a range (bars wider, spaces
+// narrower by one amount), and the value whose rounding fits best is kept;
+// value -1 when no rounding gives a character of the set.
+CharMatch ReadDataBarChar(const ElementLine& line, size_t first, bool reversed,
+                          const symbology::databar::CharSet& set);
+
+// The row of a finder table that the five widths from line[first] match
+// (reversed: read from the last), by similar edges; value -1 when none.
+CharMatch MatchDataBarFinder(const ElementLine& line, size_t first, bool reversed, const uint8_t* patterns,
+                             size_t count, int32_t modules);
+
+// Whether n elements from line[first] span about modules modules of module
+// pixels (perspective and blur allowed for).
+bool SpansModules(const ElementLine& line, size_t first, size_t n, float modules, float module);
+
+// Whether line[index] is a guard element of about one module.
+bool IsGuardElement(const ElementLine& line, size_t index, float module);
+
+// Whether the space line[index] ends a row: wide, or reaching the line's end.
+bool EndsRow(const ElementLine& line, size_t index, float module);
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_DECODERS_DATABAR_COMMON_H
