@@ -57,6 +57,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.code25ni, false, Family::kEan13, DecodeCode25NonInterleaved);
     add(o.codabar, false, Family::kEan13, DecodeCodabar);
     add(o.databar, true, Family::kDataBar, nullptr);
+    add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

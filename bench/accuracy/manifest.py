@@ -6,7 +6,17 @@ import csv
 import os
 from dataclasses import dataclass, field
 
-SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE")
+SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE", "DATABAR", "DATABAR_LIMITED",
+               "DATABAR_EXPANDED")
+
+# DataBar texts are GS1 element strings; a read may also give them without
+# the GS after variable-length fields, or in the human-readable form with
+# the AIs in parentheses: both are compared with those left out.
+DATABAR_KINDS = {"DATABAR", "DATABAR_LIMITED", "DATABAR_EXPANDED"}
+
+
+def gs1_plain(text):
+    return text.replace("\x1d", "").replace("(", "").replace(")", "")
 
 # The UPC/EAN types that may stand for one another: a UPC-A read as an EAN-13
 # with a leading 0, a UPC-E reported in its expanded form, and so on.
@@ -82,6 +92,8 @@ def accepted_forms(symbology, expected):
         return forms
     if symbology == "CODABAR":
         return _codabar_forms(expected)
+    if symbology in DATABAR_KINDS:
+        return {expected, gs1_plain(expected)}
     return {expected}
 
 
@@ -111,7 +123,9 @@ def load(folder, path=None):
 def match(page, read_type, text, taken):
     """Index of the expected symbol of page that the read (read_type, text) is, or None.
     Symbols already in taken are tried last, so that two reads of two equal symbols count twice."""
-    candidates = [i for i, s in enumerate(page.symbols) if text in s.forms and type_compatible(s.symbology, read_type)]
+    candidates = [i for i, s in enumerate(page.symbols)
+                  if (text in s.forms or (s.symbology in DATABAR_KINDS and gs1_plain(text) in s.forms))
+                  and type_compatible(s.symbology, read_type)]
     if not candidates:
         return None
     fresh = [i for i in candidates if i not in taken]

@@ -26,8 +26,13 @@ constexpr float kDrift = 1.3f;
 }  // namespace
 
 CharMatch ReadDataBarChar(const ElementLine& line, size_t first, bool reversed, const databar::CharSet& set) {
+    return RoundDataBarWidths(line, first, static_cast<size_t>(set.elements), set.modules, reversed,
+                              [&set](const int* w) { return databar::CharacterValue(w, set); });
+}
+
+CharMatch RoundDataBarWidths(const ElementLine& line, size_t first, size_t n, int32_t modules, bool reversed,
+                             const std::function<int32_t(const int*)>& value_of) {
     CharMatch match;
-    const size_t n = static_cast<size_t>(set.elements);
     if (n > kMaxElements || first + n > line.count) return match;
     float x[kMaxElements];
     bool bar[kMaxElements];
@@ -39,7 +44,7 @@ CharMatch ReadDataBarChar(const ElementLine& line, size_t first, bool reversed, 
         total += x[j];
     }
     if (!(total > 0.0f)) return match;
-    const float scale = static_cast<float>(set.modules) / total;
+    const float scale = static_cast<float>(modules) / total;
     for (size_t j = 0; j < n; ++j) x[j] *= scale;
 
     float best = 1e30f, second = 1e30f;
@@ -55,26 +60,26 @@ CharMatch ReadDataBarChar(const ElementLine& line, size_t first, bool reversed, 
             sum += w[j];
         }
         // Back to the character's modules: the elements rounded furthest the other way give.
-        while (sum != set.modules) {
+        while (sum != modules) {
             size_t pick = n;
             float edge = 0.0f;
             for (size_t j = 0; j < n; ++j) {
                 const float r = y[j] - static_cast<float>(w[j]);
-                if (sum < set.modules ? (pick == n || r > edge) : (w[j] > 1 && (pick == n || r < edge))) {
+                if (sum < modules ? (pick == n || r > edge) : (w[j] > 1 && (pick == n || r < edge))) {
                     pick = j;
                     edge = r;
                 }
             }
             if (pick == n) break;
-            w[pick] += sum < set.modules ? 1 : -1;
-            sum += sum < set.modules ? 1 : -1;
+            w[pick] += sum < modules ? 1 : -1;
+            sum += sum < modules ? 1 : -1;
         }
-        if (sum != set.modules) continue;
+        if (sum != modules) continue;
         bool same = last_value != -2;
         for (size_t j = 0; j < n && same; ++j) same = w[j] == last[j];
         int32_t value = last_value;
         if (!same) {
-            value = databar::CharacterValue(w, set);
+            value = value_of(w);
             for (size_t j = 0; j < n; ++j) last[j] = w[j];
             last_value = value;
         }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "element_line.h"
 #include "similar_edges.h"
@@ -22,6 +23,11 @@ namespace grey {
 // value -1 when no rounding gives a character of the set.
 CharMatch ReadDataBarChar(const ElementLine& line, size_t first, bool reversed,
                           const symbology::databar::CharSet& set);
+
+// The same for n widths of modules modules, value_of giving each rounding's
+// value (-1 for none): characters of other tables (Limited's check character).
+CharMatch RoundDataBarWidths(const ElementLine& line, size_t first, size_t n, int32_t modules, bool reversed,
+                             const std::function<int32_t(const int*)>& value_of);
 
 // The row of a finder table that the five widths from line[first] match
 // (reversed: read from the last), by similar edges; value -1 when none.

@@ -24,6 +24,8 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // Codabar, start and stop letters A to D kept in the text.
 bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// GS1 DataBar Limited, mod-89 check character verified; the text "01" and the GTIN.
+bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

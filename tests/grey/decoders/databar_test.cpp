@@ -11,6 +11,7 @@
 
 #include "decoders/symbol_frames.h"
 #include "grey_image.h"
+#include "databar_shots.h"
 #include "grey_reads.h"
 #include "test_image.h"
 
@@ -18,22 +19,9 @@ namespace {
 
 using barcode::grey::ElementLine;
 using barcode::grey::SymbolRead;
-
-testsupport::OneBitImage Render(int symbology, const std::string& data, int module_px, int height_px = 0,
-                                int rotate = 0, int option_2 = 0) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.data = data;
-    symbol.module_px = module_px;
-    symbol.height_px = height_px > 0 ? height_px : 34 * module_px;
-    symbol.quiet_px = 12 * module_px;
-    symbol.rotate = rotate;
-    symbol.option_2 = option_2;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return image;
-}
+using greytest::Photographed;
+using greytest::Render;
+using greytest::Shot;
 
 bool Frame(const std::vector<float>& widths, SymbolRead* frame) {
     return barcode::grey::FindDataBarFrame(ElementLine{widths.data(), widths.size()}, 1, frame);
@@ -126,27 +114,6 @@ TEST(GreyDataBar, StackedRowsFrameApartAndJoinByTheirChecks) {
     EXPECT_FALSE(barcode::grey::JoinDataBarRows(top.chars, other_bottom.chars, &read));
     EXPECT_FALSE(barcode::grey::JoinDataBarRows(other_top.chars, bottom.chars, &read));
     EXPECT_FALSE(barcode::grey::JoinDataBarRows(top.chars, top.chars, &read));
-}
-
-struct Shot {
-    std::string name;
-    testsupport::GreyImage image;
-};
-
-std::vector<Shot> Photographed(int symbology, const std::string& data, int height_modules) {
-    using namespace testsupport;
-    auto draw = [&](int module_px, int rotate = 0) {
-        return ToGrey(Render(symbology, data, module_px, height_modules * module_px, rotate));
-    };
-    return {
-        {"4-pixel modules", draw(4)},
-        {"1.5-pixel modules", Blurred(Scaled(draw(10), 0.15), 0.3)},
-        {"2-pixel modules, blurred", Blurred(draw(2), 1.0)},
-        {"3-pixel modules, noise and light", WithNoise(WithLighting(WithContrast(draw(3), 40, 220), 1.0, 0.5), 10.0)},
-        {"turned 90 degrees", Blurred(draw(3, 90), 0.7)},
-        {"turned 180 degrees", Blurred(draw(3, 180), 0.7)},
-        {"turned 10 degrees", Blurred(Rotated(draw(3), 10.0), 0.7)},
-    };
 }
 
 TEST(GreyDataBar, ReadsEveryFormUnderPhotoConditions) {
