@@ -9,42 +9,14 @@
 #include <string>
 #include <utility>
 
+#include "line_groups.h"
 #include "scan_lines.h"
+#include "stacked_rows.h"
 
 namespace barcode {
 namespace grey {
 
 namespace {
-
-float Length(const LineRead& r) { return std::hypot(r.x1 - r.x0, r.y1 - r.y0); }
-
-// Two reads are of one place when their midpoints are closer than half the
-// symbol's length and their lengths are alike; groups link such reads.
-bool Near(const LineRead& a, const LineRead& b) {
-    const float la = Length(a), lb = Length(b);
-    if (la > 1.6f * lb || lb > 1.6f * la) return false;
-    const float dx = 0.5f * (a.x0 + a.x1 - b.x0 - b.x1), dy = 0.5f * (a.y0 + a.y1 - b.y0 - b.y1);
-    return std::hypot(dx, dy) < 0.5f * std::max(la, lb);
-}
-
-// Groups of reads linked by Near among those that same() puts together.
-template <class Same>
-std::vector<std::vector<const LineRead*>> Cluster(const std::vector<const LineRead*>& reads, Same same) {
-    std::vector<size_t> parent(reads.size());
-    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-    auto root = [&](size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (size_t i = 0; i < reads.size(); ++i)
-        for (size_t j = i + 1; j < reads.size(); ++j)
-            if (root(i) != root(j) && same(*reads[i], *reads[j]) && Near(*reads[i], *reads[j])) parent[root(j)] = root(i);
-    std::map<size_t, std::vector<const LineRead*>> by_root;
-    for (size_t i = 0; i < reads.size(); ++i) by_root[root(i)].push_back(reads[i]);
-    std::vector<std::vector<const LineRead*>> groups;
-    for (auto& entry : by_root) groups.push_back(std::move(entry.second));
-    return groups;
-}
 
 Rect Bounds(const std::vector<const LineRead*>& reads) {
     float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
@@ -160,94 +132,6 @@ struct Candidate {
     bool dropped = false;
 };
 
-// Rows of stacked DataBar read on their own. Reads of one row that agree on
-// all its values at one place make a row; a top row and a bottom row read
-// in the same direction join when the bottom one lies beside the top one,
-// across the reading direction on the side a symbol's second row is (below
-// an upright symbol), about level with it along the rows, and the checks of
-// the whole symbol pass. Each row needs its agreeing lines, as a row alone
-// has no check.
-constexpr int32_t kRowLines = 2;
-// The bottom row's centre lies at most this many row lengths from the top
-// one's across the rows (Stacked Omnidirectional: 69 of 50 modules) and a
-// fifth of a row along them.
-constexpr float kMaxRowPitch = 1.6f;
-constexpr float kMaxRowShift = 0.2f;
-
-struct Row {
-    const LineRead* first;
-    std::vector<const LineRead*> lines;
-    float cx = 0, cy = 0, length = 0, dx = 0, dy = 0;
-};
-
-std::vector<Row> AgreeingRows(const std::vector<const LineRead*>& frames, int32_t tag) {
-    std::vector<const LineRead*> tagged;
-    for (const LineRead* r : frames)
-        if (r->family == Family::kDataBar && r->read.chars.size() == 4 && r->read.chars[3].value == tag)
-            tagged.push_back(r);
-    std::vector<Row> rows;
-    for (auto& group : Cluster(tagged, [](const LineRead& a, const LineRead& b) {
-             if (a.kind != b.kind || a.direction != b.direction) return false;
-             for (size_t i = 0; i < 3; ++i)
-                 if (a.read.chars[i].value != b.read.chars[i].value) return false;
-             return true;
-         })) {
-        if (static_cast<int32_t>(group.size()) < kRowLines) continue;
-        // The row runs the way its shortest read does: lines across it at
-        // an angle read it longer. Its centre is the mean of the reads'.
-        Row row;
-        row.first = group.front();
-        for (const LineRead* r : group) {
-            row.cx += 0.5f * (r->x0 + r->x1);
-            row.cy += 0.5f * (r->y0 + r->y1);
-            if (Length(*r) < Length(*row.first)) row.first = r;
-        }
-        const float n = static_cast<float>(group.size());
-        row.cx /= n;
-        row.cy /= n;
-        row.length = Length(*row.first);
-        if (!(row.length > 0.0f)) continue;
-        // x0, y0 to x1, y1 runs along the line; the reading direction may be the other way.
-        row.dx = (row.first->x1 - row.first->x0) / row.length;
-        row.dy = (row.first->y1 - row.first->y0) / row.length;
-        const int32_t d = row.first->direction;
-        const float ax = d == kLeftToRight ? 1.0f : d == kRightToLeft ? -1.0f : 0.0f;
-        const float ay = d == kTopToBottom ? 1.0f : d == kBottomToTop ? -1.0f : 0.0f;
-        if (row.dx * ax + row.dy * ay < 0.0f) {
-            row.dx = -row.dx;
-            row.dy = -row.dy;
-        }
-        row.lines = std::move(group);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-void JoinStackedRows(const std::vector<const LineRead*>& frames, std::vector<Candidate>* candidates) {
-    const std::vector<Row> tops = AgreeingRows(frames, kDataBarTopRow);
-    if (tops.empty()) return;
-    const std::vector<Row> bottoms = AgreeingRows(frames, kDataBarBottomRow);
-    for (const Row& top : tops)
-        for (const Row& bottom : bottoms) {
-            if (top.first->kind != bottom.first->kind || top.first->direction != bottom.first->direction) continue;
-            if (bottom.length > 1.3f * top.length || top.length > 1.3f * bottom.length) continue;
-            const float ex = bottom.cx - top.cx, ey = bottom.cy - top.cy;
-            const float along = ex * top.dx + ey * top.dy;
-            const float across = -ex * top.dy + ey * top.dx;  // towards the reading direction turned a right angle
-            if (std::fabs(along) > kMaxRowShift * top.length || across <= 0.0f || across > kMaxRowPitch * top.length)
-                continue;
-            SymbolRead read;
-            if (!JoinDataBarRows(top.first->read.chars, bottom.first->read.chars, &read)) continue;
-            Candidate c;
-            c.lines = top.lines;
-            c.lines.insert(c.lines.end(), bottom.lines.begin(), bottom.lines.end());
-            c.result = MakeResult(read, c.lines);
-            c.kind = top.first->kind;
-            c.checked = true;
-            candidates->push_back(std::move(c));
-        }
-}
-
 }  // namespace
 
 void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const {
@@ -265,6 +149,27 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         c.kind = group.front()->kind;
         c.lines = std::move(group);
         candidates.push_back(std::move(c));
+    }
+    // Rows of stacked symbols read on their own, joined: candidates like the
+    // complete reads, to be weighed against them below.
+    // A symbol joined again (its rows read in both directions) or read
+    // whole as well adds its lines to the candidate already there.
+    for (JoinedRows& joined : JoinStackedRows(frames)) {
+        Candidate c;
+        c.result = MakeResult(joined.read, joined.lines);
+        c.kind = joined.lines.front()->kind;
+        c.checked = true;
+        c.lines = std::move(joined.lines);
+        Candidate* same = nullptr;
+        for (Candidate& k : candidates)
+            if (k.kind == c.kind && k.result.text == c.result.text && Overlap(k.result.rect, c.result.rect)) same = &k;
+        if (same == nullptr) {
+            candidates.push_back(std::move(c));
+            continue;
+        }
+        for (const LineRead* r : c.lines)
+            if (std::find(same->lines.begin(), same->lines.end(), r) == same->lines.end()) same->lines.push_back(r);
+        same->result = MakeResult(joined.read, same->lines);
     }
     // Candidates at one place that read differently: the best supported
     // stands only with at least twice the lines of any other (a text of one
@@ -308,7 +213,6 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         c.checked = true;
         candidates.push_back(std::move(c));
     }
-    JoinStackedRows(frames, &candidates);
 
     std::vector<Result> found;
     for (const Candidate& c : candidates) {

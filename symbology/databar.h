@@ -67,6 +67,20 @@ extern const uint8_t kLimitedCheck[kLimitedChecks][14];
 extern const uint8_t kLimitedWeights[28];
 constexpr int32_t kLimitedFactor = 2013571;  // left character times this plus the right
 
+// Expanded: the finder patterns A1, A2, B1, B2 ... F2 (codes 0 to 11; A2 is
+// A1 mirrored, and so on), five widths each in the order the symbol shows
+// them left to right.
+constexpr int32_t kExpandedFinders = 12;
+extern const uint8_t kExpandedFinder[kExpandedFinders][5];
+// The finder codes of a symbol of n finders (2 to 11): row n - 2, -1 past its end.
+constexpr int32_t kExpandedSequences = 10;
+extern const int8_t kExpandedSequence[kExpandedSequences][11];
+// Mod-211 weights, eight per character: the character left of finder code f
+// takes row 2 * f - 1, the one right of it row 2 * f (the check character,
+// left of A1, takes none).
+extern const uint8_t kExpandedWeights[23][8];
+constexpr int32_t kExpandedCheckModulus = 211;
+
 // GTIN text: "01" and the 13 digits of value (zero-padded) with their
 // check digit, into out (17 characters with the terminating zero).
 void GtinElementString(int64_t value, char* out);

@@ -9,6 +9,7 @@ namespace grey {
 bool FindFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
     if (family == Family::kCode128) return FindCode128Frame(line, start, frame);
     if (family == Family::kDataBar) return FindDataBarFrame(line, start, frame);
+    if (family == Family::kDataBarExpanded) return FindDataBarExpandedFrame(line, start, frame);
     return FindEanFrame(family, line, start, frame);
 }
 
@@ -16,6 +17,7 @@ bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const Decod
                   SymbolRead* read) {
     if (family == Family::kCode128) return FinishCode128(chars, options, read);
     if (family == Family::kDataBar) return FinishDataBar(chars, read);
+    if (family == Family::kDataBarExpanded) return FinishDataBarExpanded(chars, read);
     return FinishEan(family, chars, options, read);
 }
 

@@ -14,7 +14,7 @@
 namespace barcode {
 namespace grey {
 
-enum class Family { kEan13, kEan8, kUpce, kCode128, kDataBar };
+enum class Family { kEan13, kEan8, kUpce, kCode128, kDataBar, kDataBarExpanded };
 
 // Finds the frame of a symbol of the family whose first bar is line[start];
 // fills frame->first, end and chars (type is the family's name). For Code 128
@@ -44,6 +44,14 @@ bool FindDataBarFrame(const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishDataBar(const std::vector<CharRead>& chars, SymbolRead* read);
 // The symbol of a top and a bottom row's frames, when its checks pass.
 bool JoinDataBarRows(const std::vector<CharRead>& top, const std::vector<CharRead>& bottom, SymbolRead* read);
+
+// DataBar Expanded, one row (the whole symbol, or a row of Expanded Stacked):
+// the frame holds the row's number of pairs, their finder codes, then its
+// characters in order (left and right of each finder; the last right one
+// may be missing), the check character first in the symbol's first row.
+// Finishing takes the whole symbol's, rows joined in that layout.
+bool FindDataBarExpandedFrame(const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishDataBarExpanded(const std::vector<CharRead>& chars, SymbolRead* read);
 
 // FindFrame, then FinishSymbol when every character was read.
 bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,

@@ -51,16 +51,22 @@ TEST(GreyDataBarLimited, GtinsOnElementWidths) {
 TEST(GreyDataBarLimited, AChangedCharacterIsRefused) {
     const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_DBAR_LTD, "0950110153000", 8);
     int changed = 0;
-    // A module moved between neighbours inside the left, check and right characters.
+    // A module moved between two elements of one colour inside the left,
+    // check and right characters: the check character refuses the symbol.
     for (size_t first : {2, 16, 30})
-        for (size_t k = first; k + 1 < first + 14; ++k) {
+        for (size_t k = first; k + 2 < first + 14; ++k) {
             std::vector<float> widths = clean;
-            if (widths[k + 1] < 2.0f) continue;
+            if (widths[k + 2] < 2.0f) continue;
             widths[k] += 1.0f;
-            widths[k + 1] -= 1.0f;
+            widths[k + 2] -= 1.0f;
             SymbolRead read;
-            EXPECT_FALSE(Decode(widths, &read)) << "element " << k << " read as " << read.text;
-            ++changed;
+            // Rounding may take a character that is none back to the
+            // printed one; any other text is refused.
+            if (Decode(widths, &read)) {
+                EXPECT_EQ(read.text, "0109501101530003") << "element " << k;
+            } else {
+                ++changed;
+            }
         }
     EXPECT_GT(changed, 8);
 }

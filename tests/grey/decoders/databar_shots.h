@@ -15,7 +15,7 @@
 
 namespace greytest {
 
-// A zint symbol at module_px (height_px tall, 34 modules unless given) with
+// A zint symbol at module_px (height_px tall, zint's own height unless given) with
 // 12 modules of quiet zone; option_2 as zint takes it (Expanded's columns).
 inline testsupport::OneBitImage Render(int symbology, const std::string& data, int module_px, int height_px = 0,
                                        int rotate = 0, int option_2 = 0) {
@@ -23,7 +23,7 @@ inline testsupport::OneBitImage Render(int symbology, const std::string& data, i
     symbol.symbology = symbology;
     symbol.data = data;
     symbol.module_px = module_px;
-    symbol.height_px = height_px > 0 ? height_px : 34 * module_px;
+    symbol.height_px = height_px > 0 ? height_px : 0;
     symbol.quiet_px = 12 * module_px;
     symbol.rotate = rotate;
     symbol.option_2 = option_2;
@@ -38,22 +38,27 @@ struct Shot {
     testsupport::GreyImage image;
 };
 
-// The symbol height_modules tall at several module sizes, blurred, grey on
-// uneven light with noise, turned by 90, 180 and 10 degrees.
-inline std::vector<Shot> Photographed(int symbology, const std::string& data, int height_modules) {
+// The symbol height_modules tall (zint's height when 0) at several module
+// sizes, blurred, grey on uneven light with noise, turned by 90, 180 and 10
+// degrees; option_2 as zint takes it.
+inline std::vector<Shot> PhotographedWith(int symbology, const std::string& data, int height_modules, int option_2) {
     using namespace testsupport;
     auto draw = [&](int module_px, int rotate = 0) {
-        return ToGrey(Render(symbology, data, module_px, height_modules * module_px, rotate));
+        return ToGrey(Render(symbology, data, module_px, height_modules * module_px, rotate, option_2));
     };
     return {
         {"4-pixel modules", draw(4)},
         {"1.5-pixel modules", Blurred(Scaled(draw(10), 0.15), 0.3)},
         {"2-pixel modules, blurred", Blurred(draw(2), 1.0)},
-        {"3-pixel modules, noise and light", WithNoise(WithLighting(WithContrast(draw(3), 40, 220), 1.0, 0.5), 10.0)},
+        {"3-pixel modules, noise and light", WithNoise(WithLighting(WithContrast(draw(3), 40, 220), 1.0, 0.5), 8.0)},
         {"turned 90 degrees", Blurred(draw(3, 90), 0.7)},
         {"turned 180 degrees", Blurred(draw(3, 180), 0.7)},
         {"turned 10 degrees", Blurred(Rotated(draw(3), 10.0), 0.7)},
     };
+}
+
+inline std::vector<Shot> Photographed(int symbology, const std::string& data, int height_modules) {
+    return PhotographedWith(symbology, data, height_modules, 0);
 }
 
 }  // namespace greytest

@@ -65,20 +65,25 @@ TEST(GreyDataBar, WholeSymbolsOnElementWidths) {
 
 TEST(GreyDataBar, AChangedCharacterIsRefused) {
     const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_DBAR_OMN, "0950110153000", 4);
-    // A module moved between two neighbouring elements inside each character
-    // in turn: the character reads as another value or as none, and the
-    // checksum refuses the symbol either way.
+    // A module moved between two elements of one colour inside each
+    // character in turn: another character of its group, or none, and the
+    // checksum refuses the symbol.
     const size_t firsts[] = {2, 15, 23, 36};
     int refused = 0;
     for (size_t first : firsts)
-        for (size_t k = first; k + 1 < first + 8; ++k) {
+        for (size_t k = first; k + 2 < first + 8; ++k) {
             std::vector<float> widths = clean;
-            if (widths[k + 1] < 2.0f) continue;
+            if (widths[k + 2] < 2.0f) continue;
             widths[k] += 1.0f;
-            widths[k + 1] -= 1.0f;
+            widths[k + 2] -= 1.0f;
             SymbolRead read;
-            EXPECT_FALSE(Read(widths, &read)) << "element " << k << " read as " << read.text;
-            ++refused;
+            // Rounding may take a character that is none back to the
+            // printed one; any other text is refused.
+            if (Read(widths, &read)) {
+                EXPECT_EQ(read.text, "0109501101530003") << "element " << k;
+            } else {
+                ++refused;
+            }
         }
     EXPECT_GT(refused, 8);
 }
