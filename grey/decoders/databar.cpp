@@ -39,29 +39,39 @@ void Put(SymbolRead* frame, const CharMatch& m, size_t element) {
     frame->chars.push_back(CharRead{m.value, element, m.confidence});
 }
 
-// The whole symbol from the guard bar line[start]: false where its finders,
-// widths or end are not there.
-bool WholeSymbol(const ElementLine& line, size_t start, float module, const CharMatch& left, SymbolRead* frame) {
-    if (start + kLastBar + 1 >= line.count) return false;
-    const CharMatch right = Finder(line, start + kRightFinder, true);
+// The whole symbol whose first guard bar is line[origin], or lies just
+// before the line where the picture's edge cut it off (origin -1: character
+// 1 then starts in the line's first space); the last guard bar may be cut
+// off likewise. False where its finders, widths or end are not there.
+bool WholeSymbol(const ElementLine& line, ptrdiff_t origin, float module, const CharMatch& left, SymbolRead* frame) {
+    auto at = [origin](size_t k) { return static_cast<size_t>(origin + static_cast<ptrdiff_t>(k)); };
+    const size_t last_bar = at(kLastBar);
+    const bool cut_right = last_bar == line.count;
+    if (!cut_right && last_bar + 1 >= line.count) return false;
+    const CharMatch right = Finder(line, at(kRightFinder), true);
     if (right.value < 0) return false;
-    const float right_module = line.Sum(start + kRightFinder, 5) / 15.0f;
-    if (!SpansModules(line, start + kChar4, 8, 15.0f, right_module) ||
-        !SpansModules(line, start + kChar3, 8, 16.0f, right_module) ||
-        !SpansModules(line, start + kRightFinder, 5, 15.0f, module))
+    const float right_module = line.Sum(at(kRightFinder), 5) / 15.0f;
+    if (!SpansModules(line, at(kChar4), 8, 15.0f, right_module) || !SpansModules(line, at(kChar3), 8, 16.0f, right_module) ||
+        !SpansModules(line, at(kRightFinder), 5, 15.0f, module))
         return false;
-    if (!IsGuardElement(line, start + kLastBar - 1, right_module) || !IsGuardElement(line, start + kLastBar, right_module))
-        return false;
-    const size_t after = start + kLastBar + 1;
-    if (after + 1 < line.count && line[after] < kQuietModules * right_module) return false;
+    if (cut_right) {
+        if (line[last_bar - 1] < 0.5f * right_module) return false;
+    } else {
+        if (!IsGuardElement(line, last_bar - 1, right_module) || !IsGuardElement(line, last_bar, right_module))
+            return false;
+        if (last_bar + 2 < line.count && line[last_bar + 1] < kQuietModules * right_module) return false;
+    }
     frame->chars.clear();
-    Put(frame, ReadDataBarChar(line, start + kChar1, false, databar::kOmniOuter), start + kChar1);
-    Put(frame, ReadDataBarChar(line, start + kChar2, true, databar::kOmniInner), start + kChar2);
-    Put(frame, ReadDataBarChar(line, start + kChar3, true, databar::kOmniOuter), start + kChar3);
-    Put(frame, ReadDataBarChar(line, start + kChar4, false, databar::kOmniInner), start + kChar4);
-    Put(frame, left, start + kLeftFinder);
-    Put(frame, right, start + kRightFinder);
-    frame->end = after;
+    Put(frame,
+        origin < 0 ? ReadCutChar(line, 0, 0, false, module, databar::kOmniOuter)
+                   : ReadDataBarChar(line, at(kChar1), false, databar::kOmniOuter),
+        at(kChar1));
+    Put(frame, ReadDataBarChar(line, at(kChar2), true, databar::kOmniInner), at(kChar2));
+    Put(frame, ReadDataBarChar(line, at(kChar3), true, databar::kOmniOuter), at(kChar3));
+    Put(frame, ReadDataBarChar(line, at(kChar4), false, databar::kOmniInner), at(kChar4));
+    Put(frame, left, at(kLeftFinder));
+    Put(frame, right, at(kRightFinder));
+    frame->end = cut_right ? line.count - 1 : last_bar + 1;
     return true;
 }
 
@@ -82,21 +92,29 @@ bool TopRow(const ElementLine& line, size_t start, float module, const CharMatch
 }
 
 // The bottom row (characters 4 and 3 around the right finder) from the
-// guard bar line[start].
-bool BottomRow(const ElementLine& line, size_t start, SymbolRead* frame) {
-    const size_t finder = start + kRightFinder - kRowShift;
-    const size_t c4 = start + kChar4 - kRowShift, c3 = start + kChar3 - kRowShift;
-    const size_t last = start + kLastBar - kRowShift;
-    if (last + 1 >= line.count) return false;
+// guard bar line[origin]; as for the whole symbol, either guard bar may lie
+// outside a picture cropped close (origin -1, or the last bar one past the line).
+bool BottomRow(const ElementLine& line, ptrdiff_t origin, SymbolRead* frame) {
+    auto at = [origin](size_t k) { return static_cast<size_t>(origin + static_cast<ptrdiff_t>(k - kRowShift)); };
+    const size_t finder = at(kRightFinder), c4 = at(kChar4), c3 = at(kChar3), last = at(kLastBar);
+    const bool cut_left = origin < 0, cut_right = last == line.count;
+    if (!cut_right && last + 1 >= line.count) return false;
     const CharMatch right = Finder(line, finder, true);
     if (right.value < 0) return false;
     const float module = line.Sum(finder, 5) / 15.0f;
-    if (!IsGuardElement(line, start, module) || !IsGuardElement(line, start + 1, module) ||
-        !IsGuardElement(line, last - 1, module) || !IsGuardElement(line, last, module))
+    if (!SpansModules(line, c4, 8, 15.0f, module) || !SpansModules(line, c3, 8, 16.0f, module))
         return false;
-    if (!SpansModules(line, c4, 8, 15.0f, module) || !SpansModules(line, c3, 8, 16.0f, module)) return false;
-    if (start > 1 && line[start - 1] < kQuietModules * module) return false;
-    if (!EndsRow(line, last + 1, module)) return false;
+    if (!cut_left) {
+        const size_t start = static_cast<size_t>(origin);
+        if (!IsGuardElement(line, start, module) || !IsGuardElement(line, start + 1, module)) return false;
+        if (start > 1 && line[start - 1] < kQuietModules * module) return false;
+    }
+    if (cut_right) {
+        if (line[last - 1] < 0.5f * module) return false;
+    } else if (!IsGuardElement(line, last - 1, module) || !IsGuardElement(line, last, module) ||
+               !EndsRow(line, last + 1, module)) {
+        return false;
+    }
     const CharMatch outer = ReadDataBarChar(line, c3, true, databar::kOmniOuter);
     const CharMatch inner = ReadDataBarChar(line, c4, false, databar::kOmniInner);
     if (outer.value < 0 || inner.value < 0) return false;
@@ -104,15 +122,16 @@ bool BottomRow(const ElementLine& line, size_t start, SymbolRead* frame) {
     Put(frame, outer, c3);
     Put(frame, inner, c4);
     Put(frame, right, finder);
-    frame->chars.push_back(CharRead{kDataBarBottomRow, start, 1.0f});
-    frame->end = last + 1;
+    frame->chars.push_back(CharRead{kDataBarBottomRow, c4, 1.0f});
+    frame->end = cut_right ? line.count - 1 : last + 1;
     return true;
 }
 
 }  // namespace
 
 bool FindDataBarFrame(const ElementLine& line, size_t start, SymbolRead* frame) {
-    if (start % 2 == 0 || start + kChar2 + 9 >= line.count) return false;
+    // (The shortest, a bottom row with both guards cut off, has 23 elements.)
+    if (start % 2 == 0 || start + 22 > line.count) return false;
     frame->type = symbology::kDataBarName;
     frame->first = start;
     const CharMatch left = Finder(line, start + kLeftFinder, false);
@@ -121,10 +140,20 @@ bool FindDataBarFrame(const ElementLine& line, size_t start, SymbolRead* frame) 
         if (IsGuardElement(line, start, module) && SpansModules(line, start + kChar1, 8, 16.0f, module) &&
             SpansModules(line, start + kChar2, 8, 15.0f, module) &&
             (start == 1 || line[start - 1] >= kQuietModules * module) &&
-            (WholeSymbol(line, start, module, left, frame) || TopRow(line, start, module, left, frame)))
+            (WholeSymbol(line, static_cast<ptrdiff_t>(start), module, left, frame) ||
+             TopRow(line, start, module, left, frame)))
             return true;
     }
-    return BottomRow(line, start, frame);
+    // At the line's start the first guard bar may lie outside the picture.
+    if (start == 1) {
+        const CharMatch cut_left = Finder(line, kLeftFinder - 1, false);
+        if (cut_left.value >= 0) {
+            const float module = line.Sum(kLeftFinder - 1, 5) / 15.0f;
+            if (SpansModules(line, kChar2 - 1, 8, 15.0f, module) && WholeSymbol(line, -1, module, cut_left, frame))
+                return true;
+        }
+    }
+    return BottomRow(line, static_cast<ptrdiff_t>(start), frame) || (start == 1 && BottomRow(line, -1, frame));
 }
 
 bool FinishDataBar(const std::vector<CharRead>& chars, SymbolRead* read) {

@@ -101,6 +101,23 @@ CharMatch RoundDataBarWidths(const ElementLine& line, size_t first, size_t n, in
     return match;
 }
 
+CharMatch ReadCutChar(const ElementLine& line, size_t first, size_t cut, bool reversed, float module,
+                      const databar::CharSet& set) {
+    const size_t n = static_cast<size_t>(set.elements);
+    if (n > kMaxElements || first + n > line.count || cut < first || cut >= first + n) return CharMatch();
+    float w[kMaxElements + 1];
+    const size_t shift = first % 2;  // bars stay at odd indexes
+    float others = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        w[shift + i] = line[first + i];
+        if (first + i != cut) others += line[first + i];
+    }
+    const float rest = static_cast<float>(set.modules) * module - others;
+    if (rest < 0.5f * module || rest > line[cut] + 0.5f * module) return CharMatch();
+    w[shift + cut - first] = rest;
+    return ReadDataBarChar(ElementLine{w, shift + n}, shift, reversed, set);
+}
+
 CharMatch MatchDataBarFinder(const ElementLine& line, size_t first, bool reversed, const uint8_t* patterns,
                              size_t count, int32_t modules) {
     if (first + 5 > line.count) return CharMatch();

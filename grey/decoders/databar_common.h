@@ -24,6 +24,13 @@ namespace grey {
 CharMatch ReadDataBarChar(const ElementLine& line, size_t first, bool reversed,
                           const symbology::databar::CharSet& set);
 
+// A character at a symbol's end whose guard the picture's edge cut off: its
+// outermost element, line[cut] (the line's first or last), runs to the
+// line's end and is taken as what the character's modules (of module
+// pixels) leave of the others.
+CharMatch ReadCutChar(const ElementLine& line, size_t first, size_t cut, bool reversed, float module,
+                      const symbology::databar::CharSet& set);
+
 // The same for n widths of modules modules, value_of giving each rounding's
 // value (-1 for none): characters of other tables (Limited's check character).
 CharMatch RoundDataBarWidths(const ElementLine& line, size_t first, size_t n, int32_t modules, bool reversed,

@@ -47,23 +47,6 @@ bool RowEndsAt(const ElementLine& line, size_t last, float module, size_t* end) 
     return true;
 }
 
-// A character at a row's end whose guard the picture's edge cut off: its
-// outermost element runs to the line's end (the cut one, first or last of
-// the line) and is measured as what the character's 17 modules leave of it.
-CharMatch ReadCutChar(const ElementLine& line, size_t first, size_t cut, bool reversed, float module) {
-    float w[9];
-    const size_t shift = first % 2;  // bars stay at odd indexes
-    float others = 0.0f;
-    for (size_t i = 0; i < 8; ++i) {
-        w[shift + i] = line[first + i];
-        if (first + i != cut) others += line[first + i];
-    }
-    const float rest = 17.0f * module - others;
-    if (rest < 0.5f * module || rest > line[cut] + 0.5f * module) return CharMatch();
-    w[shift + cut - first] = rest;
-    return ReadDataBarChar(ElementLine{w, shift + 8}, shift, reversed, symbology::databar::kExpandedData);
-}
-
 // A finder at a row's end whose guard the picture's edge cut off: its last
 // element runs to the line's end and is measured as what 15 modules (of the
 // character before it) leave of it.
@@ -96,7 +79,7 @@ bool RowFrom(const ElementLine& line, size_t start, size_t first, SymbolRead* fr
              (start > 1 && line[start - 1] < kQuietModules * module)))
             return false;
         const CharMatch left =
-            cut ? ReadCutChar(line, 0, 0, false, module) : ReadDataBarChar(line, f - 8, false, databar::kExpandedData);
+            cut ? ReadCutChar(line, 0, 0, false, module, databar::kExpandedData) : ReadDataBarChar(line, f - 8, false, databar::kExpandedData);
         codes.push_back(CharRead{finder.value, f, finder.confidence});
         chars.push_back(CharRead{left.value, f - 8, left.confidence});
         // A right character, then the next pair or the row's end; or the
@@ -104,7 +87,7 @@ bool RowFrom(const ElementLine& line, size_t start, size_t first, SymbolRead* fr
         const size_t right = f + 5;
         if (!cut_end && right + 8 == line.count) {
             // The last character reaches the line's end, its guard cut off.
-            const CharMatch r = ReadCutChar(line, right, right + 7, true, module);
+            const CharMatch r = ReadCutChar(line, right, right + 7, true, module, databar::kExpandedData);
             if (r.value < 0) return false;
             chars.push_back(CharRead{r.value, right, r.confidence});
             end = line.count - 1;

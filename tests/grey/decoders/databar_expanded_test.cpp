@@ -120,6 +120,17 @@ TEST(GreyDataBarExpanded, ReadsPhotographedSymbols) {
     }
 }
 
+TEST(GreyDataBarExpanded, ReadsSymbolsCroppedToTheirBars) {
+    // Guards at the picture's edges; symbols of an even and an odd number of
+    // characters (the last pair whole or its finder last).
+    for (const Case& c : {kCases[0], kCases[1], kCases[8]}) {
+        SCOPED_TRACE(c.what);
+        const auto results = greytest::ReadGrey(greytest::Cropped(BARCODE_DBAR_EXP, c.data));
+        ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+        EXPECT_EQ(results[0].text, c.text);
+    }
+}
+
 TEST(GreyDataBarExpanded, NothingWhereThereIsNone) {
     for (const greytest::Picture& p : greytest::ClutterPictures(13)) {
         SCOPED_TRACE(p.name);

@@ -16,15 +16,15 @@
 namespace greytest {
 
 // A zint symbol at module_px (height_px tall, zint's own height unless given) with
-// 12 modules of quiet zone; option_2 as zint takes it (Expanded's columns).
+// quiet_modules of quiet zone; option_2 as zint takes it (Expanded's columns).
 inline testsupport::OneBitImage Render(int symbology, const std::string& data, int module_px, int height_px = 0,
-                                       int rotate = 0, int option_2 = 0) {
+                                       int rotate = 0, int option_2 = 0, int quiet_modules = 12) {
     testsupport::ZintSymbol symbol;
     symbol.symbology = symbology;
     symbol.data = data;
     symbol.module_px = module_px;
     symbol.height_px = height_px > 0 ? height_px : 0;
-    symbol.quiet_px = 12 * module_px;
+    symbol.quiet_px = quiet_modules * module_px;
     symbol.rotate = rotate;
     symbol.option_2 = option_2;
     std::string error;
@@ -55,6 +55,12 @@ inline std::vector<Shot> PhotographedWith(int symbology, const std::string& data
         {"turned 180 degrees", Blurred(draw(3, 180), 0.7)},
         {"turned 10 degrees", Blurred(Rotated(draw(3), 10.0), 0.7)},
     };
+}
+
+// The symbol cropped to its outermost bars (the guards' bars at the
+// picture's edges), 3-pixel modules, lightly blurred.
+inline testsupport::GreyImage Cropped(int symbology, const std::string& data, int option_2 = 0) {
+    return testsupport::Blurred(testsupport::ToGrey(Render(symbology, data, 3, 0, 0, option_2, 0)), 0.5);
 }
 
 inline std::vector<Shot> Photographed(int symbology, const std::string& data, int height_modules) {

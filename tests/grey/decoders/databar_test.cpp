@@ -143,6 +143,16 @@ TEST(GreyDataBar, ReadsEveryFormUnderPhotoConditions) {
         }
 }
 
+TEST(GreyDataBar, ReadsSymbolsCroppedToTheirBars) {
+    // The guard bars at the picture's edges, where the line's ends cut them.
+    for (int symbology : {BARCODE_DBAR_OMN, BARCODE_DBAR_OMNSTK}) {
+        SCOPED_TRACE(symbology);
+        const auto results = greytest::ReadGrey(greytest::Cropped(symbology, "0950110153000"));
+        ASSERT_EQ(results.size(), 1u) << greytest::Describe(results);
+        EXPECT_EQ(results[0].text, "0109501101530003");
+    }
+}
+
 TEST(GreyDataBar, NothingWhereThereIsNone) {
     for (const greytest::Picture& p : greytest::ClutterPictures(7)) {
         SCOPED_TRACE(p.name);
