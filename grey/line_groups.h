@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Grouping of line reads by place, shared by the votes and the joiner of
-// stacked rows: a read's length, whether two reads are of one place, and
-// the groups of reads that such links and a test of their own put together.
+// stacked rows: a read's length, whether two reads are of one place, the
+// groups of reads that such links and a test of their own put together, and
+// the characters of a group voted.
 #ifndef BARCODE_GREY_LINE_GROUPS_H
 #define BARCODE_GREY_LINE_GROUPS_H
 
@@ -44,6 +45,42 @@ std::vector<std::vector<const LineRead*>> Cluster(const std::vector<const LineRe
     std::vector<std::vector<const LineRead*>> groups;
     for (auto& entry : by_root) groups.push_back(std::move(entry.second));
     return groups;
+}
+
+// The characters of reads of one layout (chars of one size) combined: at each
+// position the value with the most confidence summed over the reads that
+// have one; false where a position has none.
+inline bool VoteCharacters(const std::vector<const LineRead*>& reads, std::vector<CharRead>* combined) {
+    const size_t size = reads.front()->read.chars.size();
+    combined->assign(size, CharRead());
+    for (size_t i = 0; i < size; ++i) {
+        std::map<int32_t, float> weight;
+        for (const LineRead* r : reads) {
+            const CharRead& c = r->read.chars[i];
+            if (c.value >= 0) weight[c.value] += 0.05f + c.confidence;
+        }
+        float best = 0.0f;
+        for (const auto& w : weight)
+            if (w.second > best) {
+                best = w.second;
+                (*combined)[i].value = w.first;
+            }
+        if ((*combined)[i].value < 0) return false;
+    }
+    return true;
+}
+
+// The reads that contradict no combined character.
+inline std::vector<const LineRead*> Agreeing(const std::vector<const LineRead*>& reads,
+                                             const std::vector<CharRead>& combined) {
+    std::vector<const LineRead*> agreeing;
+    for (const LineRead* r : reads) {
+        bool agrees = true;
+        for (size_t i = 0; i < combined.size() && agrees; ++i)
+            agrees = r->read.chars[i].value < 0 || r->read.chars[i].value == combined[i].value;
+        if (agrees) agreeing.push_back(r);
+    }
+    return agreeing;
 }
 
 }  // namespace grey

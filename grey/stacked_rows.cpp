@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "decoders/symbol_frames.h"
@@ -39,37 +38,6 @@ struct Row {
     float cx = 0, cy = 0, length = 0, dx = 0, dy = 0;  // centre, length, reading direction
 };
 
-// The values of a row's reads combined: at each position the value with
-// the most confidence summed over the reads that have one; empty where a
-// position has none. The reads that contradict no combined value agree.
-std::vector<CharRead> Combined(const std::vector<const LineRead*>& group, std::vector<const LineRead*>* agreeing) {
-    const size_t size = group.front()->read.chars.size();
-    std::vector<CharRead> combined(size);
-    for (size_t i = 0; i < size; ++i) {
-        std::map<int32_t, float> weight;
-        for (const LineRead* r : group) {
-            const CharRead& c = r->read.chars[i];
-            if (c.value >= 0) weight[c.value] += 0.05f + c.confidence;
-        }
-        float best = 0.0f;
-        for (const auto& w : weight)
-            if (w.second > best) {
-                best = w.second;
-                combined[i] = group.front()->read.chars[i];
-                combined[i].value = w.first;
-            }
-        if (combined[i].value < 0) return {};
-    }
-    agreeing->clear();
-    for (const LineRead* r : group) {
-        bool agrees = true;
-        for (size_t i = 0; i < size && agrees; ++i)
-            agrees = r->read.chars[i].value < 0 || r->read.chars[i].value == combined[i].value;
-        if (agrees) agreeing->push_back(r);
-    }
-    return combined;
-}
-
 // The frames that keep() picks, as rows: reads of one place and direction
 // that share the values structure() names (a row's layout: its finders,
 // its tag) have their other values combined.
@@ -86,9 +54,10 @@ std::vector<Row> AgreeingRows(const std::vector<const LineRead*>& frames, Keep k
                  if (structure(a.read.chars, i) && a.read.chars[i].value != b.read.chars[i].value) return false;
              return true;
          })) {
-        std::vector<const LineRead*> group;
-        const std::vector<CharRead> chars = Combined(all, &group);
-        if (chars.empty() || static_cast<int32_t>(group.size()) < kRowLines) continue;
+        std::vector<CharRead> chars;
+        if (!VoteCharacters(all, &chars)) continue;
+        std::vector<const LineRead*> group = Agreeing(all, chars);
+        if (static_cast<int32_t>(group.size()) < kRowLines) continue;
         // The row runs the way its shortest read does: lines across it at an
         // angle read it longer. Its centre is the mean of the reads'.
         Row row;

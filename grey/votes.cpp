@@ -74,31 +74,12 @@ bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOpti
     std::vector<const LineRead*> frames;
     for (const LineRead* r : members)
         if (r->read.chars.size() == size) frames.push_back(r);
-    std::vector<CharRead> combined(size);
-    for (size_t i = 0; i < size; ++i) {
-        std::map<int32_t, float> weight;
-        for (const LineRead* r : frames) {
-            const CharRead& c = r->read.chars[i];
-            if (c.value >= 0) weight[c.value] += 0.05f + c.confidence;
-        }
-        float best = 0.0f;
-        for (const auto& w : weight)
-            if (w.second > best) {
-                best = w.second;
-                combined[i].value = w.first;
-            }
-        if (combined[i].value < 0) return false;
-    }
+    std::vector<CharRead> combined;
+    if (!VoteCharacters(frames, &combined)) return false;
     SymbolRead read;
     if (!FinishSymbol(members.front()->family, combined, decode, &read)) return false;
     // The lines that agree: those that contradict no combined character.
-    std::vector<const LineRead*> agreeing;
-    for (const LineRead* r : frames) {
-        bool agrees = true;
-        for (size_t i = 0; i < size && agrees; ++i)
-            agrees = r->read.chars[i].value < 0 || r->read.chars[i].value == combined[i].value;
-        if (agrees) agreeing.push_back(r);
-    }
+    std::vector<const LineRead*> agreeing = Agreeing(frames, combined);
     if (agreeing.size() < 2) return false;
     *out = MakeResult(read, agreeing);
     *agreeing_out = std::move(agreeing);

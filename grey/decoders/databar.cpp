@@ -181,12 +181,7 @@ bool FinishDataBar(const std::vector<CharRead>& chars, SymbolRead* read) {
     constexpr int64_t kLinked = 10000000000000;
     if (value >= kLinked) value -= kLinked;
     if (value >= kLinked) return false;
-    char text[17];
-    databar::GtinElementString(value, text);
-    read->type = symbology::kDataBarName;
-    read->text = text;
-    read->checked = true;
-    read->gs1 = true;
+    GtinRead(value, symbology::kDataBarName, read);
     return true;
 }
 

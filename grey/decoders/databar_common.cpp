@@ -152,5 +152,14 @@ bool EndsRow(const ElementLine& line, size_t index, float module) {
     return index + 1 == line.count || line[index] >= 3.0f * module;
 }
 
+void GtinRead(int64_t value, const char* type, SymbolRead* read) {
+    char text[17];
+    databar::GtinElementString(value, text);
+    read->type = type;
+    read->text = text;
+    read->checked = true;
+    read->gs1 = true;
+}
+
 }  // namespace grey
 }  // namespace barcode

@@ -51,6 +51,10 @@ bool IsGuardElement(const ElementLine& line, size_t index, float module);
 // Whether the space line[index] ends a row: wide, or reaching the line's end.
 bool EndsRow(const ElementLine& line, size_t index, float module);
 
+// Fills read as a checked GS1 read of type: "01" and the GTIN of the 13
+// digits of value with its check digit.
+void GtinRead(int64_t value, const char* type, SymbolRead* read);
+
 }  // namespace grey
 }  // namespace barcode
 

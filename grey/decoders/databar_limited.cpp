@@ -69,14 +69,9 @@ bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOpt
     constexpr int64_t kLimit = 2000000000000;
     if (value >= kLinked) value -= kLinked;
     if (value >= kLimit) return false;
-    char text[17];
-    databar::GtinElementString(value, text);
-    read->type = symbology::kDataBarLimitedName;
-    read->text = text;
+    GtinRead(value, symbology::kDataBarLimitedName, read);
     read->first = start;
     read->end = after;
-    read->checked = true;
-    read->gs1 = true;
     read->chars = {CharRead{left.value, start + kLeft, left.confidence},
                    CharRead{check.value, start + kCheck, check.confidence},
                    CharRead{right.value, start + kRight, right.confidence}};
