@@ -4,6 +4,7 @@
 // the character set's groups.
 #include "databar_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace barcode {
@@ -20,6 +21,11 @@ constexpr float kMaxSpread = 0.6f;
 constexpr float kSpreadStep = 0.05f;
 // A rounding off by more than this in any element is no read.
 constexpr float kMaxResidual = 0.6f;
+// Two middle elements of a finder hold at least 10 of 15 modules; blur and
+// ink leave them more than this share.
+constexpr float kFinderCore = 0.55f;
+// Its two one-module end elements: 2 of 15 modules, widened by blur.
+constexpr float kFinderEnd = 0.22f;
 // A character's or finder's width may be off its modules by this factor.
 constexpr float kDrift = 1.3f;
 
@@ -128,6 +134,12 @@ CharMatch MatchDataBarFinder(const ElementLine& line, size_t first, bool reverse
         w[j] = line[at];
         if (at % 2 == 1) bars |= 1u << j;
     }
+    // Every finder pattern holds 10 or more of its 15 modules in two
+    // neighbouring middle elements and ends in two one-module elements at
+    // one side: most places are rejected here, before the table.
+    const float total = w[0] + w[1] + w[2] + w[3] + w[4];
+    if (std::max(w[1] + w[2], w[2] + w[3]) < kFinderCore * total) return CharMatch();
+    if (std::min(w[0] + w[1], w[3] + w[4]) > kFinderEnd * total) return CharMatch();
     const PatternTable table = {patterns, count, 5, modules, bars};
     return MatchSimilarEdges(w, table);
 }

@@ -60,11 +60,19 @@ CharMatch CutFinder(const ElementLine& line, size_t f) {
     return Finder(ElementLine{w, shift + 5}, shift);
 }
 
-// The pairs of one row with its first character at line[first].
+// The pairs of one row with its first character at line[first]: its
+// finders and ends found first, its characters read once they are there.
 bool RowFrom(const ElementLine& line, size_t start, size_t first, SymbolRead* frame) {
-    std::vector<CharRead> codes, chars;
+    std::vector<CharRead> codes;
+    struct Place {
+        size_t first;
+        bool reversed;
+        bool cut;  // its outer element runs to the line's end
+        float module;
+    };
+    std::vector<Place> places;
     size_t end = 0;
-    for (size_t k = 0; k < kMaxPairs; ++k) {
+    for (size_t k = 0; k < kMaxPairs && end == 0; ++k) {
         const size_t f = first + 8 + kPairElements * k;
         if (f + 5 > line.count || f < 8) return false;
         // (Its last element may be the line's, where the edge cut the guard.)
@@ -78,39 +86,30 @@ bool RowFrom(const ElementLine& line, size_t start, size_t first, SymbolRead* fr
             (!IsGuardElement(line, start, module) || (first == start + 2 && !IsGuardElement(line, start + 1, module)) ||
              (start > 1 && line[start - 1] < kQuietModules * module)))
             return false;
-        const CharMatch left =
-            cut ? ReadCutChar(line, 0, 0, false, module, databar::kExpandedData) : ReadDataBarChar(line, f - 8, false, databar::kExpandedData);
         codes.push_back(CharRead{finder.value, f, finder.confidence});
-        chars.push_back(CharRead{left.value, f - 8, left.confidence});
+        places.push_back(Place{f - 8, false, cut, module});
         // A right character, then the next pair or the row's end; or the
         // row's end right after the finder (the symbol's last pair, alone).
         const size_t right = f + 5;
-        if (!cut_end && right + 8 == line.count) {
-            // The last character reaches the line's end, its guard cut off.
-            const CharMatch r = ReadCutChar(line, right, right + 7, true, module, databar::kExpandedData);
-            if (r.value < 0) return false;
-            chars.push_back(CharRead{r.value, right, r.confidence});
+        if (cut_end) {
             end = line.count - 1;
-            break;
-        }
-        if (!cut_end && SpansModules(line, right, 8, 17.0f, module)) {
+        } else if (right + 8 == line.count) {
+            // The last character reaches the line's end, its guard cut off.
+            places.push_back(Place{right, true, true, module});
+            end = line.count - 1;
+        } else if (SpansModules(line, right, 8, 17.0f, module)) {
             const size_t next = f + kPairElements;
             const bool more = SpansModules(line, right + 8, 8, 17.0f, module) &&
                               ((next + 5 < line.count && Finder(line, next).value >= 0) ||
                                (next + 5 == line.count && CutFinder(line, next).value >= 0));
             if (more || RowEndsAt(line, right + 7, module, &end)) {
-                const CharMatch r = ReadDataBarChar(line, right, true, databar::kExpandedData);
-                chars.push_back(CharRead{r.value, right, r.confidence});
-                if (more) continue;
-                break;
+                places.push_back(Place{right, true, false, module});
+            } else if (!RowEndsAt(line, f + 4, module, &end)) {
+                return false;
             }
+        } else if (!RowEndsAt(line, f + 4, module, &end)) {
+            return false;
         }
-        if (cut_end) {
-            end = line.count - 1;
-            break;
-        }
-        if (RowEndsAt(line, f + 4, module, &end)) break;
-        return false;
     }
     if (end == 0) return false;
     frame->type = symbology::kDataBarExpandedName;
@@ -119,7 +118,12 @@ bool RowFrom(const ElementLine& line, size_t start, size_t first, SymbolRead* fr
     frame->chars.clear();
     frame->chars.push_back(CharRead{static_cast<int32_t>(codes.size()), start, 1.0f});
     frame->chars.insert(frame->chars.end(), codes.begin(), codes.end());
-    frame->chars.insert(frame->chars.end(), chars.begin(), chars.end());
+    for (const Place& p : places) {
+        const CharMatch c = !p.cut ? ReadDataBarChar(line, p.first, p.reversed, databar::kExpandedData)
+                                   : ReadCutChar(line, p.first, p.reversed ? p.first + 7 : p.first, p.reversed,
+                                                 p.module, databar::kExpandedData);
+        frame->chars.push_back(CharRead{c.value, p.first, c.confidence});
+    }
     return true;
 }
 
