@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Voting: position groups, the agreeing count per text, character-level
-// combination of framed reads, duplicates, and the results' rectangles.
+// combination of framed reads, stacked symbols' rows joined, duplicates, and
+// the results' rectangles.
 #include "votes.h"
 
 #include <algorithm>

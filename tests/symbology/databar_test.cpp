@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "symbology/databar.h"
 
@@ -92,6 +93,37 @@ TEST(DataBarValues, NotACharacter) {
     EXPECT_EQ(databar::CharacterValue(too_wide, databar::kOmniOuter), -1);
     const int wrong_split[8] = {2, 2, 2, 2, 2, 2, 2, 2};  // odd widths 8, even 8, no narrow even element
     EXPECT_EQ(databar::CharacterValue(wrong_split, databar::kOmniOuter), -1);
+}
+
+TEST(DataBarTables, EveryRowIsWhole) {
+    // A row left short in a table compiles with zeros: every width and
+    // weight is at least 1, and each pattern spans its modules.
+    auto sum = [](const uint8_t* w, size_t n) {
+        int s = 0;
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_GE(w[i], 1) << "element " << i;
+            s += w[i];
+        }
+        return s;
+    };
+    for (const auto& f : databar::kOmniFinder) EXPECT_EQ(sum(f, 5), 15);
+    for (const auto& f : databar::kExpandedFinder) EXPECT_EQ(sum(f, 5), 15);
+    for (int i = 0; i < databar::kExpandedFinders; i += 2)
+        for (int e = 0; e < 5; ++e) EXPECT_EQ(databar::kExpandedFinder[i][e], databar::kExpandedFinder[i + 1][4 - e]);
+    std::set<std::vector<uint8_t>> checks;
+    for (const auto& c : databar::kLimitedCheck) {
+        EXPECT_EQ(sum(c, 14), 18);
+        checks.insert(std::vector<uint8_t>(c, c + 14));
+    }
+    EXPECT_EQ(checks.size(), static_cast<size_t>(databar::kLimitedChecks));
+    sum(databar::kOmniWeights, 32);
+    sum(databar::kLimitedWeights, 28);
+    for (const auto& w : databar::kExpandedWeights) sum(w, 8);
+    // Each sequence starts with A1 and holds its number of finders.
+    for (int r = 0; r < databar::kExpandedSequences; ++r) {
+        EXPECT_EQ(databar::kExpandedSequence[r][0], 0);
+        for (int k = 0; k < 11; ++k) EXPECT_EQ(databar::kExpandedSequence[r][k] >= 0, k < r + 2) << r << " " << k;
+    }
 }
 
 TEST(DataBarGtin, ElementStringCarriesTheCheckDigit) {
