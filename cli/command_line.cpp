@@ -26,9 +26,11 @@ namespace {
 
 constexpr int32_t kMax16 = 65535;
 
-// What barscan reads beyond the reader class's set: UPC-A as UPCA, and Code 93,
-// which only the grey-level reader reads. --engine-defaults leaves them out.
-const barcode::Symbology kAddedSymbologies[] = {barcode::Symbology::UPCA, barcode::Symbology::Code93};
+// What barscan reads beyond the reader class's set: UPC-A as UPCA, and Code 93
+// and DataBar, which only the grey-level reader reads. --engine-defaults
+// leaves them out.
+const barcode::Symbology kAddedSymbologies[] = {barcode::Symbology::UPCA, barcode::Symbology::Code93,
+                                                barcode::Symbology::DataBar, barcode::Symbology::DataBarExpanded};
 
 const char* const kFooter =
     "Symbologies (--symbologies):\n"
@@ -266,7 +268,8 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
-                     "--no-check-digit, -s -upca,-code93 (UPC-A reported as EAN-13, no Code 93), --upce-expand, "
+                     "--no-check-digit, -s -upca,-code93,-databar,-databar_expanded (UPC-A reported as EAN-13, no "
+                     "Code 93 or DataBar), --upce-expand, "
                      "--no-full-ascii, --addon ignore; any of these options given after it still applies; like the "
                      "reader class, it reports the engine's results unchecked, false reads included")
             ->group(reading);
@@ -361,7 +364,7 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     settings.progress = !noProgress;
 
     std::string error;
-    // UPC-A and Code 93 as the reader class has them, in the set -s starts from or ends with.
+    // UPC-A, Code 93 and DataBar as the reader class has them, in the set -s starts from or ends with.
     auto engineSet = [&] {
         for (barcode::Symbology s : kAddedSymbologies) {
             if (engine.symbologies.count(s) != 0) {

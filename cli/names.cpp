@@ -4,6 +4,7 @@
 // parsing and the default shown in --help.
 #include "names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -28,6 +29,9 @@ const char* Reads(Symbology symbology) {
         case Symbology::Codabar: return "Codabar";
         case Symbology::Patch: return "patch codes";
         case Symbology::Code93: return "Code 93 (full ASCII always converted)";
+        case Symbology::DataBar: return "GS1 DataBar (Omnidirectional, Truncated, Stacked, Stacked Omnidirectional)";
+        case Symbology::DataBarLimited: return "GS1 DataBar Limited";
+        case Symbology::DataBarExpanded: return "GS1 DataBar Expanded and Expanded Stacked";
         case Symbology::Unknown: break;
     }
     return "";
@@ -145,7 +149,7 @@ std::string SymbologyHelp() {
     std::string help;
     for (Symbology s : barcode::AllSymbologies()) {
         std::string name = Name(s);
-        name.resize(10, ' ');
+        name.resize(std::max<size_t>(name.size() + 1, 10), ' ');
         help += "  " + name + Reads(s) + "\n";
     }
     return help;

@@ -27,6 +27,9 @@ enum class Symbology {
     Codabar,
     Patch,     // patch codes (document separators)
     Code93,
+    DataBar,   // GS1 DataBar Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
+    DataBarLimited,
+    DataBarExpanded,  // and Expanded Stacked
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -35,7 +38,8 @@ enum class Symbology {
 enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unknown };
 
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
-// "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93"; "UNKNOWN").
+// "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93", "DATABAR",
+// "DATABAR_LIMITED", "DATABAR_EXPANDED"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").
@@ -95,12 +99,15 @@ enum class AddonMode {
 // and a value out of range is an Error, never changed silently. Ranges are
 // given beside each field.
 struct Options {
-    // The reader's set plus UPCA and Code 93 (read by the grey-level reader
-    // alone); non-interleaved 2 of 5 and patch codes are asked for by name, as
-    // their simple patterns are found in noise more often.
-    std::set<Symbology> symbologies{Symbology::Code39, Symbology::Code128, Symbology::Code25,
-                                    Symbology::EAN8,   Symbology::EAN13,   Symbology::UPCA,
-                                    Symbology::UPCE,   Symbology::Codabar, Symbology::Code93};
+    // The reader's set plus UPCA, Code 93, DataBar and DataBar Expanded (read by
+    // the grey-level reader alone); non-interleaved 2 of 5, patch codes and
+    // DataBar Limited are asked for by name, as their simple patterns
+    // (Limited: a check of one in 89, no finder to frame it) are found in
+    // noise more often.
+    std::set<Symbology> symbologies{Symbology::Code39,  Symbology::Code128, Symbology::Code25,
+                                    Symbology::EAN8,    Symbology::EAN13,   Symbology::UPCA,
+                                    Symbology::UPCE,    Symbology::Codabar, Symbology::Code93,
+                                    Symbology::DataBar, Symbology::DataBarExpanded};
     bool try_harder = true;           // also read the page by grey levels and merge what that finds
     bool multiple = true;             // every barcode of every page; false: stop at the first found
     bool show_check_digit = true;     // keep EAN/UPC check digits in the text

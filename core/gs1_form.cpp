@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// GS1 forms of results: the element string of a GS1-128 through the AI
-// table, and an EAN/UPC text widened to its GTIN-14 under AI 01.
+// GS1 forms of results: the element string of a GS1-128 or a DataBar
+// through the AI table, and an EAN/UPC text widened to its GTIN-14 under AI 01.
 #include "gs1_form.h"
 
 #include "symbology/gs1.h"
@@ -43,6 +43,10 @@ std::string Gs1Form(const Result& result) {
     switch (result.symbology) {
         case Symbology::Code128:
             return result.fnc1_first ? symbology::Gs1HumanReadable(result.raw) : std::string();
+        case Symbology::DataBar:
+        case Symbology::DataBarLimited:
+        case Symbology::DataBarExpanded:
+            return symbology::Gs1HumanReadable(result.raw);
         case Symbology::EAN8:
         case Symbology::EAN13:
         case Symbology::UPCA:

@@ -22,6 +22,8 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::UPCA, names::kUpcaName},         {Symbology::UPCE, names::kUpceName},
     {Symbology::Codabar, names::kCodabarName},   {Symbology::Patch, names::kPatchName},
     {Symbology::Code93, names::kCode93Name},
+    {Symbology::DataBar, names::kDataBarName},   {Symbology::DataBarLimited, names::kDataBarLimitedName},
+    {Symbology::DataBarExpanded, names::kDataBarExpandedName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

@@ -67,6 +67,9 @@ struct Options {
     bool upce = true;
     bool codabar = true;
     bool code93 = true;
+    bool databar = true;            // Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
+    bool databar_limited = false;
+    bool databar_expanded = true;   // and Expanded Stacked
 
     bool show_check_digit = false;   // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
@@ -90,11 +93,12 @@ struct Options {
 struct Result {
     std::string text;       // decoded text: bytes as ISO 8859-1, control characters kept
     std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
-                            // "CODE25NI", "CODABAR", "CODE93"
+                            // "CODE25NI", "CODABAR", "CODE93", "DATABAR", "DATABAR_LIMITED",
+                            // "DATABAR_EXPANDED"
     Rect rect;              // the symbol's bounding box in plane coordinates
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text
-    bool gs1 = false;       // Code 128 that starts with FNC1 (GS1-128); the FNC1 is not in text
+    bool gs1 = false;       // Code 128 that starts with FNC1 (GS1-128), the FNC1 not in text; DataBar
     std::string addon;      // EAN/UPC: the digits of its EAN-2 or EAN-5 add-on, with which text
                             // then ends (after the main symbol's text in its form); empty without one
 };

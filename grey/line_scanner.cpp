@@ -58,6 +58,9 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.code25ni, false, Family::kEan13, DecodeCode25NonInterleaved);
     add(o.codabar, false, Family::kEan13, DecodeCodabar);
     add(o.code93, true, Family::kCode93, nullptr);
+    add(o.databar, true, Family::kDataBar, nullptr);
+    add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
+    add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

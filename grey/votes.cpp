@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Voting: position groups, the agreeing count per text, character-level
-// combination of framed reads, duplicates, and the results' rectangles.
+// combination of framed reads, stacked symbols' rows joined, duplicates, and
+// the results' rectangles.
 #include "votes.h"
 
 #include <algorithm>
@@ -10,14 +11,14 @@
 #include <utility>
 
 #include "decoders/upc_ean_addon.h"
+#include "line_groups.h"
 #include "scan_lines.h"
+#include "stacked_rows.h"
 
 namespace barcode {
 namespace grey {
 
 namespace {
-
-float Length(const LineRead& r) { return std::hypot(r.x1 - r.x0, r.y1 - r.y0); }
 
 // Distance from point (px, py) to the segment a read spans.
 float DistanceToRead(float px, float py, const LineRead& r) {
@@ -43,34 +44,6 @@ bool LiesOn(const std::vector<const LineRead*>& piece, const std::vector<const L
         if (!on) return false;
     }
     return true;
-}
-
-// Two reads are of one place when their midpoints are closer than half the
-// symbol's length and their lengths are alike; groups link such reads.
-bool Near(const LineRead& a, const LineRead& b) {
-    const float la = Length(a), lb = Length(b);
-    if (la > 1.6f * lb || lb > 1.6f * la) return false;
-    const float dx = 0.5f * (a.x0 + a.x1 - b.x0 - b.x1), dy = 0.5f * (a.y0 + a.y1 - b.y0 - b.y1);
-    return std::hypot(dx, dy) < 0.5f * std::max(la, lb);
-}
-
-// Groups of reads linked by Near among those that same() puts together.
-template <class Same>
-std::vector<std::vector<const LineRead*>> Cluster(const std::vector<const LineRead*>& reads, Same same) {
-    std::vector<size_t> parent(reads.size());
-    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-    auto root = [&](size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (size_t i = 0; i < reads.size(); ++i)
-        for (size_t j = i + 1; j < reads.size(); ++j)
-            if (root(i) != root(j) && same(*reads[i], *reads[j]) && Near(*reads[i], *reads[j])) parent[root(j)] = root(i);
-    std::map<size_t, std::vector<const LineRead*>> by_root;
-    for (size_t i = 0; i < reads.size(); ++i) by_root[root(i)].push_back(reads[i]);
-    std::vector<std::vector<const LineRead*>> groups;
-    for (auto& entry : by_root) groups.push_back(std::move(entry.second));
-    return groups;
 }
 
 Rect Bounds(const std::vector<const LineRead*>& reads) {
@@ -129,16 +102,12 @@ bool CombineFrames(const std::vector<const LineRead*>& members, const DecodeOpti
     std::vector<const LineRead*> frames;
     for (const LineRead* r : members)
         if (r->read.chars.size() == size) frames.push_back(r);
-    std::vector<const std::vector<CharRead>*> chars;
-    for (const LineRead* r : frames) chars.push_back(&r->read.chars);
     std::vector<CharRead> combined;
-    if (!CombineCharacters(chars, &combined)) return false;
+    if (!VoteCharacters(frames, &combined)) return false;
     SymbolRead read;
     if (!FinishSymbol(members.front()->family, combined, decode, &read)) return false;
     // The lines that agree: those that contradict no combined character.
-    std::vector<const LineRead*> agreeing;
-    for (const LineRead* r : frames)
-        if (!Contradicts(r->read.chars, combined)) agreeing.push_back(r);
+    std::vector<const LineRead*> agreeing = Agreeing(frames, combined);
     if (agreeing.size() < 2) return false;
     *out = MakeResult(read, agreeing);
     *agreeing_out = std::move(agreeing);
@@ -204,6 +173,27 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         c.kind = group.front()->kind;
         c.lines = std::move(group);
         candidates.push_back(std::move(c));
+    }
+    // Rows of stacked symbols read on their own, joined: candidates like the
+    // complete reads, to be weighed against them below.
+    // A symbol joined again (its rows read in both directions) or read
+    // whole as well adds its lines to the candidate already there.
+    for (JoinedRows& joined : JoinStackedRows(frames)) {
+        Candidate c;
+        c.result = MakeResult(joined.read, joined.lines);
+        c.kind = joined.lines.front()->kind;
+        c.checked = true;
+        c.lines = std::move(joined.lines);
+        Candidate* same = nullptr;
+        for (Candidate& k : candidates)
+            if (k.kind == c.kind && k.result.text == c.result.text && Overlap(k.result.rect, c.result.rect)) same = &k;
+        if (same == nullptr) {
+            candidates.push_back(std::move(c));
+            continue;
+        }
+        for (const LineRead* r : c.lines)
+            if (std::find(same->lines.begin(), same->lines.end(), r) == same->lines.end()) same->lines.push_back(r);
+        same->result = MakeResult(joined.read, same->lines);
     }
     // Candidates at one place that read differently: the best supported
     // stands only with at least twice the lines of any other (a text of one

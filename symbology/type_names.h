@@ -20,6 +20,9 @@ constexpr char kUpceName[] = "UPCE";
 constexpr char kCodabarName[] = "CODABAR";
 constexpr char kPatchName[] = "PATCH";
 constexpr char kCode93Name[] = "CODE93";
+constexpr char kDataBarName[] = "DATABAR";  // Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
+constexpr char kDataBarLimitedName[] = "DATABAR_LIMITED";
+constexpr char kDataBarExpandedName[] = "DATABAR_EXPANDED";  // and Expanded Stacked
 
 }  // namespace symbology
 }  // namespace barcode

@@ -6,9 +6,19 @@ import csv
 import os
 from dataclasses import dataclass, field
 
-SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE", "CODE93")
+SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE", "CODE93", "DATABAR",
+               "DATABAR_LIMITED", "DATABAR_EXPANDED")
 # EAN-13 and UPC-A with an add-on, expected as the main digits followed by the add-on's.
 ADDON_SYMBOLOGIES = {"EAN13_ADDON": "EAN13", "UPCA_ADDON": "UPCA"}
+
+# DataBar texts are GS1 element strings; a read may also give them without
+# the GS after variable-length fields, or in the human-readable form with
+# the AIs in parentheses: both are compared with those left out.
+DATABAR_KINDS = {"DATABAR", "DATABAR_LIMITED", "DATABAR_EXPANDED"}
+
+
+def gs1_plain(text):
+    return text.replace("\x1d", "").replace("(", "").replace(")", "")
 
 # The UPC/EAN types that may stand for one another: a UPC-A read as an EAN-13
 # with a leading 0, a UPC-E reported in its expanded form, and so on.
@@ -92,6 +102,8 @@ def accepted_forms(symbology, expected):
         return {expected, expected[1:]}
     if symbology == "CODABAR":
         return _codabar_forms(expected)
+    if symbology in DATABAR_KINDS:
+        return {expected, gs1_plain(expected)}
     return {expected}
 
 
@@ -142,7 +154,8 @@ def match(page, read_type, text, taken):
     """Index of the expected symbol of page that the read (read_type, text) is, or None.
     Symbols already in taken are tried last, so that two reads of two equal symbols count twice."""
     candidates = [i for i, s in enumerate(page.symbols)
-                  if text in s.forms and (not s.counted or type_compatible(s.symbology, read_type))]
+                  if (text in s.forms or (s.symbology in DATABAR_KINDS and gs1_plain(text) in s.forms))
+                  and (not s.counted or type_compatible(s.symbology, read_type))]
     if not candidates:
         return None
     fresh = [i for i in candidates if i not in taken]

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: Apache-2.0
 # The readers a benchmark compares: how each is called on one image file, how
 # its output is parsed into (type, text) reads, and its type names mapped to
-# the manifest's (CODABAR, CODE128, CODE39, EAN13, EAN8, ITF, UPCA, UPCE, CODE93).
+# the manifest's (CODABAR, CODE128, CODE39, EAN13, EAN8, ITF, UPCA, UPCE, CODE93,
+# DATABAR, DATABAR_LIMITED, DATABAR_EXPANDED).
 import json
 import os
 import shlex
 import shutil
 
 # ZXingReader: every one-dimensional format it knows.
-ZXING_FORMATS = "Codabar,Code39,Code93,Code128,DataBar,DataBarExpanded,EAN-8,EAN-13,ITF,UPC-A,UPC-E"
+ZXING_FORMATS = "Codabar,Code39,Code93,Code128,DataBar,DataBarExpanded,DataBarLimited,EAN-8,EAN-13,ITF,UPC-A,UPC-E"
 # zbarimg: every one-dimensional symbology on, nothing else (no ISBN rewriting).
 ZBAR_SYMBOLOGIES = ("ean8", "ean13", "upca", "upce", "i25", "codabar", "code39", "code93", "code128",
                     "databar", "databar-exp")
@@ -17,12 +18,16 @@ TYPE_NAMES = {
     "barscan": {"CODE25": "ITF"},
     "zxing": {"Codabar": "CODABAR", "Code39": "CODE39", "Code93": "CODE93", "Code128": "CODE128",
               "EAN-8": "EAN8", "EAN-13": "EAN13", "ITF": "ITF", "UPC-A": "UPCA", "UPC-E": "UPCE",
-              "DataBar": "DATABAR", "DataBarExpanded": "DATABAR-EXP",
+              "DataBar": "DATABAR", "DataBar Omni": "DATABAR", "DataBar Stacked": "DATABAR",
+              "DataBar Stacked Omni": "DATABAR", "DataBar Truncated": "DATABAR",
+              "DataBarExpanded": "DATABAR_EXPANDED", "DataBar Expanded": "DATABAR_EXPANDED",
+              "DataBar Expanded Stacked": "DATABAR_EXPANDED", "DataBarLimited": "DATABAR_LIMITED",
+              "DataBar Limited": "DATABAR_LIMITED",
               # The newest zxing-cpp's symbology names (its formats name variants: Code 32 ...).
               "Code 39": "CODE39", "Code 93": "CODE93", "Code 128": "CODE128"},
     "zbar": {"Codabar": "CODABAR", "CODE-39": "CODE39", "CODE-93": "CODE93", "CODE-128": "CODE128",
              "EAN-8": "EAN8", "EAN-13": "EAN13", "I2/5": "ITF", "UPC-A": "UPCA", "UPC-E": "UPCE",
-             "DataBar": "DATABAR", "DataBar-Exp": "DATABAR-EXP"},
+             "DataBar": "DATABAR", "DataBar-Exp": "DATABAR_EXPANDED"},
 }
 
 

@@ -27,6 +27,8 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
 // Code 93, check characters C and K verified and removed, full-ASCII shift
 // pairs converted.
 bool DecodeCode93(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// GS1 DataBar Limited, mod-89 check character verified; the text "01" and the GTIN.
+bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The two-step decoders' entry points: dispatch by family to the frame and
-// finishing steps of EAN/UPC, Code 128 and Code 93, and frames combined across lines.
+// finishing steps of EAN/UPC, Code 128, Code 93 and DataBar, and frames combined across lines.
 #include "symbol_frames.h"
 
 #include <map>
@@ -11,6 +11,8 @@ namespace grey {
 bool FindFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
     if (family == Family::kCode128) return FindCode128Frame(line, start, frame);
     if (family == Family::kCode93) return FindCode93Frame(line, start, frame);
+    if (family == Family::kDataBar) return FindDataBarFrame(line, start, frame);
+    if (family == Family::kDataBarExpanded) return FindDataBarExpandedFrame(line, start, frame);
     return FindEanFrame(family, line, start, frame);
 }
 
@@ -18,6 +20,8 @@ bool FinishSymbol(Family family, const std::vector<CharRead>& chars, const Decod
                   SymbolRead* read) {
     if (family == Family::kCode128) return FinishCode128(chars, options, read);
     if (family == Family::kCode93) return FinishCode93(chars, options, read);
+    if (family == Family::kDataBar) return FinishDataBar(chars, read);
+    if (family == Family::kDataBarExpanded) return FinishDataBarExpanded(chars, read);
     return FinishEan(family, chars, options, read);
 }
 

@@ -16,7 +16,7 @@
 namespace barcode {
 namespace grey {
 
-enum class Family { kEan13, kEan8, kUpce, kCode128, kCode93 };
+enum class Family { kEan13, kEan8, kUpce, kCode128, kCode93, kDataBar, kDataBarExpanded };
 
 // Finds the frame of a symbol of the family whose first bar is line[start];
 // fills frame->first, end and chars (type is the family's name). For Code 128
@@ -48,6 +48,26 @@ bool FinishCode93(const std::vector<CharRead>& chars, const DecodeOptions& optio
 bool CombineCharacters(const std::vector<const std::vector<CharRead>*>& frames, std::vector<CharRead>* combined);
 // Whether a frame reads some character other than combined has there.
 bool Contradicts(const std::vector<CharRead>& frame, const std::vector<CharRead>& combined);
+
+// DataBar Omnidirectional (and Truncated) and the rows of its stacked forms.
+// A whole symbol's frame holds characters 1 to 4 and then the left and right
+// finder values. A row's frame holds the outer and the inner character of its
+// half, its finder value and last a tag, kDataBarTopRow (characters 1 and 2)
+// or kDataBarBottomRow (3 and 4): rows read on their own, to be joined.
+constexpr int32_t kDataBarTopRow = 0;
+constexpr int32_t kDataBarBottomRow = 1;
+bool FindDataBarFrame(const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishDataBar(const std::vector<CharRead>& chars, SymbolRead* read);
+// The symbol of a top and a bottom row's frames, when its checks pass.
+bool JoinDataBarRows(const std::vector<CharRead>& top, const std::vector<CharRead>& bottom, SymbolRead* read);
+
+// DataBar Expanded, one row (the whole symbol, or a row of Expanded Stacked):
+// the frame holds the row's number of pairs, their finder codes, then its
+// characters in order (left and right of each finder; the last right one
+// may be missing), the check character first in the symbol's first row.
+// Finishing takes the whole symbol's, rows joined in that layout.
+bool FindDataBarExpandedFrame(const ElementLine& line, size_t start, SymbolRead* frame);
+bool FinishDataBarExpanded(const std::vector<CharRead>& chars, SymbolRead* read);
 
 // FindFrame, then FinishSymbol when every character was read.
 bool DecodeFamily(Family family, const ElementLine& line, size_t start, const DecodeOptions& options,

@@ -579,6 +579,7 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
         std::string identifier;
         std::string gs1;
         bool engineTellsToo;  // false: only the grey-level reader sees what the identifier needs
+        bool engineReads = true;  // false: a kind only the grey-level reader reads
     };
     auto zint = [](int symbology, const std::string& data, int inputMode = 0) {
         return [=] { return Symbol(symbology, data, 0, inputMode); };
@@ -610,6 +611,12 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
         {"Codabar", zint(BARCODE_CODABAR, "A40156B"), nullptr, "]F0", "", true},
         {"patch code", [] { return testsupport::DrawPatch(testsupport::PatchType::T, 4, 12, 200); },
          only(Symbology::Patch), "", "", true},
+        {"Code 93", zint(BARCODE_CODE93, "FIELDS-93"), nullptr, "]G0", "", false, false},
+        {"DataBar", zint(BARCODE_DBAR_OMN, "0950110153000"), nullptr, "]e0", "(01)09501101530003", false, false},
+        {"DataBar Limited", zint(BARCODE_DBAR_LTD, "0950110153000"), only(Symbology::DataBarLimited), "]e0",
+         "(01)09501101530003", false, false},
+        {"DataBar Expanded", zint(BARCODE_DBAR_EXP, "[01]09501101530003[17]140704[10]AB-123", GS1_MODE), nullptr,
+         "]e0", "(01)09501101530003(17)140704(10)AB-123", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -620,6 +627,10 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
             o.try_harder = greyLevels;
             if (c.change) c.change(o);
             const std::vector<Result> results = barcode::ReadBarcodes(b.view, o);
+            if (!greyLevels && !c.engineReads) {
+                EXPECT_TRUE(results.empty()) << Describe(results);
+                continue;
+            }
             ASSERT_EQ(results.size(), 1u) << Describe(results);
             if (!greyLevels && !c.engineTellsToo) {
                 EXPECT_EQ(results[0].gs1, "");
