@@ -45,6 +45,23 @@ def _empty_row(name, page, error):
     return (name, page, "", "", 0, 0, 0, 0, "", "", "", "", error)
 
 
+def escape_name(name):
+    """A file name or message as barscan prints it in text and CSV: control
+    characters, the backslash and each byte that is not part of valid UTF-8
+    written as \\xHH (names come from os.fsdecode, whose surrogates stand for
+    such bytes)."""
+    out = []
+    for c in name:
+        code = ord(c)
+        if 0xDC80 <= code <= 0xDCFF:
+            code -= 0xDC00
+        elif not (code < 0x20 or code == 0x7F or c == "\\"):
+            out.append(c)
+            continue
+        out.append("\\x%02X" % code)
+    return "".join(out)
+
+
 def field(value):
     """A CSV field as barscan writes it: quoted when it holds a comma, a quote
     or a line break, with quotes doubled."""

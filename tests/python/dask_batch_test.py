@@ -181,7 +181,7 @@ def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, optio
         barscan.read_barcodes(files[0], **options)
 
 
-def test_glob_default_client_and_the_command_line(batch, client):
+def test_glob_and_the_default_client(batch, client):
     folder, files = batch
     # client=None: the default client, the one made last.
     frame = barscan.dask.scan_files(str(folder / "kind0-*.png"), **OPTIONS).compute()
@@ -193,13 +193,37 @@ def test_glob_default_client_and_the_command_line(batch, client):
     with pytest.raises(ValueError):
         barscan.dask.scan_files(files, client=client, chunk_size=0)
 
-    address = client.scheduler.address
-    out = subprocess.run([sys.executable, "-m", "barscan.dask", "--scheduler", address, "--no-try-harder",
-                          str(folder / "kind1-*.png"), str(folder / "damaged.tif")],
-                         capture_output=True, text=True, timeout=300, check=False)
-    assert out.returncode == 1, out.stderr  # a page could not be read
-    rows = list(csv.reader(io.StringIO(out.stdout)))
-    assert rows[0] == barscan.dask.COLUMNS
-    assert [r[3] for r in rows[1:-3]] == ['Dask, "quoted" 128'] * COPIES
-    assert [(r[1], r[3], r[-1] != "") for r in rows[-3:]] == [("1", "TIFF-1", False), ("2", "", True),
-                                                              ("3", "Tiff-3", False)]
+
+def run_both(files, client, extra=()):
+    """(exit status, stdout, stderr) of python3 -m barscan.dask on the client's
+    scheduler and of barscan with the package's defaults, on the same files."""
+    dask = subprocess.run([sys.executable, "-m", "barscan.dask", "--scheduler", client.scheduler.address, *extra,
+                           *files], capture_output=True, timeout=300, check=False)
+    command = subprocess.run([os.environ["BARSCAN_EXE"], "--format", "csv", "--no-progress", *BARSCAN_OPTIONS,
+                              *extra, *files], capture_output=True, timeout=300, check=False)
+    return (dask.returncode, dask.stdout, dask.stderr), (command.returncode, command.stdout, command.stderr)
+
+
+def test_the_command_line_prints_barscans_csv_with_its_exit_statuses(batch, client):
+    folder, files = batch
+    good, blank, broken, damaged = (str(folder / n) for n in ("kind1-0.png", "blank.png", "broken.png",
+                                                              "damaged.tif"))
+    cases = [([good, str(folder / "kind2-*.png")], 0), ([good, blank], 4), ([blank, broken, good], 1),
+             ([damaged, blank], 1), ([str(folder / "none-*.png"), good], 4)]
+    for listed, status in cases:
+        dask, command = run_both(listed, client)
+        assert dask[0] == status, (listed, dask[2])
+        if not any("*" in f for f in listed):  # patterns are the shell's business for barscan
+            assert dask[:2] == command[:2], listed
+    # A file or page that cannot be read is reported on standard error, like barscan does it.
+    dask, command = run_both([damaged, broken], client)
+    assert dask[2].decode().splitlines() == [line.replace("barscan:", "barscan.dask:", 1)
+                                             for line in command[2].decode().splitlines()]
+    for extra in (["--workers", "0"], ["--chunk-size", "0"], ["--no-such-option"]):
+        dask = subprocess.run([sys.executable, "-m", "barscan.dask", *extra, good], capture_output=True,
+                              timeout=120, check=False)
+        assert dask.returncode == 2, extra
+    # The engine alone, through the command line's option.
+    dask, command = run_both([str(folder / "kind1-*.png")], client, ["--no-try-harder"])
+    assert dask[0] == 0
+    assert [r[3] for r in csv.reader(io.StringIO(dask[1].decode()))][1:] == ['Dask, "quoted" 128'] * COPIES
