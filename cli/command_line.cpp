@@ -147,7 +147,8 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
 
     app.add_option("inputs", settings.inputs,
                    "Image files (every page of a multi-page TIFF or a PDF), folders (walked recursively for files "
-                   "that match --include), or - for one image on standard input");
+                   "that match --include), or - for one image on standard input; a file named again, reached "
+                   "through a link or found again under an overlapping folder is read once, where it first came");
     app.add_option("--files-from", settings.filesFrom, "Also scan the files and folders named in FILE, one per line "
                                                        "(- = standard input)")
         ->type_name("FILE");

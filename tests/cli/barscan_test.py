@@ -238,6 +238,39 @@ class InputsTest(unittest.TestCase):
             self.assertIn("no image files", err)
 
 
+    def test_a_file_reached_twice_is_read_once_where_it_first_came(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            sub = os.path.join(tmp, "sub")
+            os.mkdir(sub)
+            top, deep = os.path.join(tmp, "top.png"), os.path.join(sub, "deep.png")
+            shutil.copy(sample("code39.png"), top)
+            shutil.copy(sample("ean8.png"), deep)
+            link = os.path.join(tmp, "link.tif.bak")  # a name the folder walk leaves out
+            os.symlink(top, link)
+            hard = os.path.join(tmp, "hard.bak")
+            os.link(deep, hard)
+            missing = os.path.join(tmp, "missing.png")
+            cases = [
+                ([tmp, sub], [deep, top]),
+                ([sub, tmp], [deep, top]),
+                ([top, top, sample("ean13.png"), top], [top, sample("ean13.png")]),
+                ([link, top], [link]),
+                ([hard, tmp], [hard, top]),
+                ([os.path.join(sub, "..", "top.png"), top], [os.path.join(sub, "..", "top.png")]),
+            ]
+            for args, names in cases:
+                with self.subTest(args=args):
+                    code, out, err = run(["--format", "json"] + args)
+                    self.assertEqual((code, err), (0, ""))
+                    self.assertEqual([json.loads(line)["file"] for line in out.splitlines()], names)
+            # An unreadable name named twice is reported once; a second empty folder too.
+            empty = os.path.join(tmp, "empty")
+            os.mkdir(empty)
+            code, out, err = run([missing, top, missing, empty, empty])
+            self.assertEqual((code, out), (1, top + ":1:CODE39:BARSCAN-39\n"))
+            self.assertEqual([line.split(":")[1].strip() for line in err.splitlines()], [missing, empty])
+
+
 class OptionsTest(unittest.TestCase):
     """Reader options given on the command line reach the reader."""
 

@@ -209,12 +209,17 @@ def test_the_command_line_prints_barscans_csv_with_its_exit_statuses(batch, clie
     good, blank, broken, damaged = (str(folder / n) for n in ("kind1-0.png", "blank.png", "broken.png",
                                                               "damaged.tif"))
     cases = [([good, str(folder / "kind2-*.png")], 0), ([good, blank], 4), ([blank, broken, good], 1),
-             ([damaged, blank], 1), ([str(folder / "none-*.png"), good], 4)]
+             ([damaged, blank], 1), ([str(folder / "none-*.png"), good], 4), ([good, blank, good], 4),
+             ([str(folder / "kind2-*.png"), str(folder / "kind2-1.png")], 0)]
     for listed, status in cases:
         dask, command = run_both(listed, client)
         assert dask[0] == status, (listed, dask[2])
         if not any("*" in f for f in listed):  # patterns are the shell's business for barscan
             assert dask[:2] == command[:2], listed
+    # A file matched again is read once, where it first came.
+    dask, _ = run_both([str(folder / "kind2-*.png"), str(folder / "kind2-1.png")], client)
+    assert [r[0] for r in csv.reader(io.StringIO(dask[1].decode()))][1:] == \
+        [str(folder / ("kind2-%d.png" % c)) for c in range(COPIES)]
     # A file or page that cannot be read is reported on standard error, like barscan does it.
     dask, command = run_both([damaged, broken], client)
     assert dask[2].decode().splitlines() == [line.replace("barscan:", "barscan.dask:", 1)

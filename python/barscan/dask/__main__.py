@@ -14,6 +14,7 @@ EPILOG = """\
 Output: barscan --format csv's, byte for byte: the header, then one row per
 barcode; a file or page that cannot be read is reported on standard error as
 "barscan.dask: NAME: [page N: ]REASON" and the other files are still read.
+A file matched again (by another pattern, or through a link) is read once.
 
 Exit status (as barscan's):
   0  every file held at least one barcode
@@ -23,6 +24,22 @@ Exit status (as barscan's):
 """
 
 EXIT_FOUND, EXIT_UNREADABLE, EXIT_USAGE, EXIT_NOTHING = 0, 1, 2, 4
+
+
+def first_mentions(files):
+    """The files without their later mentions, as barscan keeps them: the same
+    file (device and inode) named again, through a link or by two patterns."""
+    seen, kept = set(), []
+    for name in files:
+        try:
+            st = os.stat(name)
+            key = (st.st_dev, st.st_ino)
+        except (OSError, ValueError):
+            key = name
+        if key not in seen:
+            seen.add(key)
+            kept.append(name)
+    return kept
 
 
 def main(argv=None):
@@ -47,6 +64,7 @@ def main(argv=None):
             err.write("barscan.dask: %s: no files match\n" % escape_name(pattern))
             status = EXIT_NOTHING
         files += found
+    files = first_mentions(files)
     if args.scheduler:
         client = Client(args.scheduler, timeout=60)
         cluster = None
