@@ -2,8 +2,9 @@
 // Output formats. Texts are the UTF-8 form of the decoded ISO 8859-1 bytes; the
 // line-based text and raw formats escape control characters so that one
 // barcode is always one line, JSON and CSV carry the exact text (CSV
-// escapes the control characters of file names) and its bytes in base64,
-// and the bytes format the bytes alone.
+// escapes the control characters and non-UTF-8 bytes of file names, JSON
+// adds such a name's bytes in base64) and its bytes in base64, and the
+// bytes format the bytes alone.
 #include "output.h"
 
 #include <algorithm>
@@ -83,8 +84,7 @@ public:
             }
         }
         if (result.barcodes.empty() && (result.pages > 0 || problems.empty())) {
-            ordered_json line;
-            line["file"] = result.input.name;
+            ordered_json line = Record(result);
             line["pages"] = result.pages;
             line["barcodes"] = 0;
             Emit(line);
@@ -92,9 +92,17 @@ public:
     }
 
 private:
-    void WriteBarcode(const ScanResult& result, const barcode::Result& b) {
+    // The record's first key, the file name: bytes that are not UTF-8 become
+    // U+FFFD in "file", and "file_bytes" then keeps the name exactly.
+    static ordered_json Record(const ScanResult& result) {
         ordered_json line;
         line["file"] = result.input.name;
+        if (!IsUtf8(result.input.name)) line["file_bytes"] = Base64(result.input.name);
+        return line;
+    }
+
+    void WriteBarcode(const ScanResult& result, const barcode::Result& b) {
+        ordered_json line = Record(result);
         line["page"] = b.page;
         line["type"] = b.type;
         line["text"] = b.text;
@@ -108,15 +116,14 @@ private:
     }
 
     void WriteProblem(const ScanResult& result, const Problem& problem) {
-        ordered_json line;
-        line["file"] = result.input.name;
+        ordered_json line = Record(result);
         if (problem.page > 0) line["page"] = problem.page;
         line["error"] = problem.reason;
         Emit(line);
     }
 
     void Emit(const ordered_json& line) {
-        // File names need not be UTF-8: bytes that are not become U+FFFD.
+        // File names need not be UTF-8: bytes that are not become U+FFFD (see Record).
         out_ << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     }
 

@@ -21,7 +21,8 @@ def file_rows(path, **options):
     try:
         # Not read_file: a file whose pages all fail is a row per page here,
         # where read_file raises.
-        results, pages = _read_file_pages(name, **options)
+        # The name's bytes: a name that is not UTF-8 reaches the file too.
+        results, pages = _read_file_pages(os.fsencode(name), **options)
     except Exception as error:  # noqa: BLE001 (a failing file is a row, never a lost file)
         return [_empty_row(name, 0, _reason(name, str(error) or type(error).__name__))]
     barcodes = [(name, r.page, r.type, r.text, r.x, r.y, r.width, r.height, r.direction_name, r.identifier, r.gs1,

@@ -819,6 +819,37 @@ class EdgesTest(unittest.TestCase):
         self.assertEqual(rows[1][:4], [name.replace("\t", "\\x09").replace("\n", "\\x0A"), "1", "EAN8", "96385074"])
 
 
+    def test_file_names_that_are_not_utf8_are_kept_exactly(self):
+        # (name's bytes, its escaped form); the valid names stay as they are.
+        cases = [(b"caf\xc3\xa9.png", "caf\u00e9.png"), (b"caf\xe9.png", "caf\\xE9.png"),
+                 (b"\xed\xa0\x80sur.png", "\\xED\\xA0\\x80sur.png"),  # a surrogate
+                 (b"\xc0\xafover.png", "\\xC0\\xAFover.png"),  # an overlong slash
+                 (b"\xf4\x90\x80\x80big.png", "\\xF4\\x90\\x80\\x80big.png"),  # past U+10FFFF
+                 (b"cut\xe2\x82.png", "cut\\xE2\\x82.png"), (b"\xf0\x9f\x93\xa6.png", "\U0001F4E6.png")]
+        folder = os.fsencode(self.dir)
+        for raw, escaped in cases:
+            with self.subTest(name=raw):
+                path = os.path.join(folder, raw)
+                shutil.copy(sample("ean8.png"), path)
+                shown = self.dir + "/" + escaped
+                self.assertEqual(run([os.fsdecode(path), sample("code39.png")])[1].splitlines()[0],
+                                 shown + ":1:EAN8:96385074")
+                rows = list(csv.reader(io.StringIO(run(["--format", "csv", os.fsdecode(path)])[1])))
+                self.assertEqual(rows[1][:3], [shown, "1", "EAN8"])
+                record = json.loads(run(["--format", "json", os.fsdecode(path)])[1])
+                if "\\x" in escaped:
+                    self.assertEqual(base64.b64decode(record["file_bytes"]), path)
+                    self.assertIn("\ufffd", record["file"])
+                else:
+                    self.assertEqual((record["file"], "file_bytes" in record), (os.fsdecode(path), False))
+                # The name given back opens the file; a missing one is named escaped.
+                self.assertEqual(subprocess.run([BARSCAN, base64.b64decode(record.get("file_bytes", "")) or path],
+                                                capture_output=True).returncode, 0)
+                os.unlink(path)
+                code, _, err = run(["--format", "json", os.fsdecode(path)])
+                self.assertEqual((code, err.split(": ")[:2]), (1, ["barscan", shown]))
+
+
 class DocsTest(unittest.TestCase):
     """The manual page and the bash completion follow --help."""
 

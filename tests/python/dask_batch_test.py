@@ -5,6 +5,7 @@ the same files, and row for row what barscan --format json reports: the
 barcodes, a row for each page that cannot be read, one for a file without a
 barcode and one for a file that cannot be read. Run with PYTHONPATH at the built package and
 BARSCAN_EXE naming the built command."""
+import base64
 import csv
 import io
 import json
@@ -70,6 +71,9 @@ def batch(tmp_path_factory):
         symbol = samples.zint_bitmap(str(folder), "CODE128", data, escapes=True)
         files.append(folder / ("controls%d.png" % k))
         files[-1].write_bytes(samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1))
+    # A name that is not UTF-8 (Latin-1): os.fsdecode's surrogates in the frame.
+    files.append(folder / os.fsdecode(b"latin-\xe9.png"))
+    shutil.copy(files[0], files[-1])
     (folder / "blank.png").write_bytes(samples.png_bytes(samples.blank_page(), 1))
     files.append(folder / "blank.png")
     (folder / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\nnot really")
@@ -96,6 +100,8 @@ def json_rows(files, extra=()):
     """barscan --format json's lines as rows of the frame's columns."""
     rows = []
     for line in map(json.loads, barscan_output(files, "json", extra).splitlines()):
+        if "file_bytes" in line:  # the name is not UTF-8
+            line["file"] = os.fsdecode(base64.b64decode(line["file_bytes"]))
         if "error" in line:
             rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", "", "", "", line["error"]))
         elif "type" in line:
@@ -117,9 +123,9 @@ def test_rows_match_the_command(batch, client):
     read = frame[frame["type"] != ""]
     # The same lines as barscan's CSV, through the same field escaping.
     ours = ",".join(barscan.dask.COLUMNS[:-1]) + "\n" + "".join(
-        barscan._csv.line(row[:-1]) for row in read.itertuples(index=False))
+        barscan._csv.line((barscan._csv.escape_name(row[0]),) + row[1:-1]) for row in read.itertuples(index=False))
     assert ours == barscan_output(files, "csv")
-    assert len(read) == len(KINDS) * COPIES + 4 + len(CONTROLS)
+    assert len(read) == len(KINDS) * COPIES + 4 + len(CONTROLS) + 1
     # Every file is in the frame, in order; the blank one and the broken one as rows of their own.
     assert list(dict.fromkeys(frame["file"])) == files
     blank = frame[frame["file"] == str(folder / "blank.png")]
@@ -208,7 +214,9 @@ def test_the_command_line_prints_barscans_csv_with_its_exit_statuses(batch, clie
     folder, files = batch
     good, blank, broken, damaged = (str(folder / n) for n in ("kind1-0.png", "blank.png", "broken.png",
                                                               "damaged.tif"))
-    cases = [([good, str(folder / "kind2-*.png")], 0), ([good, blank], 4), ([blank, broken, good], 1),
+    latin = os.fsdecode(folder / os.fsdecode(b"latin-\xe9.png"))
+    cases = [([good, latin], 0), ([good, str(folder / "kind2-*.png")], 0), ([good, blank], 4),
+             ([blank, broken, good], 1),
              ([damaged, blank], 1), ([str(folder / "none-*.png"), good], 4), ([good, blank, good], 4),
              ([str(folder / "kind2-*.png"), str(folder / "kind2-1.png")], 0)]
     for listed, status in cases:
