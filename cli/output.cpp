@@ -8,6 +8,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "base64.h"
@@ -71,16 +72,29 @@ public:
     explicit JsonWriter(std::ostream& out) : out_(out) {}
 
     void Write(const ScanResult& result) override {
-        // Barcodes and problems in page order; a problem of the whole file first.
-        size_t b = 0, p = 0;
+        // Barcodes, problems and, in a file of several pages, the pages read
+        // without a barcode, in page order; a page's problem before its
+        // barcodes, a problem of the whole file first.
         std::vector<Problem> problems = result.problems;
         std::stable_sort(problems.begin(), problems.end(),
                          [](const Problem& x, const Problem& y) { return x.page < y.page; });
-        while (b < result.barcodes.size() || p < problems.size()) {
-            if (p < problems.size() && (b == result.barcodes.size() || problems[p].page <= result.barcodes[b].page)) {
+        const std::vector<int32_t> none;
+        const std::vector<int32_t>& empty = result.pagesInFile > 1 ? result.pagesWithout : none;
+        size_t b = 0, p = 0, e = 0;
+        constexpr int32_t kEnd = INT32_MAX;
+        while (b < result.barcodes.size() || p < problems.size() || e < empty.size()) {
+            const int32_t problemPage = p < problems.size() ? problems[p].page : kEnd;
+            const int32_t barcodePage = b < result.barcodes.size() ? result.barcodes[b].page : kEnd;
+            const int32_t emptyPage = e < empty.size() ? empty[e] : kEnd;
+            if (problemPage <= barcodePage && problemPage <= emptyPage) {
                 WriteProblem(result, problems[p++]);
-            } else {
+            } else if (barcodePage <= emptyPage) {
                 WriteBarcode(result, result.barcodes[b++]);
+            } else {
+                ordered_json line = Record(result);
+                line["page"] = empty[e++];
+                line["barcodes"] = 0;
+                Emit(line);
             }
         }
         if (result.barcodes.empty() && (result.pages > 0 || problems.empty())) {

@@ -168,6 +168,25 @@ class InputsTest(unittest.TestCase):
         self.assertEqual((code, out), (1, ""))
         self.assertIn("multipage.tif: has no page 4 (3 in all)", err)
 
+    def test_json_gives_each_page_read_without_a_barcode_a_record(self):
+        multipage = sample("multipage.tif")
+
+        def kinds(args):
+            code, out, _ = run(["--format", "json"] + args)
+            return code, [(r.get("page"), r.get("pages"), r.get("type"), r.get("barcodes")) for r in
+                          map(json.loads, out.splitlines())]
+        cases = [
+            ([multipage], (0, [(1, None, "CODE39", None), (2, None, None, 0), (3, None, "CODE128", None)])),
+            (["--page", "2", multipage], (4, [(2, None, None, 0), (None, 1, None, 0)])),
+            (["--no-multiple-read", multipage], (0, [(1, None, "CODE39", None)])),  # pages 2 and 3 not read
+            ([sample("blank.png")], (4, [(None, 1, None, 0)])),  # one page: the file's record alone
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(kinds(args), expected)
+        record = json.loads(run(["--format", "json", multipage])[1].splitlines()[1])
+        self.assertEqual(record, {"file": multipage, "page": 2, "barcodes": 0})
+
     def test_standard_input(self):
         with open(sample("code128.png"), "rb") as f:
             image = f.read()
@@ -965,8 +984,9 @@ class PdfTest(unittest.TestCase):
         code, out, err = run(["--pdf-page-seconds", "1", "--format", "json", pdf])
         self.assertEqual(code, 1, err)
         records = [json.loads(line) for line in out.splitlines()]
-        self.assertEqual(records[0], {"file": pdf, "page": 2,
-                                      "error": "rendering the page took longer than 1 s, and was stopped"})
+        self.assertEqual(records[:2], [{"file": pdf, "page": 1, "barcodes": 0},
+                                       {"file": pdf, "page": 2,
+                                        "error": "rendering the page took longer than 1 s, and was stopped"}])
         self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0})
 
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):

@@ -108,9 +108,9 @@ def json_rows(files, extra=()):
             rect = line["rectangle"]
             rows.append((line["file"], line["page"], line["type"], line["text"], rect["x"], rect["y"], rect["width"],
                          rect["height"], line["direction"], line["identifier"], line.get("gs1", ""), line["bytes"], ""))
-        else:  # a file without a barcode
-            assert line["barcodes"] == 0
-            rows.append((line["file"], 0, "", "", 0, 0, 0, 0, "", "", "", "", ""))
+        else:  # a file, or a page of a file of several pages, without a barcode
+            assert line["barcodes"] == 0 and ("page" in line) != ("pages" in line)
+            rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", "", "", "", ""))
     return rows
 
 
@@ -139,6 +139,18 @@ def test_rows_match_the_command(batch, client):
     assert set(frame[frame["error"] != ""]["file"]) == {str(folder / "broken.png"), str(folder / "damaged.tif")}
     controls = frame[frame["file"].str.contains("controls")]
     assert controls["text"].tolist() == [text for _, text in CONTROLS]
+    pages = frame[frame["file"] == str(folder / "pages.tif")]
+    assert pages[["page", "type", "text"]].values.tolist() == [[1, "CODE39", "TIFF-1"], [2, "", ""],
+                                                               [3, "CODE128", "Tiff-3"]]
+
+
+@pytest.mark.parametrize("options,extra", [({"multiple": False}, ["--no-multiple-read"]),
+                                           ({"page": 2}, ["--page", "2"])], ids=["first page found", "page 2"])
+def test_pages_without_a_barcode_are_the_pages_read(batch, client, options, extra):
+    folder, _ = batch
+    files = [str(folder / n) for n in ("pages.tif", "damaged.tif", "blank.png", "kind0-0.png")]
+    frame = barscan.dask.scan_files(files, client=client, **options).compute()
+    assert [tuple(row) for row in frame.itertuples(index=False)] == json_rows(files, extra)
 
 
 def test_special_files_are_error_rows_and_the_other_rows_are_kept(batch, client, tmp_path):
@@ -181,7 +193,8 @@ def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, optio
     failed = [2] if options else [1, 2, 3]
     assert [(row[1], row[-1].startswith("cannot be decoded")) for row in rows if row[0] == files[0]] == \
         [(n, True) for n in failed]
-    assert [row[1] for row in rows if row[0] == files[1]] == ([2] if options else [2, 0])
+    # Pages 1 and 3 were read without a barcode: rows of their own, then the file's.
+    assert [row[1] for row in rows if row[0] == files[1]] == ([2] if options else [1, 2, 3, 0])
     # The one-file read has nothing to give and raises.
     with pytest.raises(barscan.ReadError):
         barscan.read_barcodes(files[0], **options)
