@@ -136,7 +136,12 @@ private:
         Emit(line);
     }
 
-    void Emit(const ordered_json& line) {
+    // The version of the records' layout, the last key of each: later
+    // versions only add keys (cli/barscan-records.schema.json).
+    static constexpr int kRecordVersion = 1;
+
+    void Emit(ordered_json& line) {
+        line["version"] = kRecordVersion;
         // File names need not be UTF-8: bytes that are not become U+FFFD (see Record).
         out_ << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     }

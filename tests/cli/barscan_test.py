@@ -109,7 +109,7 @@ class SamplesTest(unittest.TestCase):
         for r in barcodes:
             # Keys of later versions come after the first ones; gs1 only where there is one.
             self.assertEqual(list(r), ["file", "page", "type", "text", "rectangle", "direction", "identifier"] +
-                             (["gs1"] if "gs1" in r else []) + ["bytes"])
+                             (["gs1"] if "gs1" in r else []) + ["bytes", "version"])
             self.assertEqual(set(r["rectangle"]), {"x", "y", "width", "height"})
             self.assertEqual(base64.b64decode(r["bytes"]).decode("latin-1"), r["text"])
         self.assertEqual({r["type"]: r["identifier"] for r in barcodes},
@@ -118,7 +118,7 @@ class SamplesTest(unittest.TestCase):
         self.assertEqual({r["type"]: r["gs1"] for r in barcodes if "gs1" in r},
                          {"EAN8": "(01)00000096385074", "EAN13": "(01)05901234123457", "UPCA": "(01)00012345678905",
                           "UPCE": "(01)00012345000065"})
-        self.assertIn({"file": "samples/blank.png", "pages": 1, "barcodes": 0}, records)
+        self.assertIn({"file": "samples/blank.png", "pages": 1, "barcodes": 0, "version": 1}, records)
 
     def test_rectangles_are_in_picture_coordinates(self):
         # Every barcode sits in the top-left part of its page: a rectangle
@@ -185,7 +185,7 @@ class InputsTest(unittest.TestCase):
             with self.subTest(args=args):
                 self.assertEqual(kinds(args), expected)
         record = json.loads(run(["--format", "json", multipage])[1].splitlines()[1])
-        self.assertEqual(record, {"file": multipage, "page": 2, "barcodes": 0})
+        self.assertEqual(record, {"file": multipage, "page": 2, "barcodes": 0, "version": 1})
 
     def test_standard_input(self):
         with open(sample("code128.png"), "rb") as f:
@@ -511,7 +511,7 @@ class UnreadableTest(unittest.TestCase):
             records = [json.loads(line) for line in out.splitlines()]
             self.assertEqual(records[0]["file"], missing)
             self.assertIn("error", records[0])
-            self.assertEqual(records[1], {"file": sample("blank.png"), "pages": 1, "barcodes": 0})
+            self.assertEqual(records[1], {"file": sample("blank.png"), "pages": 1, "barcodes": 0, "version": 1})
 
     def test_a_damaged_page_is_reported_and_the_other_pages_are_read(self):
         kit = samples_kit()
@@ -539,7 +539,7 @@ class UnreadableTest(unittest.TestCase):
             records = [json.loads(line) for line in out.splitlines()]
             self.assertEqual([(r["page"], r.get("text")) for r in records],
                              [(1, "PAGE-ONE"), (2, None), (3, "Page-3")])
-            self.assertEqual(set(records[1]), {"file", "page", "error"})
+            self.assertEqual(set(records[1]), {"file", "page", "error", "version"})
             self.assertEqual(records[1]["file"], path)
             self.assertIn("beyond the file", records[1]["error"])
 
@@ -869,6 +869,44 @@ class EdgesTest(unittest.TestCase):
                 self.assertEqual((code, err.split(": ")[:2]), (1, ["barscan", shown]))
 
 
+class SchemaTest(unittest.TestCase):
+    """Every kind of JSON record barscan writes follows cli/barscan-records.schema.json."""
+
+    def test_records_of_every_kind_follow_the_schema(self):
+        try:
+            import jsonschema
+        except ImportError:
+            raise unittest.SkipTest("python3-jsonschema is not installed")
+        with open(os.path.join(ROOT, "cli", "barscan-records.schema.json"), encoding="utf-8") as f:
+            schema = json.load(f)
+        jsonschema.Draft202012Validator.check_schema(schema)
+        validator = jsonschema.Draft202012Validator(schema)
+        with tempfile.TemporaryDirectory() as tmp:
+            latin = os.path.join(os.fsencode(tmp), b"caf\xe9.png")
+            shutil.copy(sample("ean8.png"), latin)
+            code, out, _ = run(["--format", "json", "samples/", os.fsdecode(latin), "missing.png",
+                                os.path.join(ROOT, "tests", "data", "pdf-page-too-large-to-render.pdf")], cwd=ROOT)
+        self.assertEqual(code, 1)
+        records = [json.loads(line) for line in out.splitlines()]
+        kinds = set()
+        for record in records:
+            with self.subTest(record=record):
+                validator.validate(record)
+                self.assertEqual(record["version"], 1)
+                kinds.add("type" if "type" in record else "error" if "error" in record else
+                          "page" if "page" in record else "pages")
+        self.assertEqual(kinds, {"type", "error", "page", "pages"})
+        self.assertTrue(any("file_bytes" in r for r in records) and any("addon" in r or "gs1" in r for r in records))
+        # The schema tells the kinds apart: a record of two kinds, or of none, fails.
+        for wrong in ({"file": "a", "version": 1, "page": 1, "barcodes": 0, "error": "x"},
+                      {"file": "a", "version": 1, "pages": 1},
+                      {"file": "a", "page": 1, "barcodes": 0},
+                      {"file": "a", "version": 1, "page": 0, "error": "x"},
+                      dict(next(r for r in records if "type" in r), direction="sideways")):
+            with self.subTest(wrong=wrong):
+                self.assertFalse(validator.is_valid(wrong))
+
+
 class DocsTest(unittest.TestCase):
     """The manual page and the bash completion follow --help."""
 
@@ -984,10 +1022,10 @@ class PdfTest(unittest.TestCase):
         code, out, err = run(["--pdf-page-seconds", "1", "--format", "json", pdf])
         self.assertEqual(code, 1, err)
         records = [json.loads(line) for line in out.splitlines()]
-        self.assertEqual(records[:2], [{"file": pdf, "page": 1, "barcodes": 0},
-                                       {"file": pdf, "page": 2,
+        self.assertEqual(records[:2], [{"file": pdf, "page": 1, "barcodes": 0, "version": 1},
+                                       {"file": pdf, "page": 2, "version": 1,
                                         "error": "rendering the page took longer than 1 s, and was stopped"}])
-        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0})
+        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0, "version": 1})
 
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
         need("qpdf")
