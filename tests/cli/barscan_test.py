@@ -393,8 +393,9 @@ class OptionsTest(unittest.TestCase):
         lines = [json.loads(line) for line in out.splitlines()]
         self.assertEqual([list(line) for line in lines],
                          [["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes",
-                           "addon"],
-                          ["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes"]])
+                           "addon", "version"],
+                          ["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes",
+                           "version"]])
         self.assertEqual((lines[0]["text"], lines[0]["addon"]), ("72527270270312345", "12345"))
         self.assertEqual((lines[0]["identifier"], lines[0]["gs1"]), ("]E3", "(01)00725272702703"))
 
