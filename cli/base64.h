@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Base64 of a result's bytes, for the JSON and CSV outputs that carry them
-// beside the text.
+// beside the text, and of file names that are not UTF-8, for JSON.
 #ifndef BARSCAN_BASE64_H
 #define BARSCAN_BASE64_H
 

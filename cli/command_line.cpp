@@ -39,18 +39,25 @@ const char* const kFooter =
     "Output:\n"
     "  text  one line per barcode, TYPE:TEXT; with FILE:PAGE: in front when more\n"
     "        than one file, or a file of several pages, is scanned. Control\n"
-    "        characters in texts, and the backslash, are written as \\xHH.\n"
+    "        characters in texts and names, the backslash, and the bytes of a\n"
+    "        name that are not UTF-8 are written as \\xHH.\n"
     "  json  JSON Lines, one object per line: a barcode is {\"file\", \"page\",\n"
     "        \"type\", \"text\", \"rectangle\": {\"x\", \"y\", \"width\", \"height\"},\n"
     "        \"direction\", \"identifier\", [\"gs1\",] \"bytes\"[, \"addon\"]} (\"addon\":\n"
     "        the digits of an EAN-2 or EAN-5 add-on, when the symbol has one;\n"
     "        its text then ends with them); a file without a barcode gives\n"
-    "        {\"file\", \"pages\", \"barcodes\": 0}; a file or page that cannot be\n"
-    "        read gives {\"file\", [\"page\",] \"error\"}. Later versions only\n"
-    "        ever add keys.\n"
+    "        {\"file\", \"pages\", \"barcodes\": 0}, after the records of its pages;\n"
+    "        in a file of several pages, each page read without a barcode gives\n"
+    "        {\"file\", \"page\", \"barcodes\": 0}; a file or page that cannot be\n"
+    "        read gives {\"file\", [\"page\",] \"error\"}. A file name that is not\n"
+    "        UTF-8 has U+FFFD in \"file\" for its other bytes, and \"file_bytes\",\n"
+    "        the name's bytes in base64, after it. Every record ends with\n"
+    "        \"version\": 1, the version of this layout; later versions only ever\n"
+    "        add keys. The JSON schema of the records is installed as\n"
+    "        share/barscan/barscan-records.schema.json.\n"
     "  csv   header file,page,type,text,x,y,width,height,direction,identifier,\n"
     "        gs1,bytes, then one row per barcode (gs1 empty when there is none);\n"
-    "        control characters in file names are written as \\xHH.\n"
+    "        file names are escaped as in text.\n"
     "  raw   the texts alone, one per line (--raw), written as in text: a text\n"
     "        never spans two lines.\n"
     "  bytes the bytes of each barcode alone, exactly as decoded, with nothing\n"
@@ -149,7 +156,8 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
 
     app.add_option("inputs", settings.inputs,
                    "Image files (every page of a multi-page TIFF or a PDF), folders (walked recursively for files "
-                   "that match --include), or - for one image on standard input");
+                   "that match --include), or - for one image on standard input; a file named again, reached "
+                   "through a link or found again under an overlapping folder is read once, where it first came");
     app.add_option("--files-from", settings.filesFrom, "Also scan the files and folders named in FILE, one per line "
                                                        "(- = standard input)")
         ->type_name("FILE");

@@ -4,6 +4,7 @@
 // page's problems are reported on their own.
 #include "file_scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +71,12 @@ ScanResult FileScanner::ScanInput(const Input& input, const std::vector<unsigned
         if (!scanner_.options().multiple && !found.empty()) last = found.back().page;
         const int32_t first = only > 0 ? only : 1;
         result.pages = last - first + 1 - static_cast<int32_t>(found.page_errors.size());
+        for (int32_t page = first; page <= last; ++page) {
+            auto on = [page](const auto& item) { return item.page == page; };
+            if (std::none_of(found.begin(), found.end(), on) &&
+                std::none_of(found.page_errors.begin(), found.page_errors.end(), on))
+                result.pagesWithout.push_back(page);
+        }
         result.barcodes = std::move(found);
     } catch (const barcode::Error& e) {
         result.problems.push_back({0, Reason(e.what(), input.name)});

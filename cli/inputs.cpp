@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Expansion of the command-line inputs: folders walked recursively with a
-// name filter, and name lists read from a file or standard input.
+// name filter, each file kept once, and name lists read from a file or
+// standard input.
 #include "inputs.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
+#include <utility>
 
 namespace barscan {
 namespace {
@@ -65,6 +69,28 @@ Input ExpandOne(const std::string& argument) {
     return {Input::Kind::File, argument, {}};
 }
 
+// Drops every later mention of an input: a file is the same when its device
+// and inode are (named twice, through a link or found again under an
+// overlapping folder), any other input when its name is. Standard input is
+// TakeStandardInputOnce's.
+void KeepFirstMentions(std::vector<Input>& inputs) {
+    std::set<std::pair<dev_t, ino_t>> files;
+    std::set<std::string> names;
+    std::vector<Input> kept;
+    kept.reserve(inputs.size());
+    for (Input& input : inputs) {
+        bool first = true;
+        struct stat st {};
+        if (input.kind == Input::Kind::File && stat(input.name.c_str(), &st) == 0) {
+            first = files.insert({st.st_dev, st.st_ino}).second;
+        } else if (input.kind != Input::Kind::Stdin) {
+            first = names.insert(input.name).second;
+        }
+        if (first) kept.push_back(std::move(input));
+    }
+    inputs = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
@@ -83,6 +109,7 @@ std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
             inputs.push_back(ExpandOne(argument));
         }
     }
+    KeepFirstMentions(inputs);
     return inputs;
 }
 

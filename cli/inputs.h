@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The list of things to scan, in the order given: files, the files found
-// under folders (walked recursively, filtered by name, sorted), standard
-// input, and problems found on the way, each reported in its place.
+// The list of things to scan, in the order given: files (each once), the
+// files found under folders (walked recursively, filtered by name, sorted),
+// standard input, and problems found on the way, each reported in its place.
 #ifndef BARSCAN_INPUTS_H
 #define BARSCAN_INPUTS_H
 
@@ -27,7 +27,9 @@ struct Input {
 // any case), sorted by path; symbolic links to folders are not followed, and
 // a link with a matching name that is dangling or loops is an unreadable
 // input of its own.
-// Any other argument is a file, scanned whatever its name.
+// Any other argument is a file, scanned whatever its name. Each file is
+// listed once, where it first came: named again, reached through a link or
+// found again under an overlapping folder, it is not listed a second time.
 std::vector<Input> ExpandInputs(const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& patterns);
 

@@ -2,11 +2,13 @@
 // Output formats. Texts are the UTF-8 form of the decoded ISO 8859-1 bytes; the
 // line-based text and raw formats escape control characters so that one
 // barcode is always one line, JSON and CSV carry the exact text (CSV
-// escapes the control characters of file names) and its bytes in base64,
-// and the bytes format the bytes alone.
+// escapes the control characters and non-UTF-8 bytes of file names, JSON
+// adds such a name's bytes in base64) and its bytes in base64, and the
+// bytes format the bytes alone.
 #include "output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "base64.h"
@@ -70,21 +72,33 @@ public:
     explicit JsonWriter(std::ostream& out) : out_(out) {}
 
     void Write(const ScanResult& result) override {
-        // Barcodes and problems in page order; a problem of the whole file first.
-        size_t b = 0, p = 0;
+        // Barcodes, problems and, in a file of several pages, the pages read
+        // without a barcode, in page order; a page's problem before its
+        // barcodes, a problem of the whole file first.
         std::vector<Problem> problems = result.problems;
         std::stable_sort(problems.begin(), problems.end(),
                          [](const Problem& x, const Problem& y) { return x.page < y.page; });
-        while (b < result.barcodes.size() || p < problems.size()) {
-            if (p < problems.size() && (b == result.barcodes.size() || problems[p].page <= result.barcodes[b].page)) {
+        const std::vector<int32_t> none;
+        const std::vector<int32_t>& empty = result.pagesInFile > 1 ? result.pagesWithout : none;
+        size_t b = 0, p = 0, e = 0;
+        constexpr int32_t kEnd = INT32_MAX;
+        while (b < result.barcodes.size() || p < problems.size() || e < empty.size()) {
+            const int32_t problemPage = p < problems.size() ? problems[p].page : kEnd;
+            const int32_t barcodePage = b < result.barcodes.size() ? result.barcodes[b].page : kEnd;
+            const int32_t emptyPage = e < empty.size() ? empty[e] : kEnd;
+            if (problemPage <= barcodePage && problemPage <= emptyPage) {
                 WriteProblem(result, problems[p++]);
-            } else {
+            } else if (barcodePage <= emptyPage) {
                 WriteBarcode(result, result.barcodes[b++]);
+            } else {
+                ordered_json line = Record(result);
+                line["page"] = empty[e++];
+                line["barcodes"] = 0;
+                Emit(line);
             }
         }
         if (result.barcodes.empty() && (result.pages > 0 || problems.empty())) {
-            ordered_json line;
-            line["file"] = result.input.name;
+            ordered_json line = Record(result);
             line["pages"] = result.pages;
             line["barcodes"] = 0;
             Emit(line);
@@ -92,9 +106,17 @@ public:
     }
 
 private:
-    void WriteBarcode(const ScanResult& result, const barcode::Result& b) {
+    // The record's first key, the file name: bytes that are not UTF-8 become
+    // U+FFFD in "file", and "file_bytes" then keeps the name exactly.
+    static ordered_json Record(const ScanResult& result) {
         ordered_json line;
         line["file"] = result.input.name;
+        if (!IsUtf8(result.input.name)) line["file_bytes"] = Base64(result.input.name);
+        return line;
+    }
+
+    void WriteBarcode(const ScanResult& result, const barcode::Result& b) {
+        ordered_json line = Record(result);
         line["page"] = b.page;
         line["type"] = b.type;
         line["text"] = b.text;
@@ -108,15 +130,19 @@ private:
     }
 
     void WriteProblem(const ScanResult& result, const Problem& problem) {
-        ordered_json line;
-        line["file"] = result.input.name;
+        ordered_json line = Record(result);
         if (problem.page > 0) line["page"] = problem.page;
         line["error"] = problem.reason;
         Emit(line);
     }
 
-    void Emit(const ordered_json& line) {
-        // File names need not be UTF-8: bytes that are not become U+FFFD.
+    // The version of the records' layout, the last key of each: later
+    // versions only add keys (cli/barscan-records.schema.json).
+    static constexpr int kRecordVersion = 1;
+
+    void Emit(ordered_json& line) {
+        line["version"] = kRecordVersion;
+        // File names need not be UTF-8: bytes that are not become U+FFFD (see Record).
         out_ << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What the scan of one input gave: its barcodes with page, rectangle and
-// direction, the pages read, and the problems met (file or page).
+// direction, the pages read (and those without a barcode), and the problems
+// met (file or page).
 #ifndef BARSCAN_SCAN_RESULT_H
 #define BARSCAN_SCAN_RESULT_H
 
@@ -23,6 +24,7 @@ struct ScanResult {
     int32_t pagesInFile = 0;  // pages the file holds (0 when it could not be decoded)
     int32_t pages = 0;        // pages read
     std::vector<barcode::Result> barcodes;  // in page order
+    std::vector<int32_t> pagesWithout;      // pages read that gave no barcode, in order
     std::vector<Problem> problems;
     std::vector<Problem> warnings;  // pages read with a remark (a scan rectangle outside the page)
     bool traceFailed = false;  // the trace log could not be written from this input on

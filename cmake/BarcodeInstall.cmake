@@ -16,6 +16,10 @@ install(TARGETS ${BARCODE_EXPORTED_TARGETS} EXPORT BarcodeEngineTargets
 if(TARGET barcode_pdf)
   install(TARGETS barcode_pdf LIBRARY DESTINATION ${BARCODE_PDF_MODULE_DIR})
 endif()
+# The JSON schema of barscan's records.
+if(TARGET barscan)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/barscan-records.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/barscan)
+endif()
 install(FILES ${BARCODE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/barcode)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${BARCODE_DOC_DIR})

@@ -109,7 +109,7 @@ class SamplesTest(unittest.TestCase):
         for r in barcodes:
             # Keys of later versions come after the first ones; gs1 only where there is one.
             self.assertEqual(list(r), ["file", "page", "type", "text", "rectangle", "direction", "identifier"] +
-                             (["gs1"] if "gs1" in r else []) + ["bytes"])
+                             (["gs1"] if "gs1" in r else []) + ["bytes", "version"])
             self.assertEqual(set(r["rectangle"]), {"x", "y", "width", "height"})
             self.assertEqual(base64.b64decode(r["bytes"]).decode("latin-1"), r["text"])
         self.assertEqual({r["type"]: r["identifier"] for r in barcodes},
@@ -118,7 +118,7 @@ class SamplesTest(unittest.TestCase):
         self.assertEqual({r["type"]: r["gs1"] for r in barcodes if "gs1" in r},
                          {"EAN8": "(01)00000096385074", "EAN13": "(01)05901234123457", "UPCA": "(01)00012345678905",
                           "UPCE": "(01)00012345000065"})
-        self.assertIn({"file": "samples/blank.png", "pages": 1, "barcodes": 0}, records)
+        self.assertIn({"file": "samples/blank.png", "pages": 1, "barcodes": 0, "version": 1}, records)
 
     def test_rectangles_are_in_picture_coordinates(self):
         # Every barcode sits in the top-left part of its page: a rectangle
@@ -167,6 +167,25 @@ class InputsTest(unittest.TestCase):
         code, out, err = run(["--page", "4", sample("multipage.tif")])
         self.assertEqual((code, out), (1, ""))
         self.assertIn("multipage.tif: has no page 4 (3 in all)", err)
+
+    def test_json_gives_each_page_read_without_a_barcode_a_record(self):
+        multipage = sample("multipage.tif")
+
+        def kinds(args):
+            code, out, _ = run(["--format", "json"] + args)
+            return code, [(r.get("page"), r.get("pages"), r.get("type"), r.get("barcodes")) for r in
+                          map(json.loads, out.splitlines())]
+        cases = [
+            ([multipage], (0, [(1, None, "CODE39", None), (2, None, None, 0), (3, None, "CODE128", None)])),
+            (["--page", "2", multipage], (4, [(2, None, None, 0), (None, 1, None, 0)])),
+            (["--no-multiple-read", multipage], (0, [(1, None, "CODE39", None)])),  # pages 2 and 3 not read
+            ([sample("blank.png")], (4, [(None, 1, None, 0)])),  # one page: the file's record alone
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(kinds(args), expected)
+        record = json.loads(run(["--format", "json", multipage])[1].splitlines()[1])
+        self.assertEqual(record, {"file": multipage, "page": 2, "barcodes": 0, "version": 1})
 
     def test_standard_input(self):
         with open(sample("code128.png"), "rb") as f:
@@ -236,6 +255,39 @@ class InputsTest(unittest.TestCase):
             code, out, err = run([empty])
             self.assertEqual((code, out), (4, ""))
             self.assertIn("no image files", err)
+
+
+    def test_a_file_reached_twice_is_read_once_where_it_first_came(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            sub = os.path.join(tmp, "sub")
+            os.mkdir(sub)
+            top, deep = os.path.join(tmp, "top.png"), os.path.join(sub, "deep.png")
+            shutil.copy(sample("code39.png"), top)
+            shutil.copy(sample("ean8.png"), deep)
+            link = os.path.join(tmp, "link.tif.bak")  # a name the folder walk leaves out
+            os.symlink(top, link)
+            hard = os.path.join(tmp, "hard.bak")
+            os.link(deep, hard)
+            missing = os.path.join(tmp, "missing.png")
+            cases = [
+                ([tmp, sub], [deep, top]),
+                ([sub, tmp], [deep, top]),
+                ([top, top, sample("ean13.png"), top], [top, sample("ean13.png")]),
+                ([link, top], [link]),
+                ([hard, tmp], [hard, top]),
+                ([os.path.join(sub, "..", "top.png"), top], [os.path.join(sub, "..", "top.png")]),
+            ]
+            for args, names in cases:
+                with self.subTest(args=args):
+                    code, out, err = run(["--format", "json"] + args)
+                    self.assertEqual((code, err), (0, ""))
+                    self.assertEqual([json.loads(line)["file"] for line in out.splitlines()], names)
+            # An unreadable name named twice is reported once; a second empty folder too.
+            empty = os.path.join(tmp, "empty")
+            os.mkdir(empty)
+            code, out, err = run([missing, top, missing, empty, empty])
+            self.assertEqual((code, out), (1, top + ":1:CODE39:BARSCAN-39\n"))
+            self.assertEqual([line.split(":")[1].strip() for line in err.splitlines()], [missing, empty])
 
 
 class OptionsTest(unittest.TestCase):
@@ -341,8 +393,9 @@ class OptionsTest(unittest.TestCase):
         lines = [json.loads(line) for line in out.splitlines()]
         self.assertEqual([list(line) for line in lines],
                          [["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes",
-                           "addon"],
-                          ["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes"]])
+                           "addon", "version"],
+                          ["file", "page", "type", "text", "rectangle", "direction", "identifier", "gs1", "bytes",
+                           "version"]])
         self.assertEqual((lines[0]["text"], lines[0]["addon"]), ("72527270270312345", "12345"))
         self.assertEqual((lines[0]["identifier"], lines[0]["gs1"]), ("]E3", "(01)00725272702703"))
 
@@ -459,7 +512,7 @@ class UnreadableTest(unittest.TestCase):
             records = [json.loads(line) for line in out.splitlines()]
             self.assertEqual(records[0]["file"], missing)
             self.assertIn("error", records[0])
-            self.assertEqual(records[1], {"file": sample("blank.png"), "pages": 1, "barcodes": 0})
+            self.assertEqual(records[1], {"file": sample("blank.png"), "pages": 1, "barcodes": 0, "version": 1})
 
     def test_a_damaged_page_is_reported_and_the_other_pages_are_read(self):
         kit = samples_kit()
@@ -487,7 +540,7 @@ class UnreadableTest(unittest.TestCase):
             records = [json.loads(line) for line in out.splitlines()]
             self.assertEqual([(r["page"], r.get("text")) for r in records],
                              [(1, "PAGE-ONE"), (2, None), (3, "Page-3")])
-            self.assertEqual(set(records[1]), {"file", "page", "error"})
+            self.assertEqual(set(records[1]), {"file", "page", "error", "version"})
             self.assertEqual(records[1]["file"], path)
             self.assertIn("beyond the file", records[1]["error"])
 
@@ -786,6 +839,75 @@ class EdgesTest(unittest.TestCase):
         self.assertEqual(rows[1][:4], [name.replace("\t", "\\x09").replace("\n", "\\x0A"), "1", "EAN8", "96385074"])
 
 
+    def test_file_names_that_are_not_utf8_are_kept_exactly(self):
+        # (name's bytes, its escaped form); the valid names stay as they are.
+        cases = [(b"caf\xc3\xa9.png", "caf\u00e9.png"), (b"caf\xe9.png", "caf\\xE9.png"),
+                 (b"\xed\xa0\x80sur.png", "\\xED\\xA0\\x80sur.png"),  # a surrogate
+                 (b"\xc0\xafover.png", "\\xC0\\xAFover.png"),  # an overlong slash
+                 (b"\xf4\x90\x80\x80big.png", "\\xF4\\x90\\x80\\x80big.png"),  # past U+10FFFF
+                 (b"cut\xe2\x82.png", "cut\\xE2\\x82.png"), (b"\xf0\x9f\x93\xa6.png", "\U0001F4E6.png")]
+        folder = os.fsencode(self.dir)
+        for raw, escaped in cases:
+            with self.subTest(name=raw):
+                path = os.path.join(folder, raw)
+                shutil.copy(sample("ean8.png"), path)
+                shown = self.dir + "/" + escaped
+                self.assertEqual(run([os.fsdecode(path), sample("code39.png")])[1].splitlines()[0],
+                                 shown + ":1:EAN8:96385074")
+                rows = list(csv.reader(io.StringIO(run(["--format", "csv", os.fsdecode(path)])[1])))
+                self.assertEqual(rows[1][:3], [shown, "1", "EAN8"])
+                record = json.loads(run(["--format", "json", os.fsdecode(path)])[1])
+                if "\\x" in escaped:
+                    self.assertEqual(base64.b64decode(record["file_bytes"]), path)
+                    self.assertIn("\ufffd", record["file"])
+                else:
+                    self.assertEqual((record["file"], "file_bytes" in record), (os.fsdecode(path), False))
+                # The name given back opens the file; a missing one is named escaped.
+                self.assertEqual(subprocess.run([BARSCAN, base64.b64decode(record.get("file_bytes", "")) or path],
+                                                capture_output=True).returncode, 0)
+                os.unlink(path)
+                code, _, err = run(["--format", "json", os.fsdecode(path)])
+                self.assertEqual((code, err.split(": ")[:2]), (1, ["barscan", shown]))
+
+
+class SchemaTest(unittest.TestCase):
+    """Every kind of JSON record barscan writes follows cli/barscan-records.schema.json."""
+
+    def test_records_of_every_kind_follow_the_schema(self):
+        try:
+            import jsonschema
+        except ImportError:
+            raise unittest.SkipTest("python3-jsonschema is not installed")
+        with open(os.path.join(ROOT, "cli", "barscan-records.schema.json"), encoding="utf-8") as f:
+            schema = json.load(f)
+        jsonschema.Draft202012Validator.check_schema(schema)
+        validator = jsonschema.Draft202012Validator(schema)
+        with tempfile.TemporaryDirectory() as tmp:
+            latin = os.path.join(os.fsencode(tmp), b"caf\xe9.png")
+            shutil.copy(sample("ean8.png"), latin)
+            code, out, _ = run(["--format", "json", "samples/", os.fsdecode(latin), "missing.png",
+                                os.path.join(ROOT, "tests", "data", "pdf-page-too-large-to-render.pdf")], cwd=ROOT)
+        self.assertEqual(code, 1)
+        records = [json.loads(line) for line in out.splitlines()]
+        kinds = set()
+        for record in records:
+            with self.subTest(record=record):
+                validator.validate(record)
+                self.assertEqual(record["version"], 1)
+                kinds.add("type" if "type" in record else "error" if "error" in record else
+                          "page" if "page" in record else "pages")
+        self.assertEqual(kinds, {"type", "error", "page", "pages"})
+        self.assertTrue(any("file_bytes" in r for r in records) and any("addon" in r or "gs1" in r for r in records))
+        # The schema tells the kinds apart: a record of two kinds, or of none, fails.
+        for wrong in ({"file": "a", "version": 1, "page": 1, "barcodes": 0, "error": "x"},
+                      {"file": "a", "version": 1, "pages": 1},
+                      {"file": "a", "page": 1, "barcodes": 0},
+                      {"file": "a", "version": 1, "page": 0, "error": "x"},
+                      dict(next(r for r in records if "type" in r), direction="sideways")):
+            with self.subTest(wrong=wrong):
+                self.assertFalse(validator.is_valid(wrong))
+
+
 class DocsTest(unittest.TestCase):
     """The manual page and the bash completion follow --help."""
 
@@ -901,9 +1023,10 @@ class PdfTest(unittest.TestCase):
         code, out, err = run(["--pdf-page-seconds", "1", "--format", "json", pdf])
         self.assertEqual(code, 1, err)
         records = [json.loads(line) for line in out.splitlines()]
-        self.assertEqual(records[0], {"file": pdf, "page": 2,
-                                      "error": "rendering the page took longer than 1 s, and was stopped"})
-        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0})
+        self.assertEqual(records[:2], [{"file": pdf, "page": 1, "barcodes": 0, "version": 1},
+                                       {"file": pdf, "page": 2, "version": 1,
+                                        "error": "rendering the page took longer than 1 s, and was stopped"}])
+        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0, "version": 1})
 
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
         need("qpdf")

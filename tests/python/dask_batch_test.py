@@ -5,6 +5,7 @@ the same files, and row for row what barscan --format json reports: the
 barcodes, a row for each page that cannot be read, one for a file without a
 barcode and one for a file that cannot be read. Run with PYTHONPATH at the built package and
 BARSCAN_EXE naming the built command."""
+import base64
 import csv
 import io
 import json
@@ -70,6 +71,9 @@ def batch(tmp_path_factory):
         symbol = samples.zint_bitmap(str(folder), "CODE128", data, escapes=True)
         files.append(folder / ("controls%d.png" % k))
         files[-1].write_bytes(samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1))
+    # A name that is not UTF-8 (Latin-1): os.fsdecode's surrogates in the frame.
+    files.append(folder / os.fsdecode(b"latin-\xe9.png"))
+    shutil.copy(files[0], files[-1])
     (folder / "blank.png").write_bytes(samples.png_bytes(samples.blank_page(), 1))
     files.append(folder / "blank.png")
     (folder / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\nnot really")
@@ -96,15 +100,17 @@ def json_rows(files, extra=()):
     """barscan --format json's lines as rows of the frame's columns."""
     rows = []
     for line in map(json.loads, barscan_output(files, "json", extra).splitlines()):
+        if "file_bytes" in line:  # the name is not UTF-8
+            line["file"] = os.fsdecode(base64.b64decode(line["file_bytes"]))
         if "error" in line:
             rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", "", "", "", line["error"]))
         elif "type" in line:
             rect = line["rectangle"]
             rows.append((line["file"], line["page"], line["type"], line["text"], rect["x"], rect["y"], rect["width"],
                          rect["height"], line["direction"], line["identifier"], line.get("gs1", ""), line["bytes"], ""))
-        else:  # a file without a barcode
-            assert line["barcodes"] == 0
-            rows.append((line["file"], 0, "", "", 0, 0, 0, 0, "", "", "", "", ""))
+        else:  # a file, or a page of a file of several pages, without a barcode
+            assert line["barcodes"] == 0 and ("page" in line) != ("pages" in line)
+            rows.append((line["file"], line.get("page", 0), "", "", 0, 0, 0, 0, "", "", "", "", ""))
     return rows
 
 
@@ -117,9 +123,9 @@ def test_rows_match_the_command(batch, client):
     read = frame[frame["type"] != ""]
     # The same lines as barscan's CSV, through the same field escaping.
     ours = ",".join(barscan.dask.COLUMNS[:-1]) + "\n" + "".join(
-        barscan._csv.line(row[:-1]) for row in read.itertuples(index=False))
+        barscan._csv.line((barscan._csv.escape_name(row[0]),) + row[1:-1]) for row in read.itertuples(index=False))
     assert ours == barscan_output(files, "csv")
-    assert len(read) == len(KINDS) * COPIES + 4 + len(CONTROLS)
+    assert len(read) == len(KINDS) * COPIES + 4 + len(CONTROLS) + 1
     # Every file is in the frame, in order; the blank one and the broken one as rows of their own.
     assert list(dict.fromkeys(frame["file"])) == files
     blank = frame[frame["file"] == str(folder / "blank.png")]
@@ -133,6 +139,18 @@ def test_rows_match_the_command(batch, client):
     assert set(frame[frame["error"] != ""]["file"]) == {str(folder / "broken.png"), str(folder / "damaged.tif")}
     controls = frame[frame["file"].str.contains("controls")]
     assert controls["text"].tolist() == [text for _, text in CONTROLS]
+    pages = frame[frame["file"] == str(folder / "pages.tif")]
+    assert pages[["page", "type", "text"]].values.tolist() == [[1, "CODE39", "TIFF-1"], [2, "", ""],
+                                                               [3, "CODE128", "Tiff-3"]]
+
+
+@pytest.mark.parametrize("options,extra", [({"multiple": False}, ["--no-multiple-read"]),
+                                           ({"page": 2}, ["--page", "2"])], ids=["first page found", "page 2"])
+def test_pages_without_a_barcode_are_the_pages_read(batch, client, options, extra):
+    folder, _ = batch
+    files = [str(folder / n) for n in ("pages.tif", "damaged.tif", "blank.png", "kind0-0.png")]
+    frame = barscan.dask.scan_files(files, client=client, **options).compute()
+    assert [tuple(row) for row in frame.itertuples(index=False)] == json_rows(files, extra)
 
 
 def test_special_files_are_error_rows_and_the_other_rows_are_kept(batch, client, tmp_path):
@@ -175,13 +193,14 @@ def test_a_file_of_which_no_page_reads_is_a_row_per_page(tmp_path, client, optio
     failed = [2] if options else [1, 2, 3]
     assert [(row[1], row[-1].startswith("cannot be decoded")) for row in rows if row[0] == files[0]] == \
         [(n, True) for n in failed]
-    assert [row[1] for row in rows if row[0] == files[1]] == ([2] if options else [2, 0])
+    # Pages 1 and 3 were read without a barcode: rows of their own, then the file's.
+    assert [row[1] for row in rows if row[0] == files[1]] == ([2] if options else [1, 2, 3, 0])
     # The one-file read has nothing to give and raises.
     with pytest.raises(barscan.ReadError):
         barscan.read_barcodes(files[0], **options)
 
 
-def test_glob_default_client_and_the_command_line(batch, client):
+def test_glob_and_the_default_client(batch, client):
     folder, files = batch
     # client=None: the default client, the one made last.
     frame = barscan.dask.scan_files(str(folder / "kind0-*.png"), **OPTIONS).compute()
@@ -193,13 +212,44 @@ def test_glob_default_client_and_the_command_line(batch, client):
     with pytest.raises(ValueError):
         barscan.dask.scan_files(files, client=client, chunk_size=0)
 
-    address = client.scheduler.address
-    out = subprocess.run([sys.executable, "-m", "barscan.dask", "--scheduler", address, "--no-try-harder",
-                          str(folder / "kind1-*.png"), str(folder / "damaged.tif")],
-                         capture_output=True, text=True, timeout=300, check=False)
-    assert out.returncode == 1, out.stderr  # a page could not be read
-    rows = list(csv.reader(io.StringIO(out.stdout)))
-    assert rows[0] == barscan.dask.COLUMNS
-    assert [r[3] for r in rows[1:-3]] == ['Dask, "quoted" 128'] * COPIES
-    assert [(r[1], r[3], r[-1] != "") for r in rows[-3:]] == [("1", "TIFF-1", False), ("2", "", True),
-                                                              ("3", "Tiff-3", False)]
+
+def run_both(files, client, extra=()):
+    """(exit status, stdout, stderr) of python3 -m barscan.dask on the client's
+    scheduler and of barscan with the package's defaults, on the same files."""
+    dask = subprocess.run([sys.executable, "-m", "barscan.dask", "--scheduler", client.scheduler.address, *extra,
+                           *files], capture_output=True, timeout=300, check=False)
+    command = subprocess.run([os.environ["BARSCAN_EXE"], "--format", "csv", "--no-progress", *BARSCAN_OPTIONS,
+                              *extra, *files], capture_output=True, timeout=300, check=False)
+    return (dask.returncode, dask.stdout, dask.stderr), (command.returncode, command.stdout, command.stderr)
+
+
+def test_the_command_line_prints_barscans_csv_with_its_exit_statuses(batch, client):
+    folder, files = batch
+    good, blank, broken, damaged = (str(folder / n) for n in ("kind1-0.png", "blank.png", "broken.png",
+                                                              "damaged.tif"))
+    latin = os.fsdecode(folder / os.fsdecode(b"latin-\xe9.png"))
+    cases = [([good, latin], 0), ([good, str(folder / "kind2-*.png")], 0), ([good, blank], 4),
+             ([blank, broken, good], 1),
+             ([damaged, blank], 1), ([str(folder / "none-*.png"), good], 4), ([good, blank, good], 4),
+             ([str(folder / "kind2-*.png"), str(folder / "kind2-1.png")], 0)]
+    for listed, status in cases:
+        dask, command = run_both(listed, client)
+        assert dask[0] == status, (listed, dask[2])
+        if not any("*" in f for f in listed):  # patterns are the shell's business for barscan
+            assert dask[:2] == command[:2], listed
+    # A file matched again is read once, where it first came.
+    dask, _ = run_both([str(folder / "kind2-*.png"), str(folder / "kind2-1.png")], client)
+    assert [r[0] for r in csv.reader(io.StringIO(dask[1].decode()))][1:] == \
+        [str(folder / ("kind2-%d.png" % c)) for c in range(COPIES)]
+    # A file or page that cannot be read is reported on standard error, like barscan does it.
+    dask, command = run_both([damaged, broken], client)
+    assert dask[2].decode().splitlines() == [line.replace("barscan:", "barscan.dask:", 1)
+                                             for line in command[2].decode().splitlines()]
+    for extra in (["--workers", "0"], ["--chunk-size", "0"], ["--no-such-option"]):
+        dask = subprocess.run([sys.executable, "-m", "barscan.dask", *extra, good], capture_output=True,
+                              timeout=120, check=False)
+        assert dask.returncode == 2, extra
+    # The engine alone, through the command line's option.
+    dask, command = run_both([str(folder / "kind1-*.png")], client, ["--no-try-harder"])
+    assert dask[0] == 0
+    assert [r[3] for r in csv.reader(io.StringIO(dask[1].decode()))][1:] == ['Dask, "quoted" 128'] * COPIES

@@ -8,8 +8,10 @@
 
 The frame has barscan's CSV columns (file, page, type, text, x, y, width,
 height, direction, identifier, gs1, bytes) and error, row for row as barscan --format json reports
-each file. A file gives one row per barcode and one row per page that could
-not be read (its page number and error, an empty type), in page order; a
+each file. A file gives one row per barcode, one row per page that could
+not be read (its page number and error, an empty type) and, in a file of
+several pages, one per page read without a barcode (its page number, an
+empty type and error), in page order; a
 file without a barcode one more row with an empty type and page 0, unless
 none of its pages could be read; a file that cannot be opened or decoded at
 all one row with page 0 and its error. Rows come in
