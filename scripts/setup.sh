@@ -23,6 +23,8 @@ case "${1:-}" in
                python3-distributed python3-pandas python3-setuptools python3-venv python3-mypy)
     # The check of barscan's JSON against its schema.
     packages+=(python3-jsonschema)
+    # The reference of the public headers (docs/).
+    packages+=(doxygen)
     ;;
   *) echo "usage: $0 [--runtime]" >&2; exit 2 ;;
 esac
