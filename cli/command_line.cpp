@@ -80,11 +80,12 @@ const char* const kFooter =
     "  (--check-digit), reports UPC-A as UPCA (upca in --symbologies), reads\n"
     "  Code 93 (code93 in --symbologies, by the grey-level reader), gives UPC-E in\n"
     "  its 8-digit form (--no-upce-expand) and full-ASCII Code 39 in plain ASCII\n"
-    "  (--full-ascii), and reads EAN-2/EAN-5 add-ons (--addon read), as other\n"
-    "  barcode scanners print them. Code 93 shift pairs are always converted:\n"
-    "  they are characters of their own, never data.\n"
+    "  (--full-ascii), gives Codabar start and stop letters as printed, A to D\n"
+    "  (--codabar-as-printed), and reads EAN-2/EAN-5 add-ons (--addon read), as\n"
+    "  other barcode scanners print them. Code 93 shift pairs are always\n"
+    "  converted: they are characters of their own, never data.\n"
     "  --engine-defaults goes back to the reader class's own values for these\n"
-    "  seven; options given after it change them again, options before it are\n"
+    "  eight; options given after it change them again, options before it are\n"
     "  overridden. PDF files (when built with poppler) are rendered in grey at\n"
     "  --pdf-dpi, each page scanned and numbered like a page of a TIFF file.\n"
     "\n"
@@ -138,6 +139,7 @@ barcode::Options BarscanDefaults(const barcode::Options& engine) {
     for (barcode::Symbology s : kAddedSymbologies) options.symbologies.insert(s);
     options.upce_as_ean13 = false;
     options.code39_full_ascii = true;
+    options.codabar_as_printed = true;
     options.addon = barcode::AddonMode::Read;
     return options;
 }
@@ -264,6 +266,11 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
              "Convert Code 39 texts from the full-ASCII form ($M, +A, ...) to plain ASCII; a text not in "
              "that form stays as read (Code 93 texts are always converted)")
             ->group(reading);
+    CLI::Option* codabarOption =
+        Flag(app, "--codabar-as-printed,!--no-codabar-as-printed", o.codabar_as_printed,
+             "Give Codabar start and stop characters as printed, A to D (A123456B); else as the engine "
+             "writes them (a123456n)")
+            ->group(reading);
     std::string addon = "read";
     CLI::Option* addonOption =
         app.add_option("--addon", addon,
@@ -278,7 +285,8 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
                      "--no-check-digit, -s -upca,-code93,-databar,-databar_expanded (UPC-A reported as EAN-13, no "
                      "Code 93 or DataBar), --upce-expand, "
-                     "--no-full-ascii, --addon ignore; any of these options given after it still applies; like the "
+                     "--no-full-ascii, --no-codabar-as-printed, --addon ignore; any of these options given after it "
+                     "still applies; like the "
                      "reader class, it reports the engine's results unchecked, false reads included")
             ->group(reading);
     app.add_option("--max-pixels", o.max_pixels, "Refuse a page of more pixels than N (0 = no limit)")
@@ -366,6 +374,7 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     pick(checkDigitOption, o.show_check_digit, engine.show_check_digit);
     pick(upceExpandOption, o.upce_as_ean13, engine.upce_as_ean13);
     pick(fullAsciiOption, o.code39_full_ascii, engine.code39_full_ascii);
+    pick(codabarOption, o.codabar_as_printed, engine.codabar_as_printed);
     if (addon == "ignore") o.addon = barcode::AddonMode::Ignore;
     if (addon == "require") o.addon = barcode::AddonMode::Require;
     if (engineDefaultsAt > 0 && !givenAfter(addonOption)) o.addon = engine.addon;

@@ -114,6 +114,8 @@ struct Options {
     bool upce_as_ean13 = false;       // UPC-E texts in their expanded form; false: the 8-digit form
     bool code39_need_start_stop = true;
     bool code39_full_ascii = true;    // convert full-ASCII Code 39 texts ($M, +A ...) to plain ASCII
+    bool codabar_as_printed = true;   // Codabar start and stop as printed, A123456B; false: as the
+                                      // engine writes them, a123456n
     bool allow_duplicates = true;     // equal texts at different places are reported apart
     AddonMode addon = AddonMode::Read;  // EAN-2/EAN-5 add-ons of EAN/UPC symbols
     int32_t min_length = 4;           // shortest text, 0 to max_length

@@ -17,6 +17,7 @@
 #include "gs1_form.h"
 #include "identifiers.h"
 #include "merge.h"
+#include "symbology/codabar.h"
 #include "symbology/code39_full_ascii.h"
 #include "text_forms.h"
 #include "view_input.h"
@@ -147,6 +148,7 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
             facts.full_ascii_converted = ascii != r.raw;
             r.raw = std::move(ascii);
         }
+        if (options_.codabar_as_printed && r.symbology == Symbology::Codabar) r.raw = symbology::CodabarAsPrinted(r.raw);
         r.text = Latin1ToUtf8(r.raw);
         r.page = page;
         r.identifier = SymbologyIdentifier(r, facts);

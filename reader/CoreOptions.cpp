@@ -33,6 +33,7 @@ barcode::Options CoreOptions(const BarcodeReader& r) {
     o.upce_as_ean13 = On(r.ConvertUPCEToEAN13);
     o.code39_need_start_stop = On(r.Code39NeedStartStop);
     o.code39_full_ascii = false;
+    o.codabar_as_printed = false;
     o.allow_duplicates = On(r.AllowDuplicateValues);
     o.addon = barcode::AddonMode::Ignore;  // the reader class has no add-ons
     o.min_length = Cut(r.MinLength);

@@ -103,6 +103,7 @@ class Options(TypedDict, total=False):
     upce_as_ean13: bool
     code39_need_start_stop: bool
     code39_full_ascii: bool
+    codabar_as_printed: bool
     allow_duplicates: bool
     min_length: int
     max_length: int

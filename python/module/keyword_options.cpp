@@ -154,6 +154,7 @@ const std::vector<Keyword>& Keywords() {
         BOOL_OPTION(upce_as_ean13),
         BOOL_OPTION(code39_need_start_stop),
         BOOL_OPTION(code39_full_ascii),
+        BOOL_OPTION(codabar_as_printed),
         BOOL_OPTION(allow_duplicates),
         {"addon", [](Options& o, const std::string& n, py::handle v) { o.addon = AsAddonMode(n, v); }},
         INT_OPTION(min_length),

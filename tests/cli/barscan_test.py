@@ -359,6 +359,14 @@ class OptionsTest(unittest.TestCase):
         # A text that is not in the full-ASCII form stays as read.
         self.assertEqual(run([sample("code39.png")]), (0, "CODE39:BARSCAN-39\n", ""))
 
+    def test_codabar_start_and_stop_as_printed_by_default(self):
+        for args, out in (([], "A40156B"), (["--codabar-as-printed"], "A40156B"),
+                          (["--engine-defaults", "--codabar-as-printed"], "A40156B"),
+                          (["--no-codabar-as-printed"], "a40156n"), (["--engine-defaults"], "a40156n"),
+                          (["--no-try-harder"], "A40156B")):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [sample("codabar.png")]), (0, "CODABAR:%s\n" % out, ""))
+
     def test_code93_by_default_with_its_full_ascii(self):
         # zint draws no quiet zones: the symbol's end bars touch the picture's edges.
         code93 = zint(self.tmp.name, "code93.png", "CODE93", r"Code\t93", "--esc")
