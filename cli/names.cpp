@@ -32,6 +32,9 @@ const char* Reads(Symbology symbology) {
         case Symbology::DataBar: return "GS1 DataBar (Omnidirectional, Truncated, Stacked, Stacked Omnidirectional)";
         case Symbology::DataBarLimited: return "GS1 DataBar Limited";
         case Symbology::DataBarExpanded: return "GS1 DataBar Expanded and Expanded Stacked";
+        case Symbology::Code25Industrial: return "industrial 2 of 5 (digits in the bars)";
+        case Symbology::Code25Iata: return "IATA 2 of 5";
+        case Symbology::Code32: return "Code 32, the Italian pharmacy code (a Code 39), reported as A and 9 digits";
         case Symbology::Unknown: break;
     }
     return "";

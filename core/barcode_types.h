@@ -30,6 +30,9 @@ enum class Symbology {
     DataBar,   // GS1 DataBar Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
     DataBarLimited,
     DataBarExpanded,  // and Expanded Stacked
+    Code25Industrial,  // industrial 2 of 5: digits in the bars, narrow spaces
+    Code25Iata,        // IATA 2 of 5: the same digits, a shorter start and stop
+    Code32,            // Italian pharmacy code, a Code 39 of six base-32 characters
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -39,7 +42,8 @@ enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unkno
 
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
 // "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93", "DATABAR",
-// "DATABAR_LIMITED", "DATABAR_EXPANDED"; "UNKNOWN").
+// "DATABAR_LIMITED", "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA",
+// "CODE32"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").
@@ -100,10 +104,11 @@ enum class AddonMode {
 // given beside each field.
 struct Options {
     // The reader's set plus UPCA, Code 93, DataBar and DataBar Expanded (read by
-    // the grey-level reader alone); non-interleaved 2 of 5, patch codes and
-    // DataBar Limited are asked for by name, as their simple patterns
-    // (Limited: a check of one in 89, no finder to frame it) are found in
-    // noise more often.
+    // the grey-level reader alone); non-interleaved, industrial and IATA
+    // 2 of 5, patch codes and DataBar Limited are asked for by name, as their
+    // simple patterns (Limited: a check of one in 89, no finder to frame it)
+    // are found in noise more often, and so is Code 32, which renames the
+    // Code 39 symbols that are valid Code 32.
     std::set<Symbology> symbologies{Symbology::Code39,  Symbology::Code128, Symbology::Code25,
                                     Symbology::EAN8,    Symbology::EAN13,   Symbology::UPCA,
                                     Symbology::UPCE,    Symbology::Codabar, Symbology::Code93,

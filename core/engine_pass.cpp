@@ -76,7 +76,8 @@ void SetEngineOptions(void* session, const Options& o, const std::optional<Engin
     Set16(session, KZ_NOISE_REDUCTION, o.noise_reduction);
     Set16(session, KZ_DESPECKLE, On(o.despeckle));
     Set16(session, KZ_QUIET_ZONE_SIZE, o.quiet_zone);
-    Set16(session, KZ_READ_CODE39, has(Symbology::Code39));
+    // Code 32 symbols are Code 39 symbols, renamed after the merge.
+    Set16(session, KZ_READ_CODE39, On(has(Symbology::Code39) != 0 || has(Symbology::Code32) != 0));
     Set16(session, KZ_READ_CODE128, has(Symbology::Code128));
     Set16(session, KZ_READ_CODE25, has(Symbology::Code25));
     Set16(session, KZ_READ_CODE25_NI, has(Symbology::Code25NI));

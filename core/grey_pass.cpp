@@ -25,7 +25,7 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     auto has = [&o](Symbology s) { return o.symbologies.count(s) != 0; };
     grey::Options& options = *out;
     options = grey::Options();
-    options.code39 = has(Symbology::Code39);
+    options.code39 = has(Symbology::Code39) || has(Symbology::Code32);  // Code 32 is a Code 39
     options.code128 = has(Symbology::Code128);
     options.code25 = has(Symbology::Code25);
     options.code25ni = has(Symbology::Code25NI);
@@ -38,6 +38,8 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     options.databar = has(Symbology::DataBar);
     options.databar_limited = has(Symbology::DataBarLimited);
     options.databar_expanded = has(Symbology::DataBarExpanded);
+    options.code25_industrial = has(Symbology::Code25Industrial);
+    options.code25_iata = has(Symbology::Code25Iata);
     options.show_check_digit = o.show_check_digit;
     options.upce_as_ean13 = o.upce_as_ean13;
     options.code39_need_start_stop = o.code39_need_start_stop;

@@ -2,7 +2,7 @@
 // The checks against false reads, all in one place. A page's merged results
 // are kept unless a rule below drops them:
 //
-// 1. Unchecked short symbologies (Codabar, both 2 of 5, patch codes, Code 39
+// 1. Unchecked short symbologies (Codabar, every 2 of 5, patch codes, Code 39
 //    of at most kShortCode39 characters) read by the engine alone need kMinEngineLines
 //    agreeing lines over at least kMinAspect of the symbol's length and, on
 //    both sides, a quiet zone of kMinQuiet mean element widths or one that
@@ -66,6 +66,8 @@ bool Unchecked(const Result& r) {
         case Symbology::Codabar:
         case Symbology::Code25:
         case Symbology::Code25NI:
+        case Symbology::Code25Industrial:
+        case Symbology::Code25Iata:
         case Symbology::Patch: return true;  // four bars and no check: stripes of any kind read as one
         case Symbology::Code39: return r.raw.size() <= kShortCode39;
         default: return false;

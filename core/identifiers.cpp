@@ -23,6 +23,9 @@ const IdentifierEntry kIdentifiers[] = {
     {Symbology::UPCE, "]E0"},    {Symbology::Codabar, "]F0"}, {Symbology::Patch, ""},
     {Symbology::Code93, "]G0"},  {Symbology::DataBar, "]e0"}, {Symbology::DataBarLimited, "]e0"},
     {Symbology::DataBarExpanded, "]e0"},
+    // 2 of 5 with three-bar start and stop (industrial) "S", with two-bar ones (IATA) "R".
+    {Symbology::Code25Industrial, "]S0"}, {Symbology::Code25Iata, "]R0"},
+    {Symbology::Code32, "]A0"},  // a Code 39 as printed, without a check character
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

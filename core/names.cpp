@@ -24,6 +24,8 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::Code93, names::kCode93Name},
     {Symbology::DataBar, names::kDataBarName},   {Symbology::DataBarLimited, names::kDataBarLimitedName},
     {Symbology::DataBarExpanded, names::kDataBarExpandedName},
+    {Symbology::Code25Industrial, names::kCode25IndustrialName}, {Symbology::Code25Iata, names::kCode25IataName},
+    {Symbology::Code32, names::kCode32Name},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

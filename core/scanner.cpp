@@ -18,6 +18,7 @@
 #include "identifiers.h"
 #include "merge.h"
 #include "symbology/codabar.h"
+#include "symbology/code32.h"
 #include "symbology/code39_full_ascii.h"
 #include "text_forms.h"
 #include "view_input.h"
@@ -64,6 +65,29 @@ std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const
         if (MayBeLossyCode128(r)) ReadExactText(plane, options, &r);
     }
     return GuardResults(std::move(merged), plane);
+}
+
+// With Code 32 asked for, a Code 39 whose text is a valid Code 32 is
+// reported as one, its text the pharmacy code as printed; with Code 39
+// itself not asked for, the other Code 39 symbols, read for Code 32's sake,
+// are dropped.
+void RenameCode32(const std::set<Symbology>& symbologies, std::vector<Result>* results) {
+    if (symbologies.count(Symbology::Code32) == 0) return;
+    const bool code39 = symbologies.count(Symbology::Code39) != 0;
+    std::vector<Result> kept;
+    for (Result& r : *results) {
+        if (r.symbology == Symbology::Code39) {
+            if (std::optional<std::string> code32 = symbology::Code32FromCode39(r.raw)) {
+                r.symbology = Symbology::Code32;
+                r.type = SymbologyName(Symbology::Code32);
+                r.raw = std::move(*code32);
+            } else if (!code39) {
+                continue;
+            }
+        }
+        kept.push_back(std::move(r));
+    }
+    *results = std::move(kept);
 }
 
 }  // namespace
@@ -137,6 +161,7 @@ PageOutcome Scanner::ScanPage(PageInput& input, int32_t page) {
     }
     if (engineError && !outcome.error) outcome.error = engineError;
     if (options_.addon == AddonMode::Require) KeepAddonSymbols(&merged);
+    RenameCode32(options_.symbologies, &merged);
 
     IdentifierFacts facts;
     facts.non_interleaved_only =

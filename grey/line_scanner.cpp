@@ -61,6 +61,8 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar, true, Family::kDataBar, nullptr);
     add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
+    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial);
+    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

@@ -23,6 +23,9 @@ constexpr char kCode93Name[] = "CODE93";
 constexpr char kDataBarName[] = "DATABAR";  // Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
 constexpr char kDataBarLimitedName[] = "DATABAR_LIMITED";
 constexpr char kDataBarExpandedName[] = "DATABAR_EXPANDED";  // and Expanded Stacked
+constexpr char kCode25IndustrialName[] = "CODE25_INDUSTRIAL";  // industrial 2 of 5: digits in the bars
+constexpr char kCode25IataName[] = "CODE25_IATA";              // IATA 2 of 5: the same with a shorter start/stop
+constexpr char kCode32Name[] = "CODE32";                       // Italian pharmacy code, carried in a Code 39
 
 }  // namespace symbology
 }  // namespace barcode

@@ -2,8 +2,10 @@
 // 2 of 5 over real element widths: interleaved (a digit in the bars and the
 // next in the spaces of each ten elements) and the engine's plain layout
 // (five elements and a gap per digit), both between the start pattern (bar,
-// space, bar, space, all narrow) and the stop (wide bar, narrow space, bar).
+// space, bar, space, all narrow) and the stop (wide bar, narrow space, bar);
+// and industrial and IATA 2 of 5, a digit in five bars with narrow spaces.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "decoders.h"
@@ -40,6 +42,30 @@ struct PairMasks {
     }
 };
 
+// Masks of a digit in bars alone (industrial and IATA 2 of 5): its five
+// bars, each followed by a narrow space, the last of them the gap to the
+// next digit.
+struct BarMasks {
+    uint32_t masks[kDigits];
+    BarMasks() {
+        for (size_t d = 0; d < kDigits; ++d) {
+            masks[d] = 0;
+            for (uint32_t k = 0; k < 5; ++k)
+                if ((kDigitMasks[d] >> k) & 1u) masks[d] |= 1u << (2 * k);
+        }
+    }
+};
+
+// Start and stop patterns of the bars-only layouts, the spaces behind the
+// start's bars included.
+struct BarsOnlyLayout {
+    const char* start;
+    const char* stop;
+    const char* type;
+};
+const BarsOnlyLayout kIndustrial = {"wnwnnn", "wnnnw", symbology::kCode25IndustrialName};
+const BarsOnlyLayout kIata = {"nnnn", "wnn", symbology::kCode25IataName};
+
 constexpr size_t kStartElements = 4;
 constexpr size_t kStopElements = 3;
 constexpr size_t kPairElements = 10;
@@ -60,14 +86,26 @@ bool StopFits(const ElementLine& line, size_t pos, const PatternFit& fit) {
            IsNarrow(fit.Bar(line[pos + 2]), fit);
 }
 
-// The checks after the digits: stop pattern at pos, quiet zones, length
-// rules; fills *read.
-bool Finish(const ElementLine& line, size_t start, size_t pos, const PatternFit& first, const PatternFit& last,
-            const SymbolFits& fits, std::vector<CharRead> digits, const char* type, const DecodeOptions& options,
-            SymbolRead* read) {
-    if (digits.size() < kMinDigits || digits.size() % 2 != 0) return false;
-    if (pos + kStopElements >= line.count || !StopFits(line, pos, last) || !fits.Agree(line)) return false;
-    const size_t end = pos + kStopElements;
+// Whether the n elements from line[first] are narrow and wide as pattern
+// says ('n'/'w'), at the scale of fit.
+bool ElementsFit(const ElementLine& line, size_t first, const char* pattern, const PatternFit& fit) {
+    for (size_t k = 0; pattern[k] != '\0'; ++k) {
+        const size_t i = first + k;
+        if (i >= line.count) return false;
+        const float w = i % 2 == 1 ? fit.Bar(line[i]) : fit.Space(line[i]);
+        if (!(pattern[k] == 'w' ? IsWide(w, fit) : IsNarrow(w, fit))) return false;
+    }
+    return true;
+}
+
+// The checks after the digits: stop pattern at pos (stop_elements long,
+// as the caller tested it), quiet zones, length rules; fills *read.
+bool Finish(const ElementLine& line, size_t start, size_t pos, size_t stop_elements, bool stop_fits,
+            const PatternFit& first, const PatternFit& last, const SymbolFits& fits, std::vector<CharRead> digits,
+            const char* type, bool even, const DecodeOptions& options, SymbolRead* read) {
+    if (digits.size() < kMinDigits || (even && digits.size() % 2 != 0)) return false;
+    if (pos + stop_elements >= line.count || !stop_fits || !fits.Agree(line)) return false;
+    const size_t end = pos + stop_elements;
     const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
     // The start pattern also occurs among the digits of a longer symbol, so
     // the end of the line stands in for no quiet zone.
@@ -100,7 +138,57 @@ bool StartPossible(const ElementLine& line, size_t start) {
     return most <= 2.5f * least && line[start - 1] >= 0.75f * line.Sum(start, kStartElements);
 }
 
+// A quick look at a bars-only start before any fit: its wide bars wider
+// than its narrow elements, behind a light run most of its length.
+bool BarsOnlyStartPossible(const ElementLine& line, size_t start, const BarsOnlyLayout& layout) {
+    const size_t n = std::char_traits<char>::length(layout.start);
+    if (line.widths == nullptr || start < 1 || start % 2 != 1 || start + n >= line.count) return false;
+    float narrowest_wide = std::numeric_limits<float>::max(), widest_narrow = 0.0f;
+    for (size_t k = 0; k < n; ++k) {
+        if (layout.start[k] == 'w') narrowest_wide = std::min(narrowest_wide, line[start + k]);
+        else widest_narrow = std::max(widest_narrow, line[start + k]);
+    }
+    if (narrowest_wide < widest_narrow) return false;
+    return line[start - 1] >= 0.75f * line.Sum(start, n);
+}
+
+bool DecodeBarsOnly(const ElementLine& line, size_t start, const BarsOnlyLayout& layout, const DecodeOptions& options,
+                    SymbolRead* read) {
+    if (read == nullptr || !BarsOnlyStartPossible(line, start, layout)) return false;
+    static const BarMasks bars;
+    const size_t start_elements = std::char_traits<char>::length(layout.start);
+    const size_t stop_elements = std::char_traits<char>::length(layout.stop);
+
+    std::vector<CharRead> digits;
+    SymbolFits fits(kPairElements, bars.masks, kDigits);
+    PatternFit first, previous;
+    size_t pos = start + start_elements;
+    for (; pos + kPairElements < line.count; pos += kPairElements) {
+        const PatternFit fit = FitPattern(line, pos, kPairElements, bars.masks, kDigits);
+        if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) break;
+        if (!previous.ok()) {
+            if (!ElementsFit(line, start, layout.start, fit)) return false;
+            first = fit;
+        }
+        previous = fit;
+        fits.Add(pos, fit);
+        digits.push_back({fit.pattern, pos, fit.confidence});
+    }
+    if (!previous.ok()) return false;
+    const bool stop = ElementsFit(line, pos, layout.stop, previous);
+    return Finish(line, start, pos, stop_elements, stop, first, previous, fits, std::move(digits), layout.type, false,
+                  options, read);
+}
+
 }  // namespace
+
+bool DecodeCode25Industrial(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return DecodeBarsOnly(line, start, kIndustrial, options, read);
+}
+
+bool DecodeCode25Iata(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return DecodeBarsOnly(line, start, kIata, options, read);
+}
 
 bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
     if (read == nullptr || !StartPossible(line, start)) return false;
@@ -124,7 +212,9 @@ bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const Decode
         digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, fits, std::move(digits), symbology::kCode25Name, options, read);
+    const bool stop = pos + kStopElements < line.count && StopFits(line, pos, previous);
+    return Finish(line, start, pos, kStopElements, stop, first, previous, fits, std::move(digits),
+                  symbology::kCode25Name, true, options, read);
 }
 
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options,
@@ -150,7 +240,9 @@ bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const Dec
         digits.push_back({fit.pattern, pos, fit.confidence});
     }
     if (!previous.ok()) return false;
-    return Finish(line, start, pos, first, previous, fits, std::move(digits), symbology::kCode25NiName, options, read);
+    const bool stop = pos + kStopElements < line.count && StopFits(line, pos, previous);
+    return Finish(line, start, pos, kStopElements, stop, first, previous, fits, std::move(digits),
+                  symbology::kCode25NiName, true, options, read);
 }
 
 }  // namespace grey

@@ -22,6 +22,10 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
 // Interleaved 2 of 5 ("CODE25") and non-interleaved 2 of 5 ("CODE25NI").
 bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// Industrial 2 of 5 ("CODE25_INDUSTRIAL") and IATA 2 of 5 ("CODE25_IATA"):
+// digits in the bars alone, no check digit.
+bool DecodeCode25Industrial(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+bool DecodeCode25Iata(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // Codabar, start and stop letters A to D kept in the text.
 bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // Code 93, check characters C and K verified and removed, full-ASCII shift

@@ -25,6 +25,9 @@ class Symbology(enum.IntEnum):
     CODABAR: int
     PATCH: int
     CODE93: int
+    CODE25_INDUSTRIAL: int
+    CODE25_IATA: int
+    CODE32: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...

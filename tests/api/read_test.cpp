@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <limits>
 
 #include "barcode_api.h"
@@ -617,6 +618,10 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
          "(01)09501101530003", false, false},
         {"DataBar Expanded", zint(BARCODE_DBAR_EXP, "[01]09501101530003[17]140704[10]AB-123", GS1_MODE), nullptr,
          "]e0", "(01)09501101530003(17)140704(10)AB-123", false, false},
+        {"industrial 2 of 5", zint(BARCODE_C25IND, "12345678"), only(Symbology::Code25Industrial), "]S0", "", false,
+         false},
+        {"IATA 2 of 5", zint(BARCODE_C25IATA, "12345678"), only(Symbology::Code25Iata), "]R0", "", false, false},
+        {"Code 32", zint(BARCODE_CODE32, "12345678"), only(Symbology::Code32), "]A0", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,6 +643,48 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
             }
             EXPECT_EQ(results[0].identifier, c.identifier);
             EXPECT_EQ(results[0].gs1, c.gs1);
+        }
+    }
+}
+
+// A Code 39 that is a valid Code 32 is reported as one only with Code 32
+// asked for; with Code 39 itself not asked for, other Code 39 symbols are
+// left out; a Code 39 whose Code 32 check digit is wrong stays a Code 39.
+TEST(ReadBarcodes, Code32OnlyWhenAskedFor) {
+    auto with = [](std::set<Symbology> s) { return [s](Options& o) { o.symbologies = s; }; };
+    auto added = [](Options& o) { o.symbologies.insert(Symbology::Code32); };
+    const struct {
+        const char* what;
+        int symbology;
+        const char* data;
+        std::function<void(Options&)> change;
+        const char* type;  // nullptr: nothing read
+        const char* text;
+    } cases[] = {
+        {"by default", BARCODE_CODE32, "12345678", nullptr, "CODE39", "3PRM8N"},
+        {"asked for", BARCODE_CODE32, "12345678", added, "CODE32", "A123456788"},
+        {"alone", BARCODE_CODE32, "12345678", with({Symbology::Code32}), "CODE32", "A123456788"},
+        {"a wrong check digit", BARCODE_CODE39, "3PRM8P", added, "CODE39", "3PRM8P"},
+        {"another Code 39", BARCODE_CODE39, "ABC-12", added, "CODE39", "ABC-12"},
+        {"another Code 39, Code 32 alone", BARCODE_CODE39, "ABC-12", with({Symbology::Code32}), nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Buffer b = Pixels(Symbol(c.symbology, c.data), PixelFormat::Grey8, 0, false);
+        for (bool greyLevels : {true, false}) {
+            SCOPED_TRACE(greyLevels ? "both readers" : "the engine alone");
+            Options o;
+            o.try_harder = greyLevels;
+            if (c.change) c.change(o);
+            const std::vector<Result> results = barcode::ReadBarcodes(b.view, o);
+            if (c.type == nullptr) {
+                EXPECT_TRUE(results.empty()) << Describe(results);
+                continue;
+            }
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            EXPECT_EQ(results[0].type, c.type);
+            EXPECT_EQ(results[0].text, c.text);
+            EXPECT_EQ(results[0].identifier, "]A0");
         }
     }
 }
