@@ -18,11 +18,10 @@ using barcode::grey::DecodeCode25Iata;
 using barcode::grey::DecodeCode25Industrial;
 using barcode::grey::DecodeCode25Interleaved;
 using barcode::grey::DecodeCode25NonInterleaved;
+using greytest::Decoder;
 using greytest::DecodeFirst;
 using greytest::Widths;
 
-using Decoder = bool (*)(const barcode::grey::ElementLine&, size_t, const barcode::grey::DecodeOptions&,
-                         barcode::grey::SymbolRead*);
 
 // A zint symbol at a narrow width of 10 pixels, wide elements wide / 10
 // narrow widths, behind and before quiet zones of quiet pixels.
@@ -147,20 +146,11 @@ TEST(GreyCode25Bars, OnlyWholeSymbolsAreRead) {
 }
 
 TEST(GreyCode25Bars, SilentOnClutterAndOtherSymbologies) {
-    std::vector<Widths> lines = greytest::ClutterLines(1121, 400);
-    for (int symbology : {BARCODE_CODE128, BARCODE_EANX, BARCODE_CODE39, BARCODE_CODABAR, BARCODE_C25INTER,
-                          BARCODE_C25LOGIC, BARCODE_CODE93}) {
-        const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
-        const Widths w = greytest::ZintWidths(symbology, data, 3);
-        for (float spread : {0.0f, 1.0f, -1.0f}) lines.push_back(greytest::Spread(w, spread));
-    }
-    barcode::grey::DecodeOptions options;
-    options.min_length = 1;
-    size_t reads = 0;
-    for (const Widths& w : lines)
-        reads += greytest::DecodeAnywhere(DecodeCode25Industrial, w, options).size() +
-                 greytest::DecodeAnywhere(DecodeCode25Iata, w, options).size();
-    EXPECT_EQ(reads, 0u);
+    EXPECT_EQ(greytest::ClutterReads(1121,
+                                     {BARCODE_CODE128, BARCODE_EANX, BARCODE_CODE39, BARCODE_CODABAR,
+                                      BARCODE_C25INTER, BARCODE_C25LOGIC, BARCODE_CODE93},
+                                     {DecodeCode25Industrial, DecodeCode25Iata}),
+              0u);
 }
 
 // ---- Whole reads through grey::Read ----------------------------------------

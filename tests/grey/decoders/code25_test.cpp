@@ -122,19 +122,9 @@ TEST(GreyCode25, OnlyWholeSymbolsAreRead) {
 }
 
 TEST(GreyCode25, SilentOnClutterAndOtherSymbologies) {
-    std::vector<Widths> lines = greytest::ClutterLines(16390, 400);
-    for (int symbology : {BARCODE_CODE128, BARCODE_EANX, BARCODE_CODE39, BARCODE_CODABAR}) {
-        const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
-        const Widths w = greytest::ZintWidths(symbology, data, 3);
-        for (float spread : {0.0f, 1.0f, -1.0f}) lines.push_back(greytest::Spread(w, spread));
-    }
-    barcode::grey::DecodeOptions options;
-    options.min_length = 1;
-    size_t reads = 0;
-    for (const Widths& w : lines)
-        reads += greytest::DecodeAnywhere(DecodeCode25Interleaved, w, options).size() +
-                 greytest::DecodeAnywhere(DecodeCode25NonInterleaved, w, options).size();
-    EXPECT_EQ(reads, 0u);
+    EXPECT_EQ(greytest::ClutterReads(16390, {BARCODE_CODE128, BARCODE_EANX, BARCODE_CODE39, BARCODE_CODABAR},
+                                     {DecodeCode25Interleaved, DecodeCode25NonInterleaved}),
+              0u);
 }
 
 TEST(GreyCode25, WidthsThatAreNoLengthsReadNothing) {

@@ -2,11 +2,12 @@
 // Test helper of the grey-level decoder tests: element lines taken from one
 // row of a zint or hand-drawn symbol, the distortions of real prints (ink
 // spread, small modules with noisy edges), and calls of a decoder at every
-// start of a line.
+// start of a line, with the reads they make on clutter.
 #ifndef TESTS_GREY_DECODERS_WIDTH_LINES_H
 #define TESTS_GREY_DECODERS_WIDTH_LINES_H
 
 #include <gtest/gtest.h>
+#include <zint.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -183,6 +184,24 @@ inline std::vector<Widths> ClutterLines(uint32_t seed, int lines) {
         out.push_back(w);
     }
     return out;
+}
+
+// Reads of the decoders, at any bar and with min_length 1, on 400 clutter
+// lines and on other symbologies' zint symbols (3-pixel modules, ink spread
+// of -1, 0 and +1 pixel).
+inline size_t ClutterReads(uint32_t seed, const std::vector<int>& symbologies, const std::vector<Decoder>& decoders) {
+    std::vector<Widths> lines = ClutterLines(seed, 400);
+    for (int symbology : symbologies) {
+        const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
+        const Widths w = ZintWidths(symbology, data, 3);
+        for (float spread : {0.0f, 1.0f, -1.0f}) lines.push_back(Spread(w, spread));
+    }
+    DecodeOptions options;
+    options.min_length = 1;
+    size_t reads = 0;
+    for (const Widths& w : lines)
+        for (Decoder decode : decoders) reads += DecodeAnywhere(decode, w, options).size();
+    return reads;
 }
 
 }  // namespace greytest
