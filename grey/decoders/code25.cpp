@@ -5,6 +5,7 @@
 // space, bar, space, all narrow) and the stop (wide bar, narrow space, bar);
 // and industrial and IATA 2 of 5, a digit in five bars with narrow spaces.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -56,38 +57,40 @@ struct BarMasks {
     }
 };
 
-// Start and stop patterns of the bars-only layouts, the spaces behind the
-// start's bars included.
-struct BarsOnlyLayout {
+const PairMasks kPairMasks;
+const BarMasks kBarMasks;
+
+// A 2 of 5 layout: its start and stop patterns ('n'/'w', the spaces behind
+// the start's bars included), its characters (elements elements each, the
+// best of masks: one digit, or with pairs an interleaved pair, value
+// 10 * first + second), whether only even digit counts are read, its type.
+struct Layout {
     const char* start;
     const char* stop;
+    size_t elements;
+    const uint32_t* masks;
+    size_t mask_count;
+    bool pairs;
+    bool even;
     const char* type;
 };
-const BarsOnlyLayout kIndustrial = {"wnwnnn", "wnnnw", symbology::kCode25IndustrialName};
-const BarsOnlyLayout kIata = {"nnnn", "wnn", symbology::kCode25IataName};
+// Interleaved: ten elements per pair. The plain layout: a digit's five
+// elements and the narrow gap behind it, which joins the fit: digits whose
+// wide elements are both spaces have no other narrow space to measure the
+// ink spread by; even counts, as the engine reads it. Industrial and IATA:
+// five bars and their narrow spaces.
+const Layout kInterleaved = {"nnnn", "wnn", 10, kPairMasks.masks, kDigits * kDigits, true, true,
+                             symbology::kCode25Name};
+const Layout kPlain = {"nnnn", "wnn", 6, kDigitMasks, kDigits, false, true, symbology::kCode25NiName};
+const Layout kIndustrial = {"wnwnnn", "wnnnw", 10, kBarMasks.masks, kDigits, false, false,
+                            symbology::kCode25IndustrialName};
+const Layout kIata = {"nnnn", "wnn", 10, kBarMasks.masks, kDigits, false, false, symbology::kCode25IataName};
 
-constexpr size_t kStartElements = 4;
-constexpr size_t kStopElements = 3;
-constexpr size_t kPairElements = 10;
-constexpr size_t kPlainStep = 6;  // a plain digit's five elements and the narrow gap behind it
 // Fewer digits are too easily found in other print (the engine's rule).
 constexpr size_t kMinDigits = 4;
 
-// The start pattern at the scale of the first character read.
-bool StartFits(const ElementLine& line, size_t start, const PatternFit& fit) {
-    for (size_t i = start; i < start + kStartElements; ++i)
-        if (!IsNarrow(i % 2 == 1 ? fit.Bar(line[i]) : fit.Space(line[i]), fit)) return false;
-    return true;
-}
-
-// The stop pattern at pos, at the scale of the last character read.
-bool StopFits(const ElementLine& line, size_t pos, const PatternFit& fit) {
-    return IsWide(fit.Bar(line[pos]), fit) && IsNarrow(fit.Space(line[pos + 1]), fit) &&
-           IsNarrow(fit.Bar(line[pos + 2]), fit);
-}
-
-// Whether the n elements from line[first] are narrow and wide as pattern
-// says ('n'/'w'), at the scale of fit.
+// Whether the elements from line[first] are narrow and wide as pattern
+// says, at the scale of fit.
 bool ElementsFit(const ElementLine& line, size_t first, const char* pattern, const PatternFit& fit) {
     for (size_t k = 0; pattern[k] != '\0'; ++k) {
         const size_t i = first + k;
@@ -98,14 +101,60 @@ bool ElementsFit(const ElementLine& line, size_t first, const char* pattern, con
     return true;
 }
 
-// The checks after the digits: stop pattern at pos (stop_elements long,
-// as the caller tested it), quiet zones, length rules; fills *read.
-bool Finish(const ElementLine& line, size_t start, size_t pos, size_t stop_elements, bool stop_fits,
-            const PatternFit& first, const PatternFit& last, const SymbolFits& fits, std::vector<CharRead> digits,
-            const char* type, bool even, const DecodeOptions& options, SymbolRead* read) {
-    if (digits.size() < kMinDigits || (even && digits.size() % 2 != 0)) return false;
-    if (pos + stop_elements >= line.count || !stop_fits || !fits.Agree(line)) return false;
-    const size_t end = pos + stop_elements;
+// A quick look before any fit, which most starts fail: behind a light run
+// several times as wide, a start of narrow elements alone has them of about
+// one width (ink spread may make bars twice the spaces); one with wide bars
+// has them no narrower than its narrow elements (blur thins a narrow bar
+// between wide ones, so their widths are left to the fit).
+bool StartPossible(const ElementLine& line, size_t start, const char* pattern) {
+    const size_t n = std::strlen(pattern);
+    if (line.widths == nullptr || start < 1 || start % 2 != 1 || start + n >= line.count) return false;
+    float least = std::numeric_limits<float>::max(), most = 0.0f, narrowest_wide = least;
+    bool wide = false;
+    for (size_t k = 0; k < n; ++k) {
+        if (pattern[k] == 'w') {
+            wide = true;
+            narrowest_wide = std::min(narrowest_wide, line[start + k]);
+        } else {
+            least = std::min(least, line[start + k]);
+            most = std::max(most, line[start + k]);
+        }
+    }
+    const bool widths = wide ? narrowest_wide >= most : most <= 2.5f * least;
+    return widths && line[start - 1] >= 0.75f * line.Sum(start, n);
+}
+
+bool Decode(const ElementLine& line, size_t start, const Layout& layout, const DecodeOptions& options,
+            SymbolRead* read) {
+    if (read == nullptr || !StartPossible(line, start, layout.start)) return false;
+    const size_t n = layout.elements;
+
+    std::vector<CharRead> digits;
+    SymbolFits fits(n, layout.masks, layout.mask_count);
+    PatternFit first, last;
+    size_t pos = start + std::strlen(layout.start);
+    for (; pos + n < line.count; pos += n) {
+        const PatternFit fit = FitPattern(line, pos, n, layout.masks, layout.mask_count);
+        if (!fit.ok() || (last.ok() && !SameScale(fit, last))) break;
+        if (!last.ok()) {
+            if (!ElementsFit(line, start, layout.start, fit)) return false;
+            first = fit;
+        }
+        last = fit;
+        fits.Add(pos, fit);
+        if (layout.pairs) {
+            digits.push_back({fit.pattern / 10, pos, fit.confidence});
+            digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
+        } else {
+            digits.push_back({fit.pattern, pos, fit.confidence});
+        }
+    }
+    if (!last.ok()) return false;
+
+    // The stop pattern, and after it the quiet zone.
+    if (digits.size() < kMinDigits || (layout.even && digits.size() % 2 != 0)) return false;
+    const size_t end = pos + std::strlen(layout.stop);
+    if (end >= line.count || !ElementsFit(line, pos, layout.stop, last) || !fits.Agree(line)) return false;
     const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
     // The start pattern also occurs among the digits of a longer symbol, so
     // the end of the line stands in for no quiet zone.
@@ -115,7 +164,7 @@ bool Finish(const ElementLine& line, size_t start, size_t pos, size_t stop_eleme
     std::string text;
     for (const CharRead& d : digits) text += static_cast<char>('0' + d.value);
     if (!LengthFits(text, options)) return false;
-    read->type = type;
+    read->type = layout.type;
     read->text = text;
     read->first = start;
     read->end = end;
@@ -125,124 +174,23 @@ bool Finish(const ElementLine& line, size_t start, size_t pos, size_t stop_eleme
     return true;
 }
 
-// A quick look before any fit, which most starts fail: four elements of
-// about one width (ink spread may make bars twice the spaces) behind a light
-// run several times as wide.
-bool StartPossible(const ElementLine& line, size_t start) {
-    if (line.widths == nullptr || start < 1 || start % 2 != 1 || start + kStartElements >= line.count) return false;
-    float least = line[start], most = line[start];
-    for (size_t i = start + 1; i < start + kStartElements; ++i) {
-        least = std::min(least, line[i]);
-        most = std::max(most, line[i]);
-    }
-    return most <= 2.5f * least && line[start - 1] >= 0.75f * line.Sum(start, kStartElements);
-}
-
-// A quick look at a bars-only start before any fit: its wide bars wider
-// than its narrow elements, behind a light run most of its length.
-bool BarsOnlyStartPossible(const ElementLine& line, size_t start, const BarsOnlyLayout& layout) {
-    const size_t n = std::char_traits<char>::length(layout.start);
-    if (line.widths == nullptr || start < 1 || start % 2 != 1 || start + n >= line.count) return false;
-    float narrowest_wide = std::numeric_limits<float>::max(), widest_narrow = 0.0f;
-    for (size_t k = 0; k < n; ++k) {
-        if (layout.start[k] == 'w') narrowest_wide = std::min(narrowest_wide, line[start + k]);
-        else widest_narrow = std::max(widest_narrow, line[start + k]);
-    }
-    if (narrowest_wide < widest_narrow) return false;
-    return line[start - 1] >= 0.75f * line.Sum(start, n);
-}
-
-bool DecodeBarsOnly(const ElementLine& line, size_t start, const BarsOnlyLayout& layout, const DecodeOptions& options,
-                    SymbolRead* read) {
-    if (read == nullptr || !BarsOnlyStartPossible(line, start, layout)) return false;
-    static const BarMasks bars;
-    const size_t start_elements = std::char_traits<char>::length(layout.start);
-    const size_t stop_elements = std::char_traits<char>::length(layout.stop);
-
-    std::vector<CharRead> digits;
-    SymbolFits fits(kPairElements, bars.masks, kDigits);
-    PatternFit first, previous;
-    size_t pos = start + start_elements;
-    for (; pos + kPairElements < line.count; pos += kPairElements) {
-        const PatternFit fit = FitPattern(line, pos, kPairElements, bars.masks, kDigits);
-        if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) break;
-        if (!previous.ok()) {
-            if (!ElementsFit(line, start, layout.start, fit)) return false;
-            first = fit;
-        }
-        previous = fit;
-        fits.Add(pos, fit);
-        digits.push_back({fit.pattern, pos, fit.confidence});
-    }
-    if (!previous.ok()) return false;
-    const bool stop = ElementsFit(line, pos, layout.stop, previous);
-    return Finish(line, start, pos, stop_elements, stop, first, previous, fits, std::move(digits), layout.type, false,
-                  options, read);
-}
-
 }  // namespace
 
-bool DecodeCode25Industrial(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
-    return DecodeBarsOnly(line, start, kIndustrial, options, read);
-}
-
-bool DecodeCode25Iata(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
-    return DecodeBarsOnly(line, start, kIata, options, read);
-}
-
 bool DecodeCode25Interleaved(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
-    if (read == nullptr || !StartPossible(line, start)) return false;
-    static const PairMasks pairs;
-    constexpr size_t kPairs = sizeof pairs.masks / sizeof pairs.masks[0];
-
-    std::vector<CharRead> digits;
-    SymbolFits fits(kPairElements, pairs.masks, kPairs);
-    PatternFit first, previous;
-    size_t pos = start + kStartElements;
-    for (; pos + kPairElements < line.count; pos += kPairElements) {
-        const PatternFit fit = FitPattern(line, pos, kPairElements, pairs.masks, kPairs);
-        if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) break;
-        if (!previous.ok()) {
-            if (!StartFits(line, start, fit)) return false;
-            first = fit;
-        }
-        previous = fit;
-        fits.Add(pos, fit);
-        digits.push_back({fit.pattern / 10, pos, fit.confidence});
-        digits.push_back({fit.pattern % 10, pos + 1, fit.confidence});
-    }
-    if (!previous.ok()) return false;
-    const bool stop = pos + kStopElements < line.count && StopFits(line, pos, previous);
-    return Finish(line, start, pos, kStopElements, stop, first, previous, fits, std::move(digits),
-                  symbology::kCode25Name, true, options, read);
+    return Decode(line, start, kInterleaved, options, read);
 }
 
 bool DecodeCode25NonInterleaved(const ElementLine& line, size_t start, const DecodeOptions& options,
                                 SymbolRead* read) {
-    if (read == nullptr || !StartPossible(line, start)) return false;
+    return Decode(line, start, kPlain, options, read);
+}
 
-    std::vector<CharRead> digits;
-    SymbolFits fits(kPlainStep, kDigitMasks, kDigits);
-    PatternFit first, previous;
-    size_t pos = start + kStartElements;
-    for (; pos + kPlainStep < line.count; pos += kPlainStep) {
-        // The narrow gap joins the fit: digits whose wide elements are both
-        // spaces have no other narrow space to measure the ink spread by.
-        const PatternFit fit = FitPattern(line, pos, kPlainStep, kDigitMasks, kDigits);
-        if (!fit.ok()) break;
-        if (previous.ok() && !SameScale(fit, previous)) break;
-        if (!previous.ok()) {
-            if (!StartFits(line, start, fit)) return false;
-            first = fit;
-        }
-        previous = fit;
-        fits.Add(pos, fit);
-        digits.push_back({fit.pattern, pos, fit.confidence});
-    }
-    if (!previous.ok()) return false;
-    const bool stop = pos + kStopElements < line.count && StopFits(line, pos, previous);
-    return Finish(line, start, pos, kStopElements, stop, first, previous, fits, std::move(digits),
-                  symbology::kCode25NiName, true, options, read);
+bool DecodeCode25Industrial(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return Decode(line, start, kIndustrial, options, read);
+}
+
+bool DecodeCode25Iata(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    return Decode(line, start, kIata, options, read);
 }
 
 }  // namespace grey
