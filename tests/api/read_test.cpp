@@ -569,6 +569,15 @@ TEST(ReadBarcodes, EngineFragmentsOfASymbolTheGreyReaderReadAreDropped) {
     EXPECT_GT(fragments, 0);
 }
 
+// The view read with the default options, the grey-level reader on or off,
+// and change made to them.
+std::vector<Result> ReadWith(const ImageView& view, bool greyLevels, const std::function<void(Options&)>& change) {
+    Options o;
+    o.try_harder = greyLevels;
+    if (change) change(o);
+    return barcode::ReadBarcodes(view, o);
+}
+
 // Every symbology's AIM identifier, and the GS1 form where the symbol has
 // one, as zint encodes each kind; with the grey-level reader (the default)
 // and without, where the engine alone tells the same.
@@ -628,10 +637,7 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
         const Buffer b = Pixels(c.draw(), PixelFormat::Grey8, 0, false);
         for (bool greyLevels : {true, false}) {
             SCOPED_TRACE(greyLevels ? "both readers" : "the engine alone");
-            Options o;
-            o.try_harder = greyLevels;
-            if (c.change) c.change(o);
-            const std::vector<Result> results = barcode::ReadBarcodes(b.view, o);
+            const std::vector<Result> results = ReadWith(b.view, greyLevels, c.change);
             if (!greyLevels && !c.engineReads) {
                 EXPECT_TRUE(results.empty()) << Describe(results);
                 continue;
@@ -673,10 +679,7 @@ TEST(ReadBarcodes, Code32OnlyWhenAskedFor) {
         const Buffer b = Pixels(Symbol(c.symbology, c.data), PixelFormat::Grey8, 0, false);
         for (bool greyLevels : {true, false}) {
             SCOPED_TRACE(greyLevels ? "both readers" : "the engine alone");
-            Options o;
-            o.try_harder = greyLevels;
-            if (c.change) c.change(o);
-            const std::vector<Result> results = barcode::ReadBarcodes(b.view, o);
+            const std::vector<Result> results = ReadWith(b.view, greyLevels, c.change);
             if (c.type == nullptr) {
                 EXPECT_TRUE(results.empty()) << Describe(results);
                 continue;

@@ -165,17 +165,7 @@ barcode::grey::Options BarsOnly() {
 }
 
 testsupport::GreyImage Render(int symbology, const std::string& data, int module_px, int rotate = 0) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.data = data;
-    symbol.module_px = module_px;
-    symbol.height_px = 30 * module_px;
-    symbol.quiet_px = 12 * module_px;
-    symbol.rotate = rotate;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::ToGrey(image);
+    return greytest::RenderGrey(symbology, data, module_px, 12, rotate);
 }
 
 TEST(GreyCode25BarsRead, PhotoConditions) {
@@ -218,7 +208,8 @@ TEST(GreyCode25BarsRead, SilentOnPicturesWithoutSuchASymbol) {
     for (int symbology : {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER,
                           BARCODE_C25LOGIC, BARCODE_CODE93}) {
         const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
-        pictures.push_back({"symbology " + std::to_string(symbology), testsupport::Blurred(Render(symbology, data, 3), 0.8)});
+        pictures.push_back(
+            {"symbology " + std::to_string(symbology), testsupport::Blurred(Render(symbology, data, 3), 0.8)});
     }
     for (const greytest::Picture& p : pictures) {
         const auto results = greytest::ReadGrey(p.image, BarsOnly());

@@ -192,17 +192,7 @@ barcode::grey::Options Code93Only() {
 }
 
 testsupport::GreyImage Render(const std::string& data, int module_px, int quiet_modules, int rotate = 0) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = BARCODE_CODE93;
-    symbol.data = data;
-    symbol.module_px = module_px;
-    symbol.height_px = 30 * module_px;
-    symbol.quiet_px = quiet_modules * module_px;
-    symbol.rotate = rotate;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::ToGrey(image);
+    return greytest::RenderGrey(BARCODE_CODE93, data, module_px, quiet_modules, rotate);
 }
 
 TEST(GreyCode93Read, PhotoConditions) {

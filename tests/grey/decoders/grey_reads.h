@@ -59,6 +59,23 @@ inline std::vector<int> ZintModules(int symbology, const std::string& data, int 
     return modules;
 }
 
+// A zint symbol at module_px, 30 modules tall, with quiet zones of
+// quiet_modules, turned by rotate degrees (0, 90, 180, 270), as grey.
+inline testsupport::GreyImage RenderGrey(int symbology, const std::string& data, int module_px, int quiet_modules,
+                                         int rotate = 0) {
+    testsupport::ZintSymbol symbol;
+    symbol.symbology = symbology;
+    symbol.data = data;
+    symbol.module_px = module_px;
+    symbol.height_px = 30 * module_px;
+    symbol.quiet_px = quiet_modules * module_px;
+    symbol.rotate = rotate;
+    std::string error;
+    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
+    EXPECT_GT(image.width(), 0) << error;
+    return testsupport::ToGrey(image);
+}
+
 struct Picture {
     std::string name;
     testsupport::GreyImage image;
