@@ -25,6 +25,9 @@ class Symbology(enum.IntEnum):
     CODABAR: int
     PATCH: int
     CODE93: int
+    DATABAR: int
+    DATABAR_LIMITED: int
+    DATABAR_EXPANDED: int
     CODE25_INDUSTRIAL: int
     CODE25_IATA: int
     CODE32: int
