@@ -32,6 +32,7 @@ const char* Reads(Symbology symbology) {
         case Symbology::DataBar: return "GS1 DataBar (Omnidirectional, Truncated, Stacked, Stacked Omnidirectional)";
         case Symbology::DataBarLimited: return "GS1 DataBar Limited";
         case Symbology::DataBarExpanded: return "GS1 DataBar Expanded and Expanded Stacked";
+        case Symbology::Telepen: return "Telepen, Alpha and Numeric (check character verified)";
         case Symbology::Unknown: break;
     }
     return "";

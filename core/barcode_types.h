@@ -30,6 +30,7 @@ enum class Symbology {
     DataBar,   // GS1 DataBar Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
     DataBarLimited,
     DataBarExpanded,  // and Expanded Stacked
+    Telepen,          // Alpha and Numeric
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -39,7 +40,7 @@ enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unkno
 
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
 // "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93", "DATABAR",
-// "DATABAR_LIMITED", "DATABAR_EXPANDED"; "UNKNOWN").
+// "DATABAR_LIMITED", "DATABAR_EXPANDED", "TELEPEN"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").

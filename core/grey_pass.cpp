@@ -38,6 +38,7 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     options.databar = has(Symbology::DataBar);
     options.databar_limited = has(Symbology::DataBarLimited);
     options.databar_expanded = has(Symbology::DataBarExpanded);
+    options.telepen = has(Symbology::Telepen);
     options.show_check_digit = o.show_check_digit;
     options.upce_as_ean13 = o.upce_as_ean13;
     options.code39_need_start_stop = o.code39_need_start_stop;

@@ -22,7 +22,7 @@ const IdentifierEntry kIdentifiers[] = {
     {Symbology::EAN8, "]E4"},    {Symbology::EAN13, "]E0"},   {Symbology::UPCA, "]E0"},
     {Symbology::UPCE, "]E0"},    {Symbology::Codabar, "]F0"}, {Symbology::Patch, ""},
     {Symbology::Code93, "]G0"},  {Symbology::DataBar, "]e0"}, {Symbology::DataBarLimited, "]e0"},
-    {Symbology::DataBarExpanded, "]e0"},
+    {Symbology::DataBarExpanded, "]e0"}, {Symbology::Telepen, "]B0"},
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

@@ -61,6 +61,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar, true, Family::kDataBar, nullptr);
     add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
+    add(o.telepen, false, Family::kEan13, DecodeTelepen);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

@@ -23,6 +23,7 @@ constexpr char kCode93Name[] = "CODE93";
 constexpr char kDataBarName[] = "DATABAR";  // Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
 constexpr char kDataBarLimitedName[] = "DATABAR_LIMITED";
 constexpr char kDataBarExpandedName[] = "DATABAR_EXPANDED";  // and Expanded Stacked
+constexpr char kTelepenName[] = "TELEPEN";
 
 }  // namespace symbology
 }  // namespace barcode

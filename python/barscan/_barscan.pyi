@@ -25,6 +25,10 @@ class Symbology(enum.IntEnum):
     CODABAR: int
     PATCH: int
     CODE93: int
+    DATABAR: int
+    DATABAR_LIMITED: int
+    DATABAR_EXPANDED: int
+    TELEPEN: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...
