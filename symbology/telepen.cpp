@@ -11,6 +11,7 @@ constexpr int32_t kModulus = 127;
 constexpr int32_t kFirstPair = 27;   // "00"
 constexpr int32_t kFirstSingle = 17; // "0X"
 constexpr int32_t kFirstPrintable = 32;
+constexpr int32_t kShift = 16;      // DLE: from digits to ASCII
 
 }  // namespace
 
@@ -28,24 +29,28 @@ int32_t TelepenCheck(const std::vector<int32_t>& data) {
     return (kModulus - sum) % kModulus;
 }
 
-bool TelepenNumeric(const std::vector<int32_t>& data, std::string* digits) {
-    std::string text;
+bool TelepenNumeric(const std::vector<int32_t>& data, std::string* text) {
+    std::string out;
     bool control = false;
-    for (size_t i = 0; i < data.size(); ++i) {
+    size_t i = 0;
+    for (; i < data.size() && data[i] != kShift; ++i) {
         const int32_t b = data[i];
         if (b < kFirstPrintable) control = true;
+        const bool last = i + 1 == data.size() || data[i + 1] == kShift;
         if (b >= kFirstPair && b < kFirstPair + 100) {
-            const int32_t pair = b - kFirstPair;
-            text += static_cast<char>('0' + pair / 10);
-            text += static_cast<char>('0' + pair % 10);
-        } else if (b >= kFirstSingle && b < kFirstPair && i + 1 == data.size()) {
-            text += static_cast<char>('0' + b - kFirstSingle);
+            out += static_cast<char>('0' + (b - kFirstPair) / 10);
+            out += static_cast<char>('0' + (b - kFirstPair) % 10);
+        } else if (b >= kFirstSingle && b < kFirstPair && last) {
+            out += static_cast<char>('0' + b - kFirstSingle);
+            out += 'X';
         } else {
             return false;
         }
     }
-    if (!control || text.empty()) return false;
-    *digits = text;
+    const bool shifted = i < data.size();
+    if (out.empty() || !(control || shifted)) return false;
+    for (++i; i < data.size(); ++i) out += static_cast<char>(data[i]);
+    *text = out;
     return true;
 }
 

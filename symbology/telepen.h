@@ -21,11 +21,13 @@ int32_t TelepenByte(uint32_t bits);
 // The check character of the data bytes: (127 - sum mod 127) mod 127.
 int32_t TelepenCheck(const std::vector<int32_t>& data);
 
-// Whether the data bytes are in the numeric form: every byte a pair of
-// digits (27 + 00..99) but a last one that may be a single digit and X
-// (17 + digit), with at least one byte a control character, which ASCII
-// text seldom holds. Fills digits (the X left out).
-bool TelepenNumeric(const std::vector<int32_t>& data, std::string* digits);
+// The text of data bytes that begin in the numeric form: each byte a pair of
+// digits (27 + 00..99), the last before the end or a shift (DLE) possibly a
+// single digit and X (17 + digit); after a shift, ASCII. Nothing tells
+// numeric bytes from ASCII ones but that ASCII text seldom holds control
+// characters: the numeric form needs a shift or a byte below 32. False,
+// text untouched, when the bytes are not in that form.
+bool TelepenNumeric(const std::vector<int32_t>& data, std::string* text);
 
 }  // namespace symbology
 }  // namespace barcode

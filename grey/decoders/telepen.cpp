@@ -19,6 +19,13 @@ namespace {
 // (bits 010).
 const uint32_t kStartMask = WideMask("nnnnnnnnnnww");
 constexpr size_t kStartElements = 12;
+// A line that begins inside the start's first bar (the picture's edge)
+// merges that bar and its space into one light run: the start's other ten
+// elements follow it.
+const uint32_t kStartTailMask = WideMask("nnnnnnnnww");
+constexpr size_t kStartTailElements = 10;
+// That merged run is two narrow elements; blur takes some of it.
+constexpr float kMergedNarrow = 1.2f;
 // The most elements of one byte: eight narrow pairs (all bits 1).
 constexpr size_t kMaxByteElements = 16;
 // Fewest bytes between start and stop: one data byte and the check.
@@ -34,7 +41,10 @@ constexpr float kEndShare = 2.0f;
 // wide-wide 010, and narrow-wide opens (01) and closes (10) a run of ones
 // between two zeros. Even parity pairs the zeros within a byte, so a byte
 // ends on a pair boundary. The space after the symbol's last bar is the
-// quiet zone: a pair ending there counts it as narrow and sets *last.
+// quiet zone: a pair ending there counts it as narrow and sets last. A line
+// that ends inside the last bar merges that bar into its space, the line's
+// last run: the byte's last 1 is then taken as read. lead_ones are the
+// bits already read of the byte (the start's first, on a cut line).
 struct ByteRead {
     int32_t value = -1;
     size_t elements = 0;
@@ -42,10 +52,10 @@ struct ByteRead {
     bool last = false;
 };
 
-ByteRead ReadByte(const ElementLine& line, size_t pos, const PatternFit& fit) {
+ByteRead ReadByte(const ElementLine& line, size_t pos, const PatternFit& fit, int lead_ones) {
     ByteRead out;
-    uint32_t bits = 0;
-    int nbits = 0;
+    uint32_t bits = (1u << lead_ones) - 1u;
+    int nbits = lead_ones;
     bool inside = false;
     auto push = [&](uint32_t bit) {
         if (nbits < 8) bits |= bit << nbits;
@@ -54,6 +64,9 @@ ByteRead ReadByte(const ElementLine& line, size_t pos, const PatternFit& fit) {
     size_t p = pos;
     while (nbits < 8) {
         if (p + 1 >= line.count) return out;
+        // A negative or NaN width is no length; the line's last space may be
+        // empty, cut by the picture's edge.
+        if (!(line[p] > 0.0f) || !(line[p + 1] > 0.0f || (p + 2 == line.count && line[p + 1] == 0.0f))) return out;
         const float bar = fit.Bar(line[p]);
         const float space = fit.Space(line[p + 1]);
         const bool quiet = p + 2 == line.count || space > kEndShare * fit.wide;
@@ -82,6 +95,8 @@ ByteRead ReadByte(const ElementLine& line, size_t pos, const PatternFit& fit) {
         p += 2;
         if (quiet) {
             out.last = true;
+            if (nbits == 7 && p == line.count && !inside && fit.Space(line[p - 1]) >= kMergedNarrow * fit.narrow)
+                push(1);
             break;
         }
     }
@@ -91,13 +106,25 @@ ByteRead ReadByte(const ElementLine& line, size_t pos, const PatternFit& fit) {
     return out;
 }
 
+int BitCount(uint32_t v) {
+    int n = 0;
+    for (; v != 0; v &= v - 1) ++n;
+    return n;
+}
+
 }  // namespace
 
 bool DecodeTelepen(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
     if (read == nullptr || line.widths == nullptr || start < 1 || start % 2 != 1) return false;
     if (start + kStartElements >= line.count) return false;
-    const PatternFit first = FitPattern(line, start, kStartElements, &kStartMask, 1);
-    if (!first.ok()) return false;
+    PatternFit first = FitPattern(line, start, kStartElements, &kStartMask, 1);
+    int lead_ones = 0;
+    if (!first.ok()) {
+        if (start != 1) return false;
+        first = FitPattern(line, start, kStartTailElements, &kStartTailMask, 1);
+        if (!first.ok() || !(line[0] >= kMergedNarrow * first.narrow)) return false;
+        lead_ones = 1;
+    }
 
     PatternFit fit = first;
     std::vector<int32_t> bytes;
@@ -105,14 +132,18 @@ bool DecodeTelepen(const ElementLine& line, size_t start, const DecodeOptions& o
     size_t pos = start;
     bool stopped = false;
     while (!stopped) {
-        const ByteRead b = ReadByte(line, pos, fit);
+        const ByteRead b = ReadByte(line, pos, fit, bytes.empty() ? lead_ones : 0);
         if (b.value < 0) return false;
         // The stop's last space is the quiet zone, left out of the fit.
         const size_t fitted = b.last ? b.elements - 1 : b.elements;
         const uint32_t all = (1u << fitted) - 1u;
         const uint32_t wide = b.wide & all;
         PatternFit next = fit;
-        if (wide != 0 && wide != all && fitted <= kMaxByteElements) {
+        // A byte of one narrow or one wide element says too little of the
+        // scale to fit on its own (noise at small modules moves that one
+        // element far); it keeps the fit of the bytes before.
+        const int wides = BitCount(wide);
+        if (wides >= 2 && static_cast<int>(fitted) - wides >= 2 && fitted <= kMaxByteElements) {
             next = FitPattern(line, pos, fitted, &wide, 1);
             // Worn prints fit only with the ink spread of the bytes before.
             if (!next.ok()) next = FitPatternWithSpread(line, pos, fitted, &wide, 1, fit.spread);
