@@ -5,6 +5,7 @@
 #define TESTS_GREY_DECODERS_GREY_READS_H
 
 #include <gtest/gtest.h>
+#include <zint.h>
 
 #include <algorithm>
 #include <random>
@@ -127,6 +128,42 @@ inline std::vector<Picture> ClutterPictures(uint32_t seed) {
             {"line art", Blurred(ToGrey(art), 0.6)},
             {"line art, turned", Rotated(Blurred(ToGrey(art), 0.6), 30.0)},
             {"photo texture", photo}};
+}
+
+// A zint symbol drawn at module_px with quiet zones of quiet_modules, 30
+// modules tall, turned by rotate degrees (0, 90, 180, 270), as grey.
+inline testsupport::GreyImage RenderSymbol(int symbology, const std::string& data, int module_px, int quiet_modules,
+                                           int rotate = 0) {
+    testsupport::ZintSymbol symbol;
+    symbol.symbology = symbology;
+    symbol.data = data;
+    symbol.module_px = module_px;
+    symbol.height_px = 30 * module_px;
+    symbol.quiet_px = quiet_modules * module_px;
+    symbol.rotate = rotate;
+    std::string error;
+    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
+    EXPECT_GT(image.width(), 0) << error;
+    return testsupport::ToGrey(image);
+}
+
+// Pictures a decoder must read nothing on: clutter of three seeds, a blank
+// page, noise, and symbols of the other symbologies given, blurred.
+inline std::vector<Picture> PicturesWithout(const std::vector<int>& symbologies) {
+    std::vector<Picture> pictures;
+    for (uint32_t seed : {1u, 2u, 3u})
+        for (Picture& p : ClutterPictures(seed)) pictures.push_back(std::move(p));
+    pictures.push_back({"blank", testsupport::GreyImage(600, 400)});
+    pictures.push_back({"noise", testsupport::WithNoise(testsupport::GreyImage(600, 400, 128), 60.0)});
+    for (int symbology : symbologies) {
+        testsupport::ZintSymbol symbol;
+        symbol.symbology = symbology;
+        symbol.data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
+        symbol.module_px = 3;
+        pictures.push_back({"symbology " + std::to_string(symbology),
+                            testsupport::Blurred(testsupport::ToGrey(testsupport::RenderZint(symbol)), 0.8)});
+    }
+    return pictures;
 }
 
 }  // namespace greytest

@@ -7,7 +7,6 @@
 #include <zint.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@ namespace {
 using barcode::grey::DecodeOptions;
 using barcode::grey::DecodeTelepen;
 using greytest::DecodeFirst;
+using greytest::RenderSymbol;
 using greytest::Widths;
 
 constexpr int kPx = 10;  // pixels per module of the drawn symbols
@@ -209,19 +209,9 @@ TEST(GreyTelepen, SilentOnClutterAndOtherSymbologies) {
 
 TEST(GreyTelepen, WidthsThatAreNoLengthsReadNothing) {
     const Widths good = greytest::ZintWidths(BARCODE_TELEPEN, "Hello 12", kPx);
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (float bad : {-1.0f, nan, inf, 3e38f})
-        for (size_t at : {size_t{3}, size_t{14}, good.size() - 3, good.size() - 2}) {
-            Widths w = good;
-            w[at] = bad;
-            EXPECT_EQ(DecodeFirst(DecodeTelepen, w), "") << bad << " at " << at;
-        }
-    for (float bad : {-1.0f, nan})
-        for (size_t at : {size_t{0}, good.size() - 1}) {
-            Widths w = good;
-            w[at] = bad;
-            EXPECT_EQ(DecodeFirst(DecodeTelepen, w), "") << bad << " at " << at;
-        }
+    const std::vector<size_t> at{size_t{3}, size_t{14}, good.size() - 3, good.size() - 2};
+    for (const greytest::Distorted& d : greytest::WidthsThatAreNoLengths(good, at))
+        EXPECT_EQ(DecodeFirst(DecodeTelepen, d.widths), "") << d.name;
 }
 
 // ---- Whole reads through grey::Read ----------------------------------------
@@ -235,21 +225,6 @@ barcode::grey::Options TelepenOnly() {
     return options;
 }
 
-testsupport::GreyImage Render(int symbology, const std::string& data, int module_px, int quiet_modules,
-                              int rotate = 0) {
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = symbology;
-    symbol.data = data;
-    symbol.module_px = module_px;
-    symbol.height_px = 30 * module_px;
-    symbol.quiet_px = quiet_modules * module_px;
-    symbol.rotate = rotate;
-    std::string error;
-    const testsupport::OneBitImage image = testsupport::RenderZint(symbol, &error);
-    EXPECT_GT(image.width(), 0) << error;
-    return testsupport::ToGrey(image);
-}
-
 TEST(GreyTelepenRead, PhotoConditions) {
     using namespace testsupport;
     const std::string data = "Book 0042";
@@ -258,14 +233,14 @@ TEST(GreyTelepenRead, PhotoConditions) {
         const char* name;
         GreyImage image;
     } pictures[] = {
-        {"4-pixel modules, blurred", Blurred(Render(kAlpha, data, 4, 10), 1.5)},
-        {"2-pixel modules, blurred", Blurred(Render(kAlpha, data, 2, 10), 0.8)},
-        {"1.5-pixel modules", Blurred(Scaled(Render(kAlpha, data, 10, 10), 0.15), 0.3)},
-        {"noisy, low contrast", WithNoise(WithContrast(Render(kAlpha, data, 3, 10), 60, 200), 10.0)},
-        {"turned 90 degrees", Blurred(Render(kAlpha, data, 3, 10, 90), 0.6)},
-        {"turned 180 degrees", Blurred(Render(kAlpha, data, 3, 10, 180), 0.6)},
-        {"turned 10 degrees", Rotated(Blurred(Render(kAlpha, data, 3, 10), 0.6), 10.0)},
-        {"no quiet zones (the picture's edge)", Render(kAlpha, data, 2, 0)},
+        {"4-pixel modules, blurred", Blurred(RenderSymbol(kAlpha, data, 4, 10), 1.5)},
+        {"2-pixel modules, blurred", Blurred(RenderSymbol(kAlpha, data, 2, 10), 0.8)},
+        {"1.5-pixel modules", Blurred(Scaled(RenderSymbol(kAlpha, data, 10, 10), 0.15), 0.3)},
+        {"noisy, low contrast", WithNoise(WithContrast(RenderSymbol(kAlpha, data, 3, 10), 60, 200), 10.0)},
+        {"turned 90 degrees", Blurred(RenderSymbol(kAlpha, data, 3, 10, 90), 0.6)},
+        {"turned 180 degrees", Blurred(RenderSymbol(kAlpha, data, 3, 10, 180), 0.6)},
+        {"turned 10 degrees", Rotated(Blurred(RenderSymbol(kAlpha, data, 3, 10), 0.6), 10.0)},
+        {"no quiet zones (the picture's edge)", RenderSymbol(kAlpha, data, 2, 0)},
     };
     for (const auto& p : pictures) {
         SCOPED_TRACE(p.name);
@@ -275,28 +250,15 @@ TEST(GreyTelepenRead, PhotoConditions) {
         EXPECT_EQ(results[0].text, data);
         EXPECT_GE(results[0].lines, 2);
     }
-    const auto numeric = greytest::ReadGrey(Blurred(Render(BARCODE_TELEPEN_NUM, "31415", 3, 10, 180), 0.8),
+    const auto numeric = greytest::ReadGrey(Blurred(RenderSymbol(BARCODE_TELEPEN_NUM, "31415", 3, 10, 180), 0.8),
                                             TelepenOnly());
     ASSERT_EQ(numeric.size(), 1u) << greytest::Describe(numeric);
     EXPECT_EQ(numeric[0].text, "031415");
 }
 
 TEST(GreyTelepenRead, SilentOnPicturesWithoutTelepen) {
-    std::vector<greytest::Picture> pictures;
-    for (uint32_t seed : {1u, 2u, 3u})
-        for (greytest::Picture& p : greytest::ClutterPictures(seed)) pictures.push_back(std::move(p));
-    pictures.push_back({"blank", testsupport::GreyImage(600, 400)});
-    pictures.push_back({"noise", testsupport::WithNoise(testsupport::GreyImage(600, 400, 128), 60.0)});
-    for (int symbology : {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EXCODE39, BARCODE_EANX, BARCODE_CODABAR,
-                          BARCODE_C25INTER, BARCODE_CODE93}) {
-        const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
-        testsupport::ZintSymbol symbol;
-        symbol.symbology = symbology;
-        symbol.data = data;
-        symbol.module_px = 3;
-        pictures.push_back({"symbology " + std::to_string(symbology),
-                            testsupport::Blurred(testsupport::ToGrey(testsupport::RenderZint(symbol)), 0.8)});
-    }
+    const std::vector<greytest::Picture> pictures = greytest::PicturesWithout(
+        {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EXCODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER, BARCODE_CODE93});
     for (const greytest::Picture& p : pictures) {
         const auto results = greytest::ReadGrey(p.image, TelepenOnly());
         EXPECT_TRUE(results.empty()) << p.name << ": " << greytest::Describe(results);

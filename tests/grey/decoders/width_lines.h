@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -182,6 +183,25 @@ inline std::vector<Widths> ClutterLines(uint32_t seed, int lines) {
         w.push_back(40.0f * pen);
         out.push_back(w);
     }
+    return out;
+}
+
+// The line with a width that is no length (negative, NaN, infinite, too
+// large) at each of the elements given, then a quiet zone that is none
+// (negative, NaN) at either end: each is a line a decoder must refuse.
+inline std::vector<Distorted> WidthsThatAreNoLengths(const Widths& good, const std::vector<size_t>& at) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<Distorted> out;
+    auto add = [&](float bad, size_t i) {
+        Widths w = good;
+        w[i] = bad;
+        out.push_back({std::to_string(bad) + " at " + std::to_string(i), w});
+    };
+    for (float bad : {-1.0f, nan, inf, 3e38f})
+        for (size_t i : at) add(bad, i);
+    // A quiet zone without end is a quiet zone; one that is no length is not.
+    for (float bad : {-1.0f, nan})
+        for (size_t i : {size_t{0}, good.size() - 1}) add(bad, i);
     return out;
 }
 
