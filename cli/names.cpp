@@ -35,6 +35,7 @@ const char* Reads(Symbology symbology) {
         case Symbology::Code25Industrial: return "industrial 2 of 5 (digits in the bars)";
         case Symbology::Code25Iata: return "IATA 2 of 5";
         case Symbology::Code32: return "Code 32, the Italian pharmacy code (a Code 39), reported as A and 9 digits";
+        case Symbology::Telepen: return "Telepen, Alpha and Numeric (check character verified)";
         case Symbology::Unknown: break;
     }
     return "";

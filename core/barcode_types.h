@@ -33,6 +33,7 @@ enum class Symbology {
     Code25Industrial,  // industrial 2 of 5: digits in the bars, narrow spaces
     Code25Iata,        // IATA 2 of 5: the same digits, a shorter start and stop
     Code32,            // Italian pharmacy code, a Code 39 of six base-32 characters
+    Telepen,           // Alpha and Numeric
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -43,7 +44,7 @@ enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unkno
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
 // "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93", "DATABAR",
 // "DATABAR_LIMITED", "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA",
-// "CODE32"; "UNKNOWN").
+// "CODE32", "TELEPEN"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").

@@ -40,6 +40,7 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     options.databar_expanded = has(Symbology::DataBarExpanded);
     options.code25_industrial = has(Symbology::Code25Industrial);
     options.code25_iata = has(Symbology::Code25Iata);
+    options.telepen = has(Symbology::Telepen);
     options.show_check_digit = o.show_check_digit;
     options.upce_as_ean13 = o.upce_as_ean13;
     options.code39_need_start_stop = o.code39_need_start_stop;

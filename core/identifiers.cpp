@@ -26,6 +26,7 @@ const IdentifierEntry kIdentifiers[] = {
     // 2 of 5 with three-bar start and stop (industrial) "S", with two-bar ones (IATA) "R".
     {Symbology::Code25Industrial, "]S0"}, {Symbology::Code25Iata, "]R0"},
     {Symbology::Code32, "]A0"},  // a Code 39 as printed, without a check character
+    {Symbology::Telepen, "]B0"},
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

@@ -26,6 +26,7 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::DataBarExpanded, names::kDataBarExpandedName},
     {Symbology::Code25Industrial, names::kCode25IndustrialName}, {Symbology::Code25Iata, names::kCode25IataName},
     {Symbology::Code32, names::kCode32Name},
+    {Symbology::Telepen, names::kTelepenName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

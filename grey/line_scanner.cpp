@@ -63,6 +63,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
     add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial);
     add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata);
+    add(o.telepen, false, Family::kEan13, DecodeTelepen);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

@@ -26,6 +26,7 @@ constexpr char kDataBarExpandedName[] = "DATABAR_EXPANDED";  // and Expanded Sta
 constexpr char kCode25IndustrialName[] = "CODE25_INDUSTRIAL";  // industrial 2 of 5: digits in the bars
 constexpr char kCode25IataName[] = "CODE25_IATA";              // IATA 2 of 5: the same with a shorter start/stop
 constexpr char kCode32Name[] = "CODE32";                       // Italian pharmacy code, carried in a Code 39
+constexpr char kTelepenName[] = "TELEPEN";
 
 }  // namespace symbology
 }  // namespace barcode

@@ -33,6 +33,9 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
 bool DecodeCode93(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // GS1 DataBar Limited, mod-89 check character verified; the text "01" and the GTIN.
 bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// Telepen, parity of every byte and the check character verified; Numeric
+// symbols spelt as digits.
+bool DecodeTelepen(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

@@ -31,6 +31,7 @@ class Symbology(enum.IntEnum):
     CODE25_INDUSTRIAL: int
     CODE25_IATA: int
     CODE32: int
+    TELEPEN: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...

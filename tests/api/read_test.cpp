@@ -625,6 +625,7 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
         {"DataBar", zint(BARCODE_DBAR_OMN, "0950110153000"), nullptr, "]e0", "(01)09501101530003", false, false},
         {"DataBar Limited", zint(BARCODE_DBAR_LTD, "0950110153000"), only(Symbology::DataBarLimited), "]e0",
          "(01)09501101530003", false, false},
+        {"Telepen", zint(BARCODE_TELEPEN, "Fields 127"), only(Symbology::Telepen), "]B0", "", false, false},
         {"DataBar Expanded", zint(BARCODE_DBAR_EXP, "[01]09501101530003[17]140704[10]AB-123", GS1_MODE), nullptr,
          "]e0", "(01)09501101530003(17)140704(10)AB-123", false, false},
         {"industrial 2 of 5", zint(BARCODE_C25IND, "12345678"), only(Symbology::Code25Industrial), "]S0", "", false,

@@ -379,6 +379,19 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--format", "json", code93])
         self.assertEqual((json.loads(out)["type"], json.loads(out)["text"]), ("CODE93", "Code\t93"))
 
+    def test_telepen_asked_for_by_name(self):
+        # Alpha and Numeric, drawn by zint without quiet zones.
+        alpha = zint(self.tmp.name, "telepen.png", "TELEPEN", "Book 42")
+        numeric = zint(self.tmp.name, "telepen_num.png", "TELEPEN_NUM", "31415")
+        for args, path, out in (([], alpha, ""), (["-s", "+telepen"], alpha, "TELEPEN:Book 42\n"),
+                                (["-s", "telepen"], numeric, "TELEPEN:031415\n"),
+                                (["--no-try-harder", "-s", "+telepen"], alpha, "")):
+            with self.subTest(args=args, path=path):
+                self.assertEqual(run(args + [path])[:2], (0 if out else 4, out))
+        code, out, _ = run(["-s", "telepen", "--format", "json", alpha])
+        record = json.loads(out)
+        self.assertEqual((record["type"], record["text"], record["identifier"]), ("TELEPEN", "Book 42", "]B0"))
+
     def test_addon_modes_and_json_key(self):
         cases = [
             ([], "UPCA:72527270270312345\n"),

@@ -75,15 +75,18 @@ const SymbolCase kSymbols[] = {
     {"Code 128 controls", BARCODE_CODE128, "AB\x01\tC\x7f", "CODE128", "AB\x01\tC\x7f", false},
     {"Code 128 FNC4", BARCODE_CODE128, "caf\xe9", "CODE128", "caf\xe9", false},
     {"GS1-128", BARCODE_GS1_128, "[10]AB12[17]140704", "CODE128", "10AB12\x1d" "17140704", true},
-    {"Code 93 full ASCII", BARCODE_CODE93, "Grey-93 ab", "CODE93", "Grey-93 ab", false},
+    {"Code 93 full ASCII", BARCODE_CODE93, "Grey-93 ab", "CODE93", "Grey-93 ab", false},    {"Telepen", BARCODE_TELEPEN, "Grey Tp 7", "TELEPEN", "Grey Tp 7", false},
 };
 
 TEST(GreyRead, SymbolsUnderDegradations) {
+    // Telepen, off by default, is asked for: the others must not read as it.
+    Options options;
+    options.telepen = true;
     for (const SymbolCase& s : kSymbols) {
         const GreyImage clean = Render(s.symbology, s.data);
         for (const Degradation& d : kDegradations) {
             SCOPED_TRACE(std::string(s.name) + ", " + d.name);
-            const std::vector<Result> results = ReadGrey(d.apply(clean));
+            const std::vector<Result> results = ReadGrey(d.apply(clean), options);
             ASSERT_EQ(results.size(), 1u) << Describe(results);
             EXPECT_EQ(results[0].type, s.type);
             EXPECT_EQ(results[0].text, s.text);

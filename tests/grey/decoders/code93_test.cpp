@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -166,20 +165,9 @@ TEST(GreyCode93, SilentOnClutterAndOtherSymbologies) {
 
 TEST(GreyCode93, WidthsThatAreNoLengthsReadNothing) {
     const Widths good = greytest::ZintWidths(BARCODE_CODE93, "HELLO93", kPx);
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (float bad : {-1.0f, nan, inf, 3e38f})
-        for (size_t at : {size_t{3}, size_t{13}, good.size() - 3, good.size() - 2}) {
-            Widths w = good;
-            w[at] = bad;
-            EXPECT_EQ(DecodeFirst(DecodeCode93, w), "") << bad << " at " << at;
-        }
-    // A quiet zone without end is a quiet zone; one that is no length is not.
-    for (float bad : {-1.0f, nan})
-        for (size_t at : {size_t{0}, good.size() - 1}) {
-            Widths w = good;
-            w[at] = bad;
-            EXPECT_EQ(DecodeFirst(DecodeCode93, w), "") << bad << " at " << at;
-        }
+    const std::vector<size_t> at{size_t{3}, size_t{13}, good.size() - 3, good.size() - 2};
+    for (const greytest::Distorted& d : greytest::WidthsThatAreNoLengths(good, at))
+        EXPECT_EQ(DecodeFirst(DecodeCode93, d.widths), "") << d.name;
 }
 
 // ---- Whole reads through grey::Read ----------------------------------------
@@ -222,21 +210,8 @@ TEST(GreyCode93Read, PhotoConditions) {
 }
 
 TEST(GreyCode93Read, SilentOnPicturesWithoutACode93Symbol) {
-    std::vector<greytest::Picture> pictures;
-    for (uint32_t seed : {1u, 2u, 3u})
-        for (greytest::Picture& p : greytest::ClutterPictures(seed)) pictures.push_back(std::move(p));
-    pictures.push_back({"blank", testsupport::GreyImage(600, 400)});
-    pictures.push_back({"noise", testsupport::WithNoise(testsupport::GreyImage(600, 400, 128), 60.0)});
-    for (int symbology : {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EXCODE39, BARCODE_EANX, BARCODE_CODABAR,
-                          BARCODE_C25INTER}) {
-        const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
-        testsupport::ZintSymbol symbol;
-        symbol.symbology = symbology;
-        symbol.data = data;
-        symbol.module_px = 3;
-        pictures.push_back({"symbology " + std::to_string(symbology),
-                            testsupport::Blurred(testsupport::ToGrey(testsupport::RenderZint(symbol)), 0.8)});
-    }
+    const std::vector<greytest::Picture> pictures = greytest::PicturesWithout(
+        {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EXCODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER});
     for (const greytest::Picture& p : pictures) {
         const auto results = greytest::ReadGrey(p.image, Code93Only());
         EXPECT_TRUE(results.empty()) << p.name << ": " << greytest::Describe(results);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -202,6 +203,25 @@ inline size_t ClutterReads(uint32_t seed, const std::vector<int>& symbologies, c
     for (const Widths& w : lines)
         for (Decoder decode : decoders) reads += DecodeAnywhere(decode, w, options).size();
     return reads;
+}
+
+// The line with a width that is no length (negative, NaN, infinite, too
+// large) at each of the elements given, then a quiet zone that is none
+// (negative, NaN) at either end: each is a line a decoder must refuse.
+inline std::vector<Distorted> WidthsThatAreNoLengths(const Widths& good, const std::vector<size_t>& at) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<Distorted> out;
+    auto add = [&](float bad, size_t i) {
+        Widths w = good;
+        w[i] = bad;
+        out.push_back({std::to_string(bad) + " at " + std::to_string(i), w});
+    };
+    for (float bad : {-1.0f, nan, inf, 3e38f})
+        for (size_t i : at) add(bad, i);
+    // A quiet zone without end is a quiet zone; one that is no length is not.
+    for (float bad : {-1.0f, nan})
+        for (size_t i : {size_t{0}, good.size() - 1}) add(bad, i);
+    return out;
 }
 
 }  // namespace greytest
