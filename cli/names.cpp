@@ -32,6 +32,8 @@ const char* Reads(Symbology symbology) {
         case Symbology::DataBar: return "GS1 DataBar (Omnidirectional, Truncated, Stacked, Stacked Omnidirectional)";
         case Symbology::DataBarLimited: return "GS1 DataBar Limited";
         case Symbology::DataBarExpanded: return "GS1 DataBar Expanded and Expanded Stacked";
+        case Symbology::Code11: return "Code 11 (check characters C and K verified and removed)";
+        case Symbology::MSI: return "MSI (check digits of --msi-check verified and removed)";
         case Symbology::Unknown: break;
     }
     return "";

@@ -23,6 +23,9 @@ const IdentifierEntry kIdentifiers[] = {
     {Symbology::UPCE, "]E0"},    {Symbology::Codabar, "]F0"}, {Symbology::Patch, ""},
     {Symbology::Code93, "]G0"},  {Symbology::DataBar, "]e0"}, {Symbology::DataBarLimited, "]e0"},
     {Symbology::DataBarExpanded, "]e0"},
+    // Code 11 "3" and MSI "1": check characters verified and not sent (both
+    // readers remove them).
+    {Symbology::Code11, "]H3"},  {Symbology::MSI, "]M1"},
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

@@ -24,6 +24,7 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::Code93, names::kCode93Name},
     {Symbology::DataBar, names::kDataBarName},   {Symbology::DataBarLimited, names::kDataBarLimitedName},
     {Symbology::DataBarExpanded, names::kDataBarExpandedName},
+    {Symbology::Code11, names::kCode11Name},     {Symbology::MSI, names::kMsiName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

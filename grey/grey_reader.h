@@ -70,6 +70,8 @@ struct Options {
     bool databar = true;            // Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
     bool databar_limited = false;
     bool databar_expanded = true;   // and Expanded Stacked
+    bool code11 = false;
+    bool msi = false;
 
     bool show_check_digit = false;   // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
@@ -82,6 +84,7 @@ struct Options {
     int32_t min_length = 4;          // shortest text, for symbologies without a fixed length
     int32_t max_length = 99;         // longest text
     int32_t min_codabar_data = 4;    // least Codabar data characters besides start and stop
+    int32_t msi_check = -1;          // the symbology::msi::Check MSI symbols end in; -1: any, tried in order
     int32_t min_lines = 2;           // agreeing lines a symbol without a mandatory check needs
 
     int32_t directions = kLeftToRight | kTopToBottom | kRightToLeft | kBottomToTop;
@@ -94,7 +97,7 @@ struct Result {
     std::string text;       // decoded text: bytes as ISO 8859-1, control characters kept
     std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
                             // "CODE25NI", "CODABAR", "CODE93", "DATABAR", "DATABAR_LIMITED",
-                            // "DATABAR_EXPANDED"
+                            // "DATABAR_EXPANDED", "CODE11", "MSI"
     Rect rect;              // the symbol's bounding box in plane coordinates
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text

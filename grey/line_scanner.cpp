@@ -43,6 +43,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     decode_.min_length = o.min_length;
     decode_.max_length = o.max_length;
     decode_.min_codabar_data = o.min_codabar_data;
+    decode_.msi_check = o.msi_check;
     int32_t kind = 0;
     auto add = [&](bool on, bool family, Family f,
                    bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*)) {
@@ -61,6 +62,8 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar, true, Family::kDataBar, nullptr);
     add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
+    add(o.code11, false, Family::kEan13, DecodeCode11);
+    add(o.msi, false, Family::kEan13, DecodeMsi);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

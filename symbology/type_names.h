@@ -23,6 +23,8 @@ constexpr char kCode93Name[] = "CODE93";
 constexpr char kDataBarName[] = "DATABAR";  // Omnidirectional, Truncated, Stacked, Stacked Omnidirectional
 constexpr char kDataBarLimitedName[] = "DATABAR_LIMITED";
 constexpr char kDataBarExpandedName[] = "DATABAR_EXPANDED";  // and Expanded Stacked
+constexpr char kCode11Name[] = "CODE11";
+constexpr char kMsiName[] = "MSI";
 
 }  // namespace symbology
 }  // namespace barcode

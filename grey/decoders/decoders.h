@@ -29,6 +29,10 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
 bool DecodeCode93(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // GS1 DataBar Limited, mod-89 check character verified; the text "01" and the GTIN.
 bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// Code 11, check character C (and K where present) verified and removed.
+bool DecodeCode11(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// MSI, the check digits DecodeOptions::msi_check names verified and removed.
+bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

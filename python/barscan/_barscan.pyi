@@ -25,6 +25,11 @@ class Symbology(enum.IntEnum):
     CODABAR: int
     PATCH: int
     CODE93: int
+    DATABAR: int
+    DATABAR_LIMITED: int
+    DATABAR_EXPANDED: int
+    CODE11: int
+    MSI: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...
@@ -123,6 +128,7 @@ class Options(TypedDict, total=False):
     max_pixels: int
     pdf_dpi: int
     addon: Literal["ignore", "read", "require"]
+    msi_check: Literal["any", "mod10", "mod10mod10", "mod11", "mod11mod10"]
     max_file_bytes: int
     pdf_page_seconds: int
 
