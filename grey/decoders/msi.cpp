@@ -17,13 +17,16 @@ namespace {
 
 // The digits' masks: bit b of the digit (from the most significant) wide
 // bar then narrow space when set, narrow bar then wide space when clear.
+// with_start: the start's wide bar and narrow space before them.
 struct DigitMasks {
     uint32_t masks[10];
+    uint32_t with_start[10];
     DigitMasks() {
         for (uint32_t d = 0; d < 10; ++d) {
             uint32_t m = 0;
             for (uint32_t b = 0; b < 4; ++b) m |= ((d >> (3 - b)) & 1u) ? 1u << (2 * b) : 1u << (2 * b + 1);
             masks[d] = m;
+            with_start[d] = 1u | m << 2;
         }
     }
 };
@@ -51,8 +54,9 @@ std::vector<symbology::msi::Check> ChecksToTry(const DecodeOptions& options) {
 bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
     if (read == nullptr || line.widths == nullptr || start < 1 || start % 2 != 1) return false;
     if (start + 2 + kDigitElements + kStopElements >= line.count) return false;
-    // A cheap look first: the start's wide bar and narrow space.
-    if (!(line[start] > 1.3f * line[start + 1])) return false;
+    // A cheap look first: the start's bar wider than its space, ink spread
+    // and all.
+    if (!(line[start] > line[start + 1])) return false;
     static const DigitMasks digits;
 
     std::string text;
@@ -64,12 +68,21 @@ bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& optio
         // The stop, behind which a quiet zone lies, ends the digits.
         if (previous.ok() && StopFits(line, pos, previous) && QuietZoneFits(line, pos + kStopElements, previous, 0.0f, false))
             break;
-        const PatternFit fit = FitPattern(line, pos, kDigitElements, digits.masks, 10);
-        if (!fit.ok() || (previous.ok() && !SameScale(fit, previous))) return false;
+        // A 0 is four narrow bars and four wide spaces, whose ink spread
+        // cannot be told from their ratio: the first digit is fitted with
+        // the start, and a later one that fits nothing alone, or fits
+        // as 0, or at another scale, with the spread of the digit before it.
+        PatternFit fit;
         if (!previous.ok()) {
-            if (!IsWide(fit.Bar(line[start]), fit) || !IsNarrow(fit.Space(line[start + 1]), fit)) return false;
+            fit = FitPattern(line, start, 2 + kDigitElements, digits.with_start, 10);
             first = fit;
+        } else {
+            fit = FitPattern(line, pos, kDigitElements, digits.masks, 10);
+            if (!fit.ok() || fit.pattern == 0 || !SameScale(fit, previous))
+                fit = FitPatternWithSpread(line, pos, kDigitElements, digits.masks, 10, previous.spread);
+            if (fit.ok() && !SameScale(fit, previous)) return false;
         }
+        if (!fit.ok()) return false;
         previous = fit;
         fits.Add(pos, fit);
         chars.push_back({fit.pattern, pos, fit.confidence});

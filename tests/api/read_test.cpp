@@ -617,6 +617,16 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
          "(01)09501101530003", false, false},
         {"DataBar Expanded", zint(BARCODE_DBAR_EXP, "[01]09501101530003[17]140704[10]AB-123", GS1_MODE), nullptr,
          "]e0", "(01)09501101530003(17)140704(10)AB-123", false, false},
+        {"Code 11", zint(BARCODE_CODE11, "123-4567"), only(Symbology::Code11), "]H3", "", false, false},
+        {"MSI",
+         [] {
+             testsupport::ZintSymbol s;
+             s.symbology = BARCODE_MSI_PLESSEY;
+             s.data = "80523178";
+             s.option_2 = 1;  // a mod-10 check digit
+             return testsupport::RenderZint(s);
+         },
+         only(Symbology::MSI), "]M1", "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
