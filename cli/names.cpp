@@ -34,6 +34,7 @@ const char* Reads(Symbology symbology) {
         case Symbology::DataBarExpanded: return "GS1 DataBar Expanded and Expanded Stacked";
         case Symbology::Code11: return "Code 11 (check characters C and K verified and removed)";
         case Symbology::MSI: return "MSI (check digits of --msi-check verified and removed)";
+        case Symbology::Plessey: return "UK Plessey (CRC verified and removed)";
         case Symbology::Unknown: break;
     }
     return "";

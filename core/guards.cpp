@@ -11,9 +11,9 @@
 //    Codabar needs kMinCodabarData data characters besides start and stop,
 //    and a patch code the same elements and a quiet zone on every line
 //    across it (its four bars run the whole height of a separator sheet).
-//    Code 11 and MSI, whatever reader found them, pass the same lines,
-//    height and quiet zones: their checks are weak (MSI's mod 10 lets one
-//    misread in ten through, Code 11's C one in eleven) and their few
+//    Code 11, MSI and UK Plessey, whatever reader found them, pass the same
+//    lines, height and quiet zones: their checks are weak (MSI's mod 10 lets
+//    one misread in ten through, Code 11's C one in eleven) and their few
 //    patterns recur in other print. They count as unchecked in rule 3.
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
@@ -73,7 +73,8 @@ bool Unchecked(const Result& r) {
         case Symbology::Patch: return true;  // four bars and no check: stripes of any kind read as one
         case Symbology::Code39: return r.raw.size() <= kShortCode39;
         case Symbology::Code11:
-        case Symbology::MSI: return true;
+        case Symbology::MSI:
+        case Symbology::Plessey: return true;
         default: return false;
     }
 }
@@ -100,7 +101,9 @@ Span Across(const Result& r) {
                                   : Span{r.rect.x, int64_t{r.rect.x} + r.rect.width};
 }
 
-bool WeaklyChecked(const Result& r) { return r.symbology == Symbology::Code11 || r.symbology == Symbology::MSI; }
+bool WeaklyChecked(const Result& r) {
+    return r.symbology == Symbology::Code11 || r.symbology == Symbology::MSI || r.symbology == Symbology::Plessey;
+}
 
 // Rule 1: on the lines of the reader that found it (the engine's when both did).
 bool QuietAndSeen(const Result& r, const grey::Plane& plane) {

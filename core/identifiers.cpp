@@ -26,6 +26,7 @@ const IdentifierEntry kIdentifiers[] = {
     // Code 11 "3" and MSI "1": check characters verified and not sent (both
     // readers remove them).
     {Symbology::Code11, "]H3"},  {Symbology::MSI, "]M1"},
+    {Symbology::Plessey, "]P0"},  // UK Plessey: no modifiers
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

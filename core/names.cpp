@@ -25,6 +25,7 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::DataBar, names::kDataBarName},   {Symbology::DataBarLimited, names::kDataBarLimitedName},
     {Symbology::DataBarExpanded, names::kDataBarExpandedName},
     {Symbology::Code11, names::kCode11Name},     {Symbology::MSI, names::kMsiName},
+    {Symbology::Plessey, names::kPlesseyName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

@@ -72,6 +72,7 @@ struct Options {
     bool databar_expanded = true;   // and Expanded Stacked
     bool code11 = false;
     bool msi = false;
+    bool plessey = false;          // UK Plessey
 
     bool show_check_digit = false;   // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
@@ -97,7 +98,7 @@ struct Result {
     std::string text;       // decoded text: bytes as ISO 8859-1, control characters kept
     std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
                             // "CODE25NI", "CODABAR", "CODE93", "DATABAR", "DATABAR_LIMITED",
-                            // "DATABAR_EXPANDED", "CODE11", "MSI"
+                            // "DATABAR_EXPANDED", "CODE11", "MSI", "PLESSEY"
     Rect rect;              // the symbol's bounding box in plane coordinates
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text

@@ -64,6 +64,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
     add(o.code11, false, Family::kEan13, DecodeCode11);
     add(o.msi, false, Family::kEan13, DecodeMsi);
+    add(o.plessey, false, Family::kEan13, DecodePlessey);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

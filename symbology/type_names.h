@@ -25,6 +25,7 @@ constexpr char kDataBarLimitedName[] = "DATABAR_LIMITED";
 constexpr char kDataBarExpandedName[] = "DATABAR_EXPANDED";  // and Expanded Stacked
 constexpr char kCode11Name[] = "CODE11";
 constexpr char kMsiName[] = "MSI";
+constexpr char kPlesseyName[] = "PLESSEY";
 
 }  // namespace symbology
 }  // namespace barcode

@@ -33,6 +33,8 @@ bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOpt
 bool DecodeCode11(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // MSI, the check digits DecodeOptions::msi_check names verified and removed.
 bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// UK Plessey, its CRC verified and removed; hexadecimal digits.
+bool DecodePlessey(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

@@ -30,6 +30,7 @@ class Symbology(enum.IntEnum):
     DATABAR_EXPANDED: int
     CODE11: int
     MSI: int
+    PLESSEY: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...

@@ -627,6 +627,7 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
              return testsupport::RenderZint(s);
          },
          only(Symbology::MSI), "]M1", "", false, false},
+        {"UK Plessey", zint(BARCODE_PLESSEY, "0123ABCD"), only(Symbology::Plessey), "]P0", "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

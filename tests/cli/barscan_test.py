@@ -379,7 +379,7 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--format", "json", code93])
         self.assertEqual((json.loads(out)["type"], json.loads(out)["text"]), ("CODE93", "Code\t93"))
 
-    def test_code11_and_msi_asked_for_by_name(self):
+    def test_code11_msi_and_plessey_asked_for_by_name(self):
         code11 = zint(self.tmp.name, "code11.png", "CODE11", "123-45", "--scale=2", "-w", "10")
         msi = zint(self.tmp.name, "msi.png", "MSI_PLESSEY", "80523", "--vers=2", "--scale=2", "-w", "10")
         for args, out in (([code11], ""), (["-s", "+code11", code11], "CODE11:123-45\n"),
@@ -388,6 +388,9 @@ class OptionsTest(unittest.TestCase):
                           (["-s", "+msi", "--msi-check", "mod11", msi], "")):
             with self.subTest(args=args):
                 self.assertEqual(run(args)[:2], (0 if out else 4, out))
+        plessey = zint(self.tmp.name, "plessey.png", "PLESSEY", "0123ABCD", "--scale=2", "-w", "10")
+        self.assertEqual(run(["-s", "+plessey", plessey])[:2], (0, "PLESSEY:0123ABCD\n"))
+        self.assertEqual(run([plessey])[:2], (4, ""))
         code, out, _ = run(["-s", "+code11,+msi", "--format", "json", code11])
         self.assertEqual(json.loads(out)["identifier"], "]H3")
         self.assertEqual(run(["--msi-check", "mod12", msi])[0], 2)

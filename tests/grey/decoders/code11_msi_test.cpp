@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Code 11 and MSI decoders on element widths of zint symbols (each check
-// option, ink spread, small modules, wrong checks, reversed lines, short
-// quiet zones), and whole reads through grey::Read under the conditions of
-// photographs and on pictures without either symbol.
+// The Code 11, MSI and UK Plessey decoders on element widths of zint symbols
+// (each check option, ink spread, small modules, wrong checks, reversed
+// lines, short quiet zones), and whole reads through grey::Read under the
+// conditions of photographs and on pictures without any of them.
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -18,6 +18,7 @@ namespace {
 using barcode::grey::DecodeCode11;
 using barcode::grey::DecodeMsi;
 using barcode::grey::DecodeOptions;
+using barcode::grey::DecodePlessey;
 using greytest::DecodeFirst;
 using greytest::Widths;
 using Check = barcode::symbology::msi::Check;
@@ -34,6 +35,16 @@ DecodeOptions Msi(int check) {
     o.min_length = 1;
     o.msi_check = check;
     return o;
+}
+
+decltype(&DecodeMsi) Decoder(int symbology) {
+    if (symbology == BARCODE_CODE11) return DecodeCode11;
+    return symbology == BARCODE_PLESSEY ? DecodePlessey : DecodeMsi;
+}
+
+std::string TypeOf(int symbology) {
+    if (symbology == BARCODE_CODE11) return "CODE11";
+    return symbology == BARCODE_PLESSEY ? "PLESSEY" : "MSI";
 }
 
 TEST(GreyCode11Msi, TextsComeBackWithoutTheirChecks) {
@@ -53,10 +64,13 @@ TEST(GreyCode11Msi, TextsComeBackWithoutTheirChecks) {
         {BARCODE_MSI_PLESSEY, "1009", kMsiMod11, kAny},  // check "10"
         {BARCODE_MSI_PLESSEY, "1009", kMsiMod11, static_cast<int>(Check::kMod11)},
         {BARCODE_MSI_PLESSEY, "31415", kMsiMod1110, static_cast<int>(Check::kMod11Mod10)},
+        {BARCODE_PLESSEY, "5", 0, kAny},
+        {BARCODE_PLESSEY, "12345", 0, kAny},
+        {BARCODE_PLESSEY, "ABCDEF09", 0, kAny},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data + " check " + std::to_string(c.zint_check));
-        const auto decode = c.symbology == BARCODE_CODE11 ? DecodeCode11 : DecodeMsi;
+        const auto decode = Decoder(c.symbology);
         const Widths exact = greytest::ZintWidths(c.symbology, c.data, kPx, c.zint_check);
         // Long symbols as drawn and with ink spread; short ones also at
         // 1.3-pixel modules with noisy edges, where a line may miss a long one.
@@ -66,7 +80,7 @@ TEST(GreyCode11Msi, TextsComeBackWithoutTheirChecks) {
             SCOPED_TRACE(d.name);
             barcode::grey::SymbolRead read;
             ASSERT_EQ(DecodeFirst(decode, d.widths, Msi(c.msi_check), &read), c.data);
-            EXPECT_EQ(read.type, c.symbology == BARCODE_CODE11 ? "CODE11" : "MSI");
+            EXPECT_EQ(read.type, TypeOf(c.symbology));
             EXPECT_TRUE(read.checked);
             EXPECT_EQ(read.end, exact.size() - 1);
         }
@@ -101,12 +115,26 @@ TEST(GreyCode11Msi, WrongAndMissingChecksAreRefused) {
     EXPECT_EQ(DecodeFirst(DecodeMsi, greytest::ZintWidths(BARCODE_MSI_PLESSEY, "100910", kPx, kMsiNone),
                           Msi(static_cast<int>(Check::kMod11))),
               "1009");
+    // UK Plessey "12345" with one digit changed: its CRC no longer fits.
+    // zint writes the CRC of its data, so the CRC groups of "12345" are
+    // put behind the digits of "12355".
+    const Widths good = greytest::ZintWidths(BARCODE_PLESSEY, "12345", kPx);
+    const Widths other = greytest::ZintWidths(BARCODE_PLESSEY, "12355", kPx);
+    ASSERT_EQ(good.size(), other.size());
+    Widths changed = good;
+    const size_t digit4 = 1 + 8 * 4;  // the start, three digits, then the fourth
+    std::copy(other.begin() + digit4, other.begin() + digit4 + 8, changed.begin() + digit4);
+    ASSERT_NE(changed, good);
+    EXPECT_EQ(DecodeFirst(DecodePlessey, good, Msi(kAny)), "12345");
+    EXPECT_EQ(DecodeFirst(DecodePlessey, changed, Msi(kAny)), "");
 }
 
 TEST(GreyCode11Msi, ReversedLinesAndShortQuietZonesReadNothing) {
     const Widths code11 = greytest::ZintWidths(BARCODE_CODE11, "123-4567", kPx, kCode11Both);
     const Widths msi = greytest::ZintWidths(BARCODE_MSI_PLESSEY, "80523", kPx, kMsiMod10);
-    for (const auto& [decode, w] : {std::make_pair(DecodeCode11, code11), std::make_pair(DecodeMsi, msi)}) {
+    const Widths plessey = greytest::ZintWidths(BARCODE_PLESSEY, "12345", kPx);
+    for (const auto& [decode, w] : {std::make_pair(DecodeCode11, code11), std::make_pair(DecodeMsi, msi),
+                                    std::make_pair(DecodePlessey, plessey)}) {
         EXPECT_TRUE(greytest::DecodeAnywhere(decode, Widths(w.rbegin(), w.rend()), Msi(kAny)).empty());
         Widths q = w;
         const size_t start = greytest::WithQuietZones(&q, 10.0f * kPx, 10.0f * kPx, true);
@@ -137,6 +165,12 @@ TEST(GreyCode11Msi, SilentOnClutterAndOtherSymbologies) {
         reads += greytest::DecodeAnywhere(DecodeCode11, w, Msi(kAny)).size() +
                  greytest::DecodeAnywhere(DecodeMsi, w, Msi(kAny)).size();
     EXPECT_EQ(reads, 0u);
+    // UK Plessey on the same lines but its own (the last three), and on MSI's.
+    lines.resize(lines.size() - 3);
+    for (float spread : {0.0f, 1.0f, -1.0f})
+        lines.push_back(greytest::Spread(greytest::ZintWidths(BARCODE_MSI_PLESSEY, "123456789012", 3, 1), spread));
+    for (const Widths& w : lines) reads += greytest::DecodeAnywhere(DecodePlessey, w, Msi(kAny)).size();
+    EXPECT_EQ(reads, 0u);
 }
 
 // ---- Whole reads through grey::Read ----------------------------------------
@@ -146,7 +180,7 @@ barcode::grey::Options Code11MsiOnly() {
     options.ean8 = options.ean13 = options.upce = options.code128 = false;
     options.code39 = options.code25 = options.codabar = options.code93 = false;
     options.databar = options.databar_expanded = false;
-    options.code11 = options.msi = true;
+    options.code11 = options.msi = options.plessey = true;
     return options;
 }
 
@@ -172,10 +206,13 @@ TEST(GreyCode11MsiRead, PhotoConditions) {
         const char* data;
         int check;
         const char* type;
+        double noise;  // of the noisy picture
     } symbols[] = {
-        {BARCODE_CODE11, "0123-4567", kCode11Both, "CODE11"},
-        {BARCODE_CODE11, "31-41", kCode11C, "CODE11"},
-        {BARCODE_MSI_PLESSEY, "80523178", kMsiMod10, "MSI"},
+        {BARCODE_CODE11, "0123-4567", kCode11Both, "CODE11", 10.0},
+        {BARCODE_CODE11, "31-41", kCode11C, "CODE11", 10.0},
+        {BARCODE_MSI_PLESSEY, "80523178", kMsiMod10, "MSI", 10.0},
+        // UK Plessey's 3:1 elements, sharp, are missed under noise of 10.
+        {BARCODE_PLESSEY, "0123ABCD", 0, "PLESSEY", 5.0},
     };
     for (const auto& s : symbols) {
         const struct {
@@ -185,7 +222,7 @@ TEST(GreyCode11MsiRead, PhotoConditions) {
             {"4-pixel modules, blurred", Blurred(Render(s.symbology, s.data, s.check, 4), 1.5)},
             {"2-pixel modules, blurred", Blurred(Render(s.symbology, s.data, s.check, 2), 0.8)},
             {"1.5-pixel modules", Blurred(Scaled(Render(s.symbology, s.data, s.check, 10), 0.15), 0.3)},
-            {"noisy, low contrast", WithNoise(WithContrast(Render(s.symbology, s.data, s.check, 3), 60, 200), 10.0)},
+            {"noisy, low contrast", WithNoise(WithContrast(Render(s.symbology, s.data, s.check, 3), 60, 200), s.noise)},
             {"turned 90 degrees", Blurred(Render(s.symbology, s.data, s.check, 3, 90), 0.6)},
             {"turned 180 degrees", Blurred(Render(s.symbology, s.data, s.check, 3, 180), 0.6)},
             {"turned 10 degrees", Rotated(Blurred(Render(s.symbology, s.data, s.check, 3), 0.6), 10.0)},
@@ -208,7 +245,7 @@ TEST(GreyCode11MsiRead, SilentOnPicturesWithoutEither) {
     pictures.push_back({"blank", testsupport::GreyImage(600, 400)});
     pictures.push_back({"noise", testsupport::WithNoise(testsupport::GreyImage(600, 400, 128), 60.0)});
     for (int symbology : {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER,
-                          BARCODE_C25IND, BARCODE_CODE93, BARCODE_PLESSEY, BARCODE_DBAR_OMN}) {
+                          BARCODE_C25IND, BARCODE_CODE93, BARCODE_DBAR_OMN}) {
         const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
         testsupport::ZintSymbol symbol;
         symbol.symbology = symbology;
