@@ -3,6 +3,7 @@
 // pattern, five elements and a narrow gap per character, the check
 // characters C (and K where the symbol has it) verified and removed.
 #include <string>
+#include <utility>
 
 #include "decoders.h"
 #include "narrow_wide.h"
@@ -85,13 +86,7 @@ bool DecodeCode11(const ElementLine& line, size_t start, const DecodeOptions& op
         text += values[i] == symbology::code11::kDash ? '-' : static_cast<char>('0' + values[i]);
     if (!LengthFits(text, options)) return false;
 
-    read->type = symbology::kCode11Name;
-    read->text = text;
-    read->first = start;
-    read->end = end;
-    read->chars = chars;
-    read->checked = true;
-    read->gs1 = false;
+    CheckedRead(symbology::kCode11Name, text, start, end, std::move(chars), read);
     return true;
 }
 

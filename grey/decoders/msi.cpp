@@ -4,9 +4,10 @@
 // first), narrow bar, wide space and narrow bar to stop; the check digits
 // the options name verified and removed.
 #include <string>
+#include <utility>
 
-#include "decoders.h"
 #include "bit_pairs.h"
+#include "decoders.h"
 #include "symbology/msi.h"
 #include "symbology/type_names.h"
 
@@ -72,10 +73,7 @@ bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& optio
     std::string text;
     for (const CharRead& c : chars) text += static_cast<char>('0' + c.value);
     const size_t end = pos + kStopElements;
-    const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + previous.narrow) / 2.0f);
-    if (!QuietZoneFits(line, start - 1, first, symbol_narrow, false) ||
-        !QuietZoneFits(line, end, previous, symbol_narrow, false))
-        return false;
+    if (!BothQuietZonesFit(line, start, end, first, previous)) return false;
 
     std::string data;
     bool found = false;
@@ -83,13 +81,7 @@ bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& optio
         if (!found && symbology::msi::StripCheck(text, kind, &data)) found = true;
     if (!found || !LengthFits(data, options)) return false;
 
-    read->type = symbology::kMsiName;
-    read->text = data;
-    read->first = start;
-    read->end = end;
-    read->chars = chars;
-    read->checked = true;
-    read->gs1 = false;
+    CheckedRead(symbology::kMsiName, data, start, end, std::move(chars), read);
     return true;
 }
 

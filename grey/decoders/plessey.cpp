@@ -3,6 +3,7 @@
 // digits of four bits each, least significant first, eight CRC bits, and
 // the stop pattern; the CRC verified and removed.
 #include <string>
+#include <utility>
 
 #include "bit_pairs.h"
 #include "decoders.h"
@@ -83,21 +84,12 @@ bool DecodePlessey(const ElementLine& line, size_t start, const DecodeOptions& o
     const size_t data = chars.size() - kCrcGroups;
     if (Crc(chars, data) != PrintedCrc(chars, data)) return false;
     const size_t end = pos + kStopElements;
-    const float symbol_narrow = line.Sum(start, end - start) / ((first.narrow + last.narrow) / 2.0f);
-    if (!QuietZoneFits(line, start - 1, first, symbol_narrow, false) ||
-        !QuietZoneFits(line, end, last, symbol_narrow, false))
-        return false;
+    if (!BothQuietZonesFit(line, start, end, first, last)) return false;
 
     std::string text;
     for (size_t i = 0; i < data; ++i) text += "0123456789ABCDEF"[chars[i].value];
     if (!LengthFits(text, options)) return false;
-    read->type = symbology::kPlesseyName;
-    read->text = text;
-    read->first = start;
-    read->end = end;
-    read->chars = chars;
-    read->checked = true;
-    read->gs1 = false;
+    CheckedRead(symbology::kPlesseyName, text, start, end, std::move(chars), read);
     return true;
 }
 

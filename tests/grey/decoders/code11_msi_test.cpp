@@ -238,23 +238,10 @@ TEST(GreyCode11MsiRead, PhotoConditions) {
     }
 }
 
-TEST(GreyCode11MsiRead, SilentOnPicturesWithoutEither) {
-    std::vector<greytest::Picture> pictures;
-    for (uint32_t seed : {1u, 2u, 3u})
-        for (greytest::Picture& p : greytest::ClutterPictures(seed)) pictures.push_back(std::move(p));
-    pictures.push_back({"blank", testsupport::GreyImage(600, 400)});
-    pictures.push_back({"noise", testsupport::WithNoise(testsupport::GreyImage(600, 400, 128), 60.0)});
-    for (int symbology : {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER,
-                          BARCODE_C25IND, BARCODE_CODE93, BARCODE_DBAR_OMN}) {
-        const std::string data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
-        testsupport::ZintSymbol symbol;
-        symbol.symbology = symbology;
-        symbol.data = symbology == BARCODE_DBAR_OMN ? "0950110153000" : data;
-        symbol.module_px = 3;
-        pictures.push_back({"symbology " + std::to_string(symbology),
-                            testsupport::Blurred(testsupport::ToGrey(testsupport::RenderZint(symbol)), 0.8)});
-    }
-    for (const greytest::Picture& p : pictures) {
+TEST(GreyCode11MsiRead, SilentOnPicturesWithoutThem) {
+    for (const greytest::Picture& p :
+         greytest::PicturesWithout({BARCODE_CODE128, BARCODE_CODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER,
+                                    BARCODE_C25IND, BARCODE_CODE93, BARCODE_DBAR_OMN})) {
         const auto results = greytest::ReadGrey(p.image, Code11MsiOnly());
         EXPECT_TRUE(results.empty()) << p.name << ": " << greytest::Describe(results);
     }
