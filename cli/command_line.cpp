@@ -280,6 +280,14 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
             ->type_name("MODE")
             ->capture_default_str()
             ->group(reading);
+    std::string msiCheck = "any";
+    app.add_option("--msi-check", msiCheck,
+                   "Check digits MSI symbols end in, verified and removed: mod10, mod10mod10, mod11 (weights 2 "
+                   "to 7), mod11mod10, or any (the first of these four that fits)")
+        ->check(CLI::IsMember({"any", "mod10", "mod10mod10", "mod11", "mod11mod10"}))
+        ->type_name("KIND")
+        ->capture_default_str()
+        ->group(reading);
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
@@ -378,6 +386,10 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     if (addon == "ignore") o.addon = barcode::AddonMode::Ignore;
     if (addon == "require") o.addon = barcode::AddonMode::Require;
     if (engineDefaultsAt > 0 && !givenAfter(addonOption)) o.addon = engine.addon;
+    if (msiCheck == "mod10") o.msi_check = barcode::MsiCheck::Mod10;
+    if (msiCheck == "mod10mod10") o.msi_check = barcode::MsiCheck::Mod10Mod10;
+    if (msiCheck == "mod11") o.msi_check = barcode::MsiCheck::Mod11;
+    if (msiCheck == "mod11mod10") o.msi_check = barcode::MsiCheck::Mod11Mod10;
     settings.progress = !noProgress;
 
     std::string error;

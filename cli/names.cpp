@@ -36,6 +36,9 @@ const char* Reads(Symbology symbology) {
         case Symbology::Code25Iata: return "IATA 2 of 5";
         case Symbology::Code32: return "Code 32, the Italian pharmacy code (a Code 39), reported as A and 9 digits";
         case Symbology::Telepen: return "Telepen, Alpha and Numeric (check character verified)";
+        case Symbology::Code11: return "Code 11 (check characters C and K verified and removed)";
+        case Symbology::MSI: return "MSI (check digits of --msi-check verified and removed)";
+        case Symbology::Plessey: return "UK Plessey (CRC verified and removed)";
         case Symbology::Unknown: break;
     }
     return "";

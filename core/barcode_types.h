@@ -34,6 +34,9 @@ enum class Symbology {
     Code25Iata,        // IATA 2 of 5: the same digits, a shorter start and stop
     Code32,            // Italian pharmacy code, a Code 39 of six base-32 characters
     Telepen,           // Alpha and Numeric
+    Code11,    // check character C, and K where the symbol has it, verified and removed
+    MSI,       // MSI (modified Plessey), check digits verified and removed (see MsiCheck)
+    Plessey,   // UK Plessey, CRC verified and removed
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -44,7 +47,7 @@ enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unkno
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
 // "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93", "DATABAR",
 // "DATABAR_LIMITED", "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA",
-// "CODE32", "TELEPEN"; "UNKNOWN").
+// "CODE32", "TELEPEN", "CODE11", "MSI", "PLESSEY"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").
@@ -100,6 +103,14 @@ enum class AddonMode {
     Require,  // only EAN/UPC symbols with an add-on are reported
 };
 
+// The check digits an MSI symbol must end in, verified and removed from its
+// text. Any tries Mod10, Mod10Mod10, Mod11 and Mod11Mod10 in that order and
+// takes the first that fits: a symbol of two check digits then reads with
+// its first one in the text, as its last digit is always the mod-10 check
+// of those before it. Mod 11 uses the weights 2 to 7; its check 10 is
+// written "10".
+enum class MsiCheck { Any, Mod10, Mod10Mod10, Mod11, Mod11Mod10 };
+
 // How a read is done. Every value is checked by Validate (and by each read)
 // and a value out of range is an Error, never changed silently. Ranges are
 // given beside each field.
@@ -109,7 +120,8 @@ struct Options {
     // 2 of 5, patch codes and DataBar Limited are asked for by name, as their
     // simple patterns (Limited: a check of one in 89, no finder to frame it)
     // are found in noise more often, and so is Code 32, which renames the
-    // Code 39 symbols that are valid Code 32.
+    // Code 39 symbols that are valid Code 32. So are Code 11 and MSI, of few
+    // patterns and weak checks (MSI's mod 10 lets one misread in ten through).
     std::set<Symbology> symbologies{Symbology::Code39,  Symbology::Code128, Symbology::Code25,
                                     Symbology::EAN8,    Symbology::EAN13,   Symbology::UPCA,
                                     Symbology::UPCE,    Symbology::Codabar, Symbology::Code93,
@@ -124,6 +136,7 @@ struct Options {
                                       // engine writes them, a123456n
     bool allow_duplicates = true;     // equal texts at different places are reported apart
     AddonMode addon = AddonMode::Read;  // EAN-2/EAN-5 add-ons of EAN/UPC symbols
+    MsiCheck msi_check = MsiCheck::Any;  // the check digits MSI symbols end in
     int32_t min_length = 4;           // shortest text, 0 to max_length
     int32_t max_length = 99;          // longest text, min_length to 65535
     int32_t line_jump = 9;            // read every n-th line, 1 to 65535

@@ -37,6 +37,11 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     options.code93 = has(Symbology::Code93);
     options.databar = has(Symbology::DataBar);
     options.databar_limited = has(Symbology::DataBarLimited);
+    options.code11 = has(Symbology::Code11);
+    options.msi = has(Symbology::MSI);
+    options.plessey = has(Symbology::Plessey);
+    // grey::Options counts the kinds without Any, in the same order.
+    options.msi_check = o.msi_check == MsiCheck::Any ? -1 : static_cast<int32_t>(o.msi_check) - 1;
     options.databar_expanded = has(Symbology::DataBarExpanded);
     options.code25_industrial = has(Symbology::Code25Industrial);
     options.code25_iata = has(Symbology::Code25Iata);

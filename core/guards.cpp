@@ -11,6 +11,10 @@
 //    Codabar needs kMinCodabarData data characters besides start and stop,
 //    and a patch code the same elements and a quiet zone on every line
 //    across it (its four bars run the whole height of a separator sheet).
+//    Code 11, MSI and UK Plessey, whatever reader found them, pass the same
+//    lines, height and quiet zones: their checks are weak (MSI's mod 10 lets
+//    one misread in ten through, Code 11's C one in eleven) and their few
+//    patterns recur in other print. They count as unchecked in rule 3.
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
 //    in ten.
@@ -70,6 +74,9 @@ bool Unchecked(const Result& r) {
         case Symbology::Code25Iata:
         case Symbology::Patch: return true;  // four bars and no check: stripes of any kind read as one
         case Symbology::Code39: return r.raw.size() <= kShortCode39;
+        case Symbology::Code11:
+        case Symbology::MSI:
+        case Symbology::Plessey: return true;
         default: return false;
     }
 }
@@ -96,9 +103,13 @@ Span Across(const Result& r) {
                                   : Span{r.rect.x, int64_t{r.rect.x} + r.rect.width};
 }
 
-// Rule 1.
+bool WeaklyChecked(const Result& r) {
+    return r.symbology == Symbology::Code11 || r.symbology == Symbology::MSI || r.symbology == Symbology::Plessey;
+}
+
+// Rule 1: on the lines of the reader that found it (the engine's when both did).
 bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
-    if (r.engine_lines < kMinEngineLines) return false;
+    if ((r.engine_lines > 0 ? r.engine_lines : r.grey_lines) < kMinEngineLines) return false;
     if (static_cast<float>(Across(r).length()) < kMinAspect * static_cast<float>(Along(r).length())) return false;
     if (r.symbology == Symbology::Codabar && r.raw.size() < kMinCodabarData + 2) return false;
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
@@ -135,6 +146,7 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
         if (EngineOnly(r) && Unchecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
+        if (WeaklyChecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
         for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);

@@ -27,6 +27,10 @@ const IdentifierEntry kIdentifiers[] = {
     {Symbology::Code25Industrial, "]S0"}, {Symbology::Code25Iata, "]R0"},
     {Symbology::Code32, "]A0"},  // a Code 39 as printed, without a check character
     {Symbology::Telepen, "]B0"},
+    // Code 11 "3" and MSI "1": check characters verified and not sent (both
+    // readers remove them).
+    {Symbology::Code11, "]H3"},  {Symbology::MSI, "]M1"},
+    {Symbology::Plessey, "]P0"},  // UK Plessey: no modifiers
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

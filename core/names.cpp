@@ -27,6 +27,8 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::Code25Industrial, names::kCode25IndustrialName}, {Symbology::Code25Iata, names::kCode25IataName},
     {Symbology::Code32, names::kCode32Name},
     {Symbology::Telepen, names::kTelepenName},
+    {Symbology::Code11, names::kCode11Name},     {Symbology::MSI, names::kMsiName},
+    {Symbology::Plessey, names::kPlesseyName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

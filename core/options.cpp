@@ -61,6 +61,16 @@ void Validate(const Options& o) {
     default:
         Refuse("addon is " + std::to_string(static_cast<int64_t>(o.addon)) + ", it must be Ignore, Read or Require");
     }
+    switch (o.msi_check) {
+    case MsiCheck::Any:
+    case MsiCheck::Mod10:
+    case MsiCheck::Mod10Mod10:
+    case MsiCheck::Mod11:
+    case MsiCheck::Mod11Mod10: break;
+    default:
+        Refuse("msi_check is " + std::to_string(static_cast<int64_t>(o.msi_check)) +
+               ", it must be Any, Mod10, Mod10Mod10, Mod11 or Mod11Mod10");
+    }
     Range("max_length", o.max_length, 0, kMax16);
     Range("min_length", o.min_length, 0, o.max_length);
     Range("line_jump", o.line_jump, 1, kMax16);

@@ -73,6 +73,9 @@ struct Options {
     bool code25_industrial = false; // industrial 2 of 5 (digits in the bars)
     bool code25_iata = false;       // IATA 2 of 5
     bool telepen = false;
+    bool code11 = false;
+    bool msi = false;
+    bool plessey = false;          // UK Plessey
 
     bool show_check_digit = false;   // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
@@ -85,6 +88,7 @@ struct Options {
     int32_t min_length = 4;          // shortest text, for symbologies without a fixed length
     int32_t max_length = 99;         // longest text
     int32_t min_codabar_data = 4;    // least Codabar data characters besides start and stop
+    int32_t msi_check = -1;          // the symbology::msi::Check MSI symbols end in; -1: any, tried in order
     int32_t min_lines = 2;           // agreeing lines a symbol without a mandatory check needs
 
     int32_t directions = kLeftToRight | kTopToBottom | kRightToLeft | kBottomToTop;
@@ -97,7 +101,8 @@ struct Result {
     std::string text;       // decoded text: bytes as ISO 8859-1, control characters kept
     std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
                             // "CODE25NI", "CODABAR", "CODE93", "DATABAR", "DATABAR_LIMITED",
-                            // "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA", "TELEPEN"
+                            // "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA", "TELEPEN",
+                            // "CODE11", "MSI", "PLESSEY"
     Rect rect;              // the symbol's bounding box in plane coordinates
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text

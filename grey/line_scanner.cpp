@@ -43,6 +43,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     decode_.min_length = o.min_length;
     decode_.max_length = o.max_length;
     decode_.min_codabar_data = o.min_codabar_data;
+    decode_.msi_check = o.msi_check;
     int32_t kind = 0;
     auto add = [&](bool on, bool family, Family f,
                    bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*)) {
@@ -64,6 +65,9 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial);
     add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata);
     add(o.telepen, false, Family::kEan13, DecodeTelepen);
+    add(o.code11, false, Family::kEan13, DecodeCode11);
+    add(o.msi, false, Family::kEan13, DecodeMsi);
+    add(o.plessey, false, Family::kEan13, DecodePlessey);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {

@@ -27,6 +27,9 @@ constexpr char kCode25IndustrialName[] = "CODE25_INDUSTRIAL";  // industrial 2 o
 constexpr char kCode25IataName[] = "CODE25_IATA";              // IATA 2 of 5: the same with a shorter start/stop
 constexpr char kCode32Name[] = "CODE32";                       // Italian pharmacy code, carried in a Code 39
 constexpr char kTelepenName[] = "TELEPEN";
+constexpr char kCode11Name[] = "CODE11";
+constexpr char kMsiName[] = "MSI";
+constexpr char kPlesseyName[] = "PLESSEY";
 
 }  // namespace symbology
 }  // namespace barcode

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: Apache-2.0
 # Bash completion of barscan: its options, the names taken by --symbologies
-# (lists with +/- changes), --directions, --format and --addon, and file names.
+# (lists with +/- changes), --directions, --format, --addon and --msi-check, and file names.
 
 _barscan() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" i=$((COMP_CWORD - 1))
@@ -15,8 +15,8 @@ _barscan() {
         --no-try-harder --despeckle --no-despeckle --check-digit --no-check-digit --code39-start-stop
         --no-code39-start-stop --oversampling --no-oversampling --upce-expand --no-upce-expand --duplicates
         --no-duplicates --full-ascii --no-full-ascii --codabar-as-printed --no-codabar-as-printed --engine-defaults --max-pixels --max-file-bytes --pdf-page-seconds --pdf-dpi --log
-        -f --format --raw -j --jobs --summary --no-progress --addon"
-    local symbologies="code39 code128 code25 code25ni ean8 ean13 upca upce codabar patch code93 databar databar_limited databar_expanded code25_industrial code25_iata code32 telepen all"
+        -f --format --raw -j --jobs --summary --no-progress --addon --msi-check"
+    local symbologies="code39 code128 code25 code25ni ean8 ean13 upca upce codabar patch code93 databar databar_limited databar_expanded code25_industrial code25_iata code32 telepen code11 msi plessey all"
     local directions="left-to-right lr right-to-left rl top-to-bottom tb bottom-to-top bt rows columns all"
     local formats="text json csv raw bytes"
     local addons="ignore read require"
@@ -48,6 +48,10 @@ _barscan() {
         ;;
     --addon)
         COMPREPLY=($(compgen -W "$addons" -- "$cur"))
+        return
+        ;;
+    --msi-check)
+        COMPREPLY=($(compgen -W "any mod10 mod10mod10 mod11 mod11mod10" -- "$cur"))
         return
         ;;
     --files-from | --log)

@@ -36,6 +36,12 @@ bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOpt
 // Telepen, parity of every byte and the check character verified; Numeric
 // symbols spelt as digits.
 bool DecodeTelepen(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// Code 11, check character C (and K where present) verified and removed.
+bool DecodeCode11(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// MSI, the check digits DecodeOptions::msi_check names verified and removed.
+bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// UK Plessey, its CRC verified and removed; hexadecimal digits.
+bool DecodePlessey(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

@@ -42,6 +42,7 @@ struct DecodeOptions {
     int32_t min_length = 4;
     int32_t max_length = 99;
     int32_t min_codabar_data = 4;
+    int32_t msi_check = -1;  // the symbology::msi::Check an MSI symbol must end in; -1: any, tried in order
 };
 
 // One character as a decoder read it, for voting across lines.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace barcode {
 namespace grey {
@@ -268,6 +269,24 @@ bool SymbolFits::Agree(const ElementLine& line) const {
     for (const Fitted& c : chars_)
         if (FitPatternWithSpread(line, c.first, n_, masks_, mask_count_, *middle).pattern != c.pattern) return false;
     return true;
+}
+
+bool BothQuietZonesFit(const ElementLine& line, size_t first, size_t end, const PatternFit& first_fit,
+                       const PatternFit& last_fit) {
+    const float symbol_narrow = line.Sum(first, end - first) / ((first_fit.narrow + last_fit.narrow) / 2.0f);
+    return QuietZoneFits(line, first - 1, first_fit, symbol_narrow, false) &&
+           QuietZoneFits(line, end, last_fit, symbol_narrow, false);
+}
+
+void CheckedRead(const char* type, std::string text, size_t first, size_t end, std::vector<CharRead> chars,
+                 SymbolRead* read) {
+    read->type = type;
+    read->text = std::move(text);
+    read->first = first;
+    read->end = end;
+    read->chars = std::move(chars);
+    read->checked = true;
+    read->gs1 = false;
 }
 
 bool LengthFits(const std::string& text, const DecodeOptions& options) {

@@ -102,6 +102,16 @@ private:
 // The length rules a text must pass whatever its symbology.
 bool LengthFits(const std::string& text, const DecodeOptions& options);
 
+// Whether both quiet zones of the symbol from line[first] to line[end - 1]
+// fit (QuietZoneFits, never at the line's end), at the scales of its first
+// and last characters.
+bool BothQuietZonesFit(const ElementLine& line, size_t first, size_t end, const PatternFit& first_fit,
+                       const PatternFit& last_fit);
+
+// Fills *read with a checked symbol of no GS1 data.
+void CheckedRead(const char* type, std::string text, size_t first, size_t end, std::vector<CharRead> chars,
+                 SymbolRead* read);
+
 }  // namespace grey
 }  // namespace barcode
 

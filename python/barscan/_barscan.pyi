@@ -32,6 +32,9 @@ class Symbology(enum.IntEnum):
     CODE25_IATA: int
     CODE32: int
     TELEPEN: int
+    CODE11: int
+    MSI: int
+    PLESSEY: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...
@@ -130,6 +133,7 @@ class Options(TypedDict, total=False):
     max_pixels: int
     pdf_dpi: int
     addon: Literal["ignore", "read", "require"]
+    msi_check: Literal["any", "mod10", "mod10mod10", "mod11", "mod11mod10"]
     max_file_bytes: int
     pdf_page_seconds: int
 

@@ -128,6 +128,17 @@ barcode::AddonMode AsAddonMode(const std::string& name, py::handle value) {
     throw py::value_error(name + ": unknown mode '" + text + "' (known: ignore, read, require)");
 }
 
+barcode::MsiCheck AsMsiCheck(const std::string& name, py::handle value) {
+    if (!py::isinstance<py::str>(value)) WrongType(name, "a str", value);
+    const std::string text = value.cast<std::string>();
+    if (text == "any") return barcode::MsiCheck::Any;
+    if (text == "mod10") return barcode::MsiCheck::Mod10;
+    if (text == "mod10mod10") return barcode::MsiCheck::Mod10Mod10;
+    if (text == "mod11") return barcode::MsiCheck::Mod11;
+    if (text == "mod11mod10") return barcode::MsiCheck::Mod11Mod10;
+    throw py::value_error(name + ": unknown check '" + text + "' (known: any, mod10, mod10mod10, mod11, mod11mod10)");
+}
+
 std::string KnownSymbologies() {
     std::string list;
     for (Symbology s : barcode::AllSymbologies()) list += std::string(list.empty() ? "" : ", ") + barcode::SymbologyName(s);
@@ -157,6 +168,7 @@ const std::vector<Keyword>& Keywords() {
         BOOL_OPTION(codabar_as_printed),
         BOOL_OPTION(allow_duplicates),
         {"addon", [](Options& o, const std::string& n, py::handle v) { o.addon = AsAddonMode(n, v); }},
+        {"msi_check", [](Options& o, const std::string& n, py::handle v) { o.msi_check = AsMsiCheck(n, v); }},
         INT_OPTION(min_length),
         INT_OPTION(max_length),
         INT_OPTION(line_jump),

@@ -632,6 +632,17 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
          false},
         {"IATA 2 of 5", zint(BARCODE_C25IATA, "12345678"), only(Symbology::Code25Iata), "]R0", "", false, false},
         {"Code 32", zint(BARCODE_CODE32, "12345678"), only(Symbology::Code32), "]A0", "", true},
+        {"Code 11", zint(BARCODE_CODE11, "123-4567"), only(Symbology::Code11), "]H3", "", false, false},
+        {"MSI",
+         [] {
+             testsupport::ZintSymbol s;
+             s.symbology = BARCODE_MSI_PLESSEY;
+             s.data = "80523178";
+             s.option_2 = 1;  // a mod-10 check digit
+             return testsupport::RenderZint(s);
+         },
+         only(Symbology::MSI), "]M1", "", false, false},
+        {"UK Plessey", zint(BARCODE_PLESSEY, "0123ABCD"), only(Symbology::Plessey), "]P0", "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

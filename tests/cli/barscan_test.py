@@ -392,6 +392,22 @@ class OptionsTest(unittest.TestCase):
         record = json.loads(out)
         self.assertEqual((record["type"], record["text"], record["identifier"]), ("TELEPEN", "Book 42", "]B0"))
 
+    def test_code11_msi_and_plessey_asked_for_by_name(self):
+        code11 = zint(self.tmp.name, "code11.png", "CODE11", "123-45", "--scale=2", "-w", "10")
+        msi = zint(self.tmp.name, "msi.png", "MSI_PLESSEY", "80523", "--vers=2", "--scale=2", "-w", "10")
+        for args, out in (([code11], ""), (["-s", "+code11", code11], "CODE11:123-45\n"),
+                          ([msi], ""), (["-s", "+msi", msi], "MSI:805234\n"),
+                          (["-s", "+msi", "--msi-check", "mod10mod10", msi], "MSI:80523\n"),
+                          (["-s", "+msi", "--msi-check", "mod11", msi], "")):
+            with self.subTest(args=args):
+                self.assertEqual(run(args)[:2], (0 if out else 4, out))
+        plessey = zint(self.tmp.name, "plessey.png", "PLESSEY", "0123ABCD", "--scale=2", "-w", "10")
+        self.assertEqual(run(["-s", "+plessey", plessey])[:2], (0, "PLESSEY:0123ABCD\n"))
+        self.assertEqual(run([plessey])[:2], (4, ""))
+        code, out, _ = run(["-s", "+code11,+msi", "--format", "json", code11])
+        self.assertEqual(json.loads(out)["identifier"], "]H3")
+        self.assertEqual(run(["--msi-check", "mod12", msi])[0], 2)
+
     def test_addon_modes_and_json_key(self):
         cases = [
             ([], "UPCA:72527270270312345\n"),
@@ -465,7 +481,7 @@ class BadArgumentsTest(unittest.TestCase):
         cases = [
             (["--line-jump", "0", good], "--line-jump"),
             (["--skew-tolerance", "6", good], "--skew-tolerance"),
-            (["--symbologies", "code11", good], "unknown symbology 'code11'"),
+            (["--symbologies", "code49", good], "unknown symbology 'code49'"),
             (["-s", "+upca,codabar", good], "not both"),
             (["-s", "-all", good], "no symbology left"),
             (["--rect", "1,2,3", good], "four values"),

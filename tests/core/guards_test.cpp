@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the guards against false reads: engine fragments on pages
 // without a barcode, symbols inside the bars of longer ones, EAN/UPC on one
-// pair of lines, and the exact text of Code 128 with function characters.
+// pair of lines, the exact text of Code 128 with function characters, and the
+// lines, height and quiet zones weakly checked grey reads need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "grey_image.h"
@@ -218,6 +220,48 @@ TEST(Guards, FragmentsInsideLongerSymbolsAndReadsOnOnePairOfLines) {
          {Read(Symbology::Code128, "CODE128", "Code 128", Rect{100, 50, 380, 150}, e, 30)}, "CODE128:Code 128"},
     };
     for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane)), c.kept) << c.name;
+}
+
+TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
+    // An MSI symbol with quiet zones of 20 modules, and the same with bars
+    // drawn close on both sides.
+    testsupport::ZintSymbol msi;
+    msi.symbology = BARCODE_MSI_PLESSEY;
+    msi.data = "80523";
+    msi.option_2 = 1;
+    msi.module_px = 3;
+    msi.quiet_px = 60;
+    msi.height_px = 150;
+    const GreyImage image = testsupport::ToGrey(testsupport::RenderZint(msi));
+    int left = image.width, right = 0;
+    for (int x = 0; x < image.width; ++x)
+        if (image.at(x, image.height / 2) < 128) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    GreyImage crowded = image;
+    for (int y = 0; y < crowded.height; ++y)
+        for (int x = 0; x < crowded.width; ++x)
+            if ((x < left - 6 || x > right + 6) && x % 6 < 3) crowded.at(x, y) = 0;
+    const barcode::grey::Plane plane{image.pixels.data(), image.width, image.height, image.width, 300.0f};
+    const barcode::grey::Plane crowded_plane{crowded.pixels.data(), crowded.width, crowded.height, crowded.width,
+                                             300.0f};
+    const uint32_t g = barcode::kGreyLevel;
+    const Rect symbol{left, 0, right - left, image.height - 1};
+    for (const auto& [symbology, type] : {std::make_pair(Symbology::Code11, "CODE11"),
+                                          std::make_pair(Symbology::MSI, "MSI"),
+                                          std::make_pair(Symbology::Plessey, "PLESSEY")}) {
+        SCOPED_TRACE(type);
+        Result seen = Read(symbology, type, "80523", symbol, g, 0);
+        EXPECT_EQ(barcode::core::GuardResults({seen}, plane).size(), 1u);
+        Result few = seen;
+        few.grey_lines = 2;
+        EXPECT_TRUE(barcode::core::GuardResults({few}, plane).empty()) << "two lines";
+        Result flat = seen;
+        flat.rect.height = (right - left) / 20;
+        EXPECT_TRUE(barcode::core::GuardResults({flat}, plane).empty()) << "a twentieth of its length tall";
+        EXPECT_TRUE(barcode::core::GuardResults({seen}, crowded_plane).empty()) << "bars close on both sides";
+    }
 }
 
 }  // namespace

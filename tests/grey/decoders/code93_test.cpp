@@ -210,9 +210,8 @@ TEST(GreyCode93Read, PhotoConditions) {
 }
 
 TEST(GreyCode93Read, SilentOnPicturesWithoutACode93Symbol) {
-    const std::vector<greytest::Picture> pictures = greytest::PicturesWithout(
-        {BARCODE_CODE128, BARCODE_CODE39, BARCODE_EXCODE39, BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER});
-    for (const greytest::Picture& p : pictures) {
+    for (const greytest::Picture& p : greytest::PicturesWithout({BARCODE_CODE128, BARCODE_CODE39, BARCODE_EXCODE39,
+                                                                 BARCODE_EANX, BARCODE_CODABAR, BARCODE_C25INTER})) {
         const auto results = greytest::ReadGrey(p.image, Code93Only());
         EXPECT_TRUE(results.empty()) << p.name << ": " << greytest::Describe(results);
     }

@@ -147,18 +147,21 @@ inline std::vector<Picture> ClutterPictures(uint32_t seed) {
             {"photo texture", photo}};
 }
 
-// Pictures a decoder must read nothing on: clutter of three seeds, a blank
-// page, noise, and symbols of the other symbologies given, blurred.
-inline std::vector<Picture> PicturesWithout(const std::vector<int>& symbologies) {
+// Pictures that hold none of the symbologies a test reads: the clutter of
+// three seeds, a blank page, noise, and zint symbols of the given
+// symbologies (zint numbers) at 3-pixel modules, slightly blurred.
+inline std::vector<Picture> PicturesWithout(const std::vector<int>& other_symbologies) {
     std::vector<Picture> pictures;
     for (uint32_t seed : {1u, 2u, 3u})
         for (Picture& p : ClutterPictures(seed)) pictures.push_back(std::move(p));
     pictures.push_back({"blank", testsupport::GreyImage(600, 400)});
     pictures.push_back({"noise", testsupport::WithNoise(testsupport::GreyImage(600, 400, 128), 60.0)});
-    for (int symbology : symbologies) {
+    for (int symbology : other_symbologies) {
         testsupport::ZintSymbol symbol;
         symbol.symbology = symbology;
-        symbol.data = symbology == BARCODE_CODABAR ? "A123456B" : "123456789012";
+        symbol.data = symbology == BARCODE_CODABAR    ? "A123456B"
+                      : symbology == BARCODE_DBAR_OMN ? "0950110153000"
+                                                      : "123456789012";
         symbol.module_px = 3;
         pictures.push_back({"symbology " + std::to_string(symbology),
                             testsupport::Blurred(testsupport::ToGrey(testsupport::RenderZint(symbol)), 0.8)});
