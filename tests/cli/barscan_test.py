@@ -14,7 +14,6 @@ import re
 import select
 import shutil
 import stat
-import struct
 import subprocess
 import sys
 import tempfile
@@ -61,24 +60,6 @@ def need(*tools):
 
 def sample(name):
     return os.path.join(SAMPLES, name)
-
-
-def spoil_strip(tiff, index):
-    """The bytes of a little-endian TIFF with the strips of page index (from 0)
-    moved beyond the end of the file, so that this page alone cannot be decoded."""
-    data = bytearray(tiff)
-    ifd, = struct.unpack_from("<I", data, 4)
-    for _ in range(index):
-        entries, = struct.unpack_from("<H", data, ifd)
-        ifd, = struct.unpack_from("<I", data, ifd + 2 + 12 * entries)
-    entries, = struct.unpack_from("<H", data, ifd)
-    for e in range(entries):
-        at = ifd + 2 + 12 * e
-        tag, kind = struct.unpack_from("<HH", data, at)
-        if tag == 273:  # StripOffsets, one LONG for the one strip of make_samples' pages
-            assert kind == 4
-            struct.pack_into("<I", data, at + 8, len(data) + 100)
-    return bytes(data)
 
 
 def zint(directory, name, symbology, data, *extra):
@@ -560,7 +541,7 @@ class UnreadableTest(unittest.TestCase):
                      for symbology, data in symbols]
             path = os.path.join(tmp, "damaged.tif")
             with open(path, "wb") as f:
-                f.write(spoil_strip(kit.tiff_bytes(pages), 1))
+                f.write(kit.spoil_strips(kit.tiff_bytes(pages), 1))
 
             # The file after it is still scanned.
             code, out, err = run([path, sample("ean8.png")])
