@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "direction_bits.h"
+
 namespace barscan {
 namespace {
 
@@ -89,13 +91,7 @@ std::string KnownSymbologies() {
 }
 
 // Directions of a mask from 1 to 15.
-Directions FromMask(long mask) {
-    Directions directions;
-    for (const DirectionEntry& d : kDirections) {
-        if ((mask & d.bit) != 0) directions.insert(d.direction);
-    }
-    return directions;
-}
+Directions FromMask(long mask) { return barcode::detail::DirectionsOfMask(static_cast<int32_t>(mask)); }
 
 }  // namespace
 

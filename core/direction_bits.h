@@ -15,6 +15,11 @@ namespace detail {
 int32_t DirectionBit(Direction direction);
 Direction DirectionFromBit(int32_t bit);
 int32_t DirectionMask(const std::set<Direction>& directions);
+// The directions whose bits are set in mask (bits above 8 are ignored).
+std::set<Direction> DirectionsOfMask(int32_t mask);
+// The bits with 2 and 8 exchanged: the engine's column bits are the others'
+// the other way round (and a bottom-up picture's columns likewise).
+int32_t SwapColumnBits(int32_t bits);
 
 }  // namespace detail
 }  // namespace barcode

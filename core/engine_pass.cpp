@@ -23,11 +23,6 @@ void Set16(void* session, uint16_t param, int32_t value) {
 
 int32_t On(bool value) { return value ? 1 : 0; }
 
-// The engine's column bits are the readers' with 2 and 8 exchanged.
-int32_t SwapColumns(int32_t bits) {
-    return (bits & 5) | ((bits & 2) != 0 ? 8 : 0) | ((bits & 8) != 0 ? 2 : 0);
-}
-
 // Picture row of an engine y on a page whose rows went in top row first:
 // along rows y is the line number (height - row), along columns the
 // position from the last row (height - 1 - row).
@@ -93,7 +88,7 @@ void SetEngineOptions(void* session, const Options& o, const std::optional<Engin
     Set16(session, KZ_CODE39_NEED_START_STOP, On(o.code39_need_start_stop));
     Set16(session, KZ_COLOR_THRESHOLD, o.color_threshold);
     Set16(session, KZ_USE_OVERSAMPLING, On(o.oversampling));
-    Set16(session, KZ_SCAN_DIRECTION, SwapColumns(detail::DirectionMask(o.directions)));
+    Set16(session, KZ_SCAN_DIRECTION, detail::SwapColumnBits(detail::DirectionMask(o.directions)));
     Set16(session, KZ_MIN_LENGTH, o.min_length);
     Set16(session, KZ_MAX_LENGTH, o.max_length);
     Set16(session, KZ_SKEW_TOLERANCE, o.skew_tolerance);
@@ -147,7 +142,7 @@ int32_t ReadWithEngine(void* session, PageInput& input, std::vector<Result>* res
         r.raw = texts[i];
         r.type = types[i];
         r.symbology = SymbologyFromName(r.type).value_or(Symbology::Unknown);
-        const int32_t bit = SwapColumns(static_cast<uint16_t>(KZGetBarCodeDirection(session, i)));
+        const int32_t bit = detail::SwapColumnBits(static_cast<uint16_t>(KZGetBarCodeDirection(session, i)));
         r.direction = detail::DirectionFromBit(bit);
         uint32_t tlx = 0, tly = 0, brx = 0, bry = 0;
         KZGetBarCodePos(session, i, &tlx, &tly, &brx, &bry);

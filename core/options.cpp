@@ -128,5 +128,17 @@ int32_t DirectionMask(const std::set<Direction>& directions) {
     return mask;
 }
 
+std::set<Direction> DirectionsOfMask(int32_t mask) {
+    std::set<Direction> directions;
+    for (size_t i = 0; i < sizeof(kDirectionBits) / sizeof(kDirectionBits[0]); ++i) {
+        if ((mask & kDirectionBits[i]) != 0) directions.insert(static_cast<Direction>(i));
+    }
+    return directions;
+}
+
+int32_t SwapColumnBits(int32_t bits) {
+    return (bits & 5) | ((bits & 2) != 0 ? 8 : 0) | ((bits & 8) != 0 ? 2 : 0);
+}
+
 }  // namespace detail
 }  // namespace barcode

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "direction_bits.h"
+
 namespace VandrelBarcodeLib {
 
 namespace {
@@ -15,7 +17,6 @@ bool On(int32_t field) { return Cut(field) != 0; }
 }  // namespace
 
 barcode::Options CoreOptions(const BarcodeReader& r) {
-    using barcode::Direction;
     using barcode::Symbology;
     barcode::Options o;
     o.symbologies.clear();
@@ -47,14 +48,7 @@ barcode::Options CoreOptions(const BarcodeReader& r) {
     o.noise_reduction = Cut(r.NoiseReduction);
     o.despeckle = On(r.Despeckle);
     o.oversampling = On(r.UseOverSampling);
-    o.directions.clear();
-    const std::pair<int32_t, Direction> bits[] = {{1, Direction::LeftToRight},
-                                                  {2, Direction::TopToBottom},
-                                                  {4, Direction::RightToLeft},
-                                                  {8, Direction::BottomToTop}};
-    for (const auto& [bit, direction] : bits) {
-        if ((Cut(r.ScanDirection) & bit) != 0) o.directions.insert(direction);
-    }
+    o.directions = barcode::detail::DirectionsOfMask(Cut(r.ScanDirection));
     o.page = r.PageNo;
     o.max_pixels = r.MaxPixels;
     o.pdf_dpi = r.PdfDpi;

@@ -25,16 +25,7 @@ namespace core = barcode::core;
 // top-down DIBs, and the opposite ones for bottom-up DIBs (their engine
 // columns run from the picture's top).
 int32_t SwapColumns(int32_t bits, bool bottomUp) {
-    if (!bottomUp) return bits;
-    return (bits & 5) | ((bits & 2) != 0 ? 8 : 0) | ((bits & 8) != 0 ? 2 : 0);
-}
-
-std::set<barcode::Direction> Directions(int32_t bits) {
-    std::set<barcode::Direction> directions;
-    for (int32_t bit : {1, 2, 4, 8}) {
-        if ((bits & bit) != 0) directions.insert(barcode::detail::DirectionFromBit(bit));
-    }
-    return directions;
+    return bottomUp ? barcode::detail::SwapColumnBits(bits) : bits;
 }
 
 // Engine y of a picture row (see PictureRect, whose inverse this is).
@@ -51,7 +42,8 @@ int32_t BarcodeReader::GreyPass(const uint8_t* pixels, int32_t width, int32_t he
     barcode::Options options = CoreOptions(*this);
     // The core reads the picture top row first: a bottom-up DIB's column
     // directions are the other way round there.
-    options.directions = Directions(SwapColumns(static_cast<uint16_t>(ScanDirection) & 15, bottomUp));
+    options.directions =
+        barcode::detail::DirectionsOfMask(SwapColumns(static_cast<uint16_t>(ScanDirection) & 15, bottomUp));
 
     // The scan rectangle, kept by the engine session in its own terms: y
     // counts rows from the last row in memory; rows height - bottom to
