@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "LumaPlane.h"
+
 namespace barcode {
 namespace core {
 
@@ -139,6 +141,12 @@ grey::Plane ViewInput::Grey() {
         plane.stride = view_.stride;
         return plane;
     }
+    plane.stride = static_cast<ptrdiff_t>(width);
+    // Converted once: the guarded read asks for the plane again after the grey pass.
+    if (!grey_.empty()) {
+        plane.pixels = grey_.data();
+        return plane;
+    }
     grey_.assign(width * static_cast<size_t>(view_.height), 0);
     std::vector<uint8_t> bgr(Colour(view_.format) ? width * 3 : 0);
     for (int32_t y = 0; y < view_.height; ++y) {
@@ -155,12 +163,12 @@ grey::Plane ViewInput::Grey() {
             }
         } else {
             ToBgr(view_.format, in, bgr.data(), view_.width);
+            // The mean of the channels, as the image layer's grey lock of a colour page gives it.
             for (size_t x = 0; x < width; ++x)
-                dst[x] = static_cast<uint8_t>((bgr[3 * x] + bgr[3 * x + 1] + bgr[3 * x + 2]) / 3);
+                dst[x] = VandrelBarcodeLib::Luma::GreyOf(bgr[3 * x], bgr[3 * x + 1], bgr[3 * x + 2]);
         }
     }
     plane.pixels = grey_.data();
-    plane.stride = static_cast<ptrdiff_t>(width);
     return plane;
 }
 
