@@ -45,13 +45,7 @@ Results ReadBarcodes(const ImageView& image, const Options& options) {
 Results ReadFile(const std::string& path, const Options& options) {
     try {
         core::Scanner scanner(options);
-        try {
-            return FileResults(core::FilePages::Open(path, options), scanner);
-        } catch (const Error& e) {
-            // Say which file, as the system's own messages do.
-            if (e.kind() == Error::Kind::FileNotFound) throw Error(e.kind(), path + ": " + e.what());
-            throw;
-        }
+        return FileResults(core::FilePages::Open(path, options), scanner);
     } catch (const std::bad_alloc&) {
         throw Error(Error::Kind::OutOfMemory, "out of memory");
     }

@@ -229,8 +229,14 @@ FilePages FilePages::Open(const std::string& path, const Options& options) {
     const size_t nul = path.find('\0');
     if (nul != std::string::npos)
         throw Error(Error::Kind::InvalidOption, "the path holds a NUL byte (at " + std::to_string(nul) + ")");
-    return FilePages(std::unique_ptr<State>(
-        OpenState(options, [&path](const Drawing::DecodeOptions& decode) { return Drawing::Bitmap(path, decode); })));
+    try {
+        return FilePages(std::unique_ptr<State>(
+            OpenState(options, [&path](const Drawing::DecodeOptions& decode) { return Drawing::Bitmap(path, decode); })));
+    } catch (const Error& e) {
+        // The system's reason alone does not say which file.
+        if (e.kind() == Error::Kind::FileNotFound) throw Error(e.kind(), path + ": " + e.what());
+        throw;
+    }
 }
 
 FilePages FilePages::FromMemory(const void* data, std::size_t size, const Options& options) {

@@ -60,7 +60,7 @@ private:
 class FilePages {
 public:
     // Opens a regular file. Throws Error: InvalidOption for a path holding a
-    // NUL, FileNotFound (the message is the system's reason), Unreadable (the
+    // NUL, FileNotFound (the path and the system's reason), Unreadable (the
     // image layer's reason: not a regular file, over max_file_bytes, not an
     // image), OutOfMemory.
     static FilePages Open(const std::string& path, const Options& options);

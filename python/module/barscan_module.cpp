@@ -305,16 +305,9 @@ PYBIND11_MODULE(_barscan, m) {
             {
                 py::gil_scoped_release release;
                 barcode::core::Scanner scanner(options);
-                try {
-                    barcode::core::FilePages pages = barcode::core::FilePages::Open(path, options);
-                    count = pages.count();
-                    results = barcode::core::ReadAllPages(pages, scanner);
-                } catch (const barcode::Error& e) {
-                    // The system's reason alone does not say which file.
-                    if (e.kind() == barcode::Error::Kind::FileNotFound)
-                        throw barcode::Error(e.kind(), path + ": " + e.what());
-                    throw;
-                }
+                barcode::core::FilePages pages = barcode::core::FilePages::Open(path, options);
+                count = pages.count();
+                results = barcode::core::ReadAllPages(pages, scanner);
             }
             return py::make_tuple(ToResults(std::move(results)), count);
         },
