@@ -18,6 +18,33 @@ namespace {
 // Both 2 of 5 variants carry one type name, as the engine reports them.
 std::string TypeName(const std::string& type) { return type == "CODE25NI" ? "CODE25" : type; }
 
+// The symbologies the grey-level reader reads, and its flag for each.
+struct GreyKind {
+    Symbology symbology;
+    bool grey::Options::*flag;
+};
+const GreyKind kGreyKinds[] = {
+    {Symbology::Code39, &grey::Options::code39},
+    {Symbology::Code128, &grey::Options::code128},
+    {Symbology::Code25, &grey::Options::code25},
+    {Symbology::Code25NI, &grey::Options::code25ni},
+    {Symbology::EAN8, &grey::Options::ean8},
+    {Symbology::EAN13, &grey::Options::ean13},
+    {Symbology::UPCA, &grey::Options::upca},
+    {Symbology::UPCE, &grey::Options::upce},
+    {Symbology::Codabar, &grey::Options::codabar},
+    {Symbology::Code93, &grey::Options::code93},
+    {Symbology::DataBar, &grey::Options::databar},
+    {Symbology::DataBarLimited, &grey::Options::databar_limited},
+    {Symbology::DataBarExpanded, &grey::Options::databar_expanded},
+    {Symbology::Code25Industrial, &grey::Options::code25_industrial},
+    {Symbology::Code25Iata, &grey::Options::code25_iata},
+    {Symbology::Telepen, &grey::Options::telepen},
+    {Symbology::Code11, &grey::Options::code11},
+    {Symbology::MSI, &grey::Options::msi},
+    {Symbology::Plessey, &grey::Options::plessey},
+};
+
 }  // namespace
 
 bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_t width, int32_t height,
@@ -25,27 +52,10 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     auto has = [&o](Symbology s) { return o.symbologies.count(s) != 0; };
     grey::Options& options = *out;
     options = grey::Options();
-    options.code39 = has(Symbology::Code39) || has(Symbology::Code32);  // Code 32 is a Code 39
-    options.code128 = has(Symbology::Code128);
-    options.code25 = has(Symbology::Code25);
-    options.code25ni = has(Symbology::Code25NI);
-    options.ean8 = has(Symbology::EAN8);
-    options.ean13 = has(Symbology::EAN13);
-    options.upca = has(Symbology::UPCA);
-    options.upce = has(Symbology::UPCE);
-    options.codabar = has(Symbology::Codabar);
-    options.code93 = has(Symbology::Code93);
-    options.databar = has(Symbology::DataBar);
-    options.databar_limited = has(Symbology::DataBarLimited);
-    options.code11 = has(Symbology::Code11);
-    options.msi = has(Symbology::MSI);
-    options.plessey = has(Symbology::Plessey);
+    for (const GreyKind& kind : kGreyKinds) options.*kind.flag = has(kind.symbology);
+    options.code39 = options.code39 || has(Symbology::Code32);  // Code 32 is a Code 39
     // grey::Options counts the kinds without Any, in the same order.
     options.msi_check = o.msi_check == MsiCheck::Any ? -1 : static_cast<int32_t>(o.msi_check) - 1;
-    options.databar_expanded = has(Symbology::DataBarExpanded);
-    options.code25_industrial = has(Symbology::Code25Industrial);
-    options.code25_iata = has(Symbology::Code25Iata);
-    options.telepen = has(Symbology::Telepen);
     options.show_check_digit = o.show_check_digit;
     options.upce_as_ean13 = o.upce_as_ean13;
     options.code39_need_start_stop = o.code39_need_start_stop;
