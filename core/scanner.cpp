@@ -39,32 +39,28 @@ std::string PageReason(const std::string& message, int32_t page) {
     return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
-// The grey-level pass where it is needed, the merge, the exact texts of
-// engine Code 128 symbols and the guards against false reads.
+// The exact texts of engine Code 128 symbols, then the guards against false
+// reads.
+std::vector<Result> Checked(std::vector<Result> results, const grey::Plane& plane, const Options& options) {
+    for (Result& r : results) {
+        if (MayBeLossyCode128(r)) ReadExactText(plane, options, &r);
+    }
+    return GuardResults(std::move(results), plane);
+}
+
+// The grey-level pass where it is needed, the merge, and the checks.
 std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const std::optional<EngineRect>& rect,
                                  std::vector<Result> engine, bool addons) {
     // Stopping at the first result, the grey-level pass is needed only when
     // the engine's results do not pass the guards by themselves, or when an
     // EAN/UPC symbol the engine found may have an add-on.
-    bool greyPass = options.multiple || engine.empty() || addons;
-    if (!greyPass) {
-        std::vector<Result> alone = engine;
-        const grey::Plane plane = input.Grey();
-        for (Result& r : alone) {
-            if (MayBeLossyCode128(r)) ReadExactText(plane, options, &r);
-        }
-        alone = GuardResults(std::move(alone), plane);
+    if (!options.multiple && !engine.empty() && !addons) {
+        std::vector<Result> alone = Checked(engine, input.Grey(), options);
         if (alone.size() == engine.size()) return alone;
-        greyPass = true;
     }
     std::vector<Result> grey;
     ReadWithGreyLevels(input, options, rect, &grey);
-    std::vector<Result> merged = MergeReads(std::move(engine), std::move(grey), options.allow_duplicates);
-    const grey::Plane plane = input.Grey();
-    for (Result& r : merged) {
-        if (MayBeLossyCode128(r)) ReadExactText(plane, options, &r);
-    }
-    return GuardResults(std::move(merged), plane);
+    return Checked(MergeReads(std::move(engine), std::move(grey), options.allow_duplicates), input.Grey(), options);
 }
 
 // With Code 32 asked for, a Code 39 whose text is a valid Code 32 is
