@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Apache-2.0
-# The PDF module libbarcode_pdf.so: the poppler-cpp renderer built apart
+# The PDF module libbarcode_pdf.so: poppler's renderer built apart
 # from the reader, which loads it with dlopen the first time it opens a PDF
 # (decode/PdfModuleLoader.cpp), so that poppler and its libraries are
 # mapped only by processes that read a PDF. It is installed in a private
@@ -9,19 +9,29 @@
 # installed tree, wherever it was moved), and in the folder the build
 # installs to.
 
-# poppler-cpp is GPL-2.0 or later; PDF support is on when it is found, and
-# without it PDF files are refused with a clear message.
+# Poppler is GPL-2.0 or later. The module uses its core classes (PDFDoc,
+# SplashOutputDev), whose headers Debian ships in libpoppler-private-dev, to
+# bound the images of a page; PDF support is on when they are found, and
+# without them PDF files are refused with a clear message.
 if(PkgConfig_FOUND)
-  pkg_check_modules(POPPLER_CPP QUIET IMPORTED_TARGET poppler-cpp)
+  pkg_check_modules(POPPLER QUIET IMPORTED_TARGET poppler)
 endif()
-option(BARCODE_WITH_PDF "Read PDF files through poppler-cpp (a module loaded on demand)" ${POPPLER_CPP_FOUND})
+if(POPPLER_FOUND)
+  find_path(POPPLER_CORE_HEADERS SplashOutputDev.h HINTS ${POPPLER_INCLUDE_DIRS} PATH_SUFFIXES poppler)
+endif()
+if(POPPLER_FOUND AND POPPLER_CORE_HEADERS)
+  set(_pdf_default ON)
+else()
+  set(_pdf_default OFF)
+endif()
+option(BARCODE_WITH_PDF "Read PDF files through poppler (a module loaded on demand)" ${_pdf_default})
 if(BARCODE_WITH_PDF)
-  if(NOT POPPLER_CPP_FOUND)
-    message(FATAL_ERROR "BARCODE_WITH_PDF needs poppler-cpp (libpoppler-cpp-dev)")
+  if(NOT POPPLER_FOUND OR NOT POPPLER_CORE_HEADERS)
+    message(FATAL_ERROR "BARCODE_WITH_PDF needs poppler's core headers (libpoppler-private-dev)")
   endif()
-  add_library(barcode_pdf MODULE ${CODEC_DIR}/PdfPagesPoppler.cpp)
-  target_include_directories(barcode_pdf PRIVATE ${CODEC_DIR})
-  target_link_libraries(barcode_pdf PRIVATE PkgConfig::POPPLER_CPP)
+  add_library(barcode_pdf MODULE ${CODEC_DIR}/PdfPagesPoppler.cpp ${CODEC_DIR}/PdfImageBudget.cpp)
+  target_include_directories(barcode_pdf PRIVATE ${CODEC_DIR} ${POPPLER_CORE_HEADERS})
+  target_link_libraries(barcode_pdf PRIVATE PkgConfig::POPPLER)
   # Every symbol it needs comes from its own libraries, none from the host.
   target_link_options(barcode_pdf PRIVATE -Wl,--no-undefined)
   set_target_properties(barcode_pdf PROPERTIES PREFIX lib SUFFIX .so)

@@ -15,7 +15,7 @@ extern "C" {
 
 // Raised whenever a function below changes; a module of another version is
 // refused rather than called.
-#define BARCODE_PDF_MODULE_VERSION 2u
+#define BARCODE_PDF_MODULE_VERSION 3u
 // The one symbol the module exports.
 #define BARCODE_PDF_MODULE_ENTRY "barcode_pdf_module"
 // The file name of the module, looked for beside the code that holds the
@@ -42,12 +42,16 @@ typedef struct BarcodePdfModule {
     // or -1 with the reason in error.
     int (*page_size)(const BarcodePdfDocument* document, int32_t index, double* width, double* height,
                      char* error, size_t error_size);
-    // Renders page index at dpi and hands it to sink. With seconds above 0
-    // the page is rendered in a child process, stopped after that long (the
-    // renderer cannot be stopped inside a page), which also keeps a crash of
-    // the renderer out of the caller. Returns 0, or -1 with the reason in
-    // error (the sink's refusal gives "out of memory").
-    int (*render)(const BarcodePdfDocument* document, int32_t index, int32_t dpi, double seconds,
+    // Renders page index at dpi and hands it to sink. An image of the page
+    // that holds, or is drawn over, more pixels than a bounded multiple of
+    // the page's is not drawn: the page fails, saying so. With seconds above
+    // 0 the page is rendered in a child process, stopped after that long
+    // (the renderer cannot be stopped inside a page), which also keeps a
+    // crash of the renderer out of the caller; the child's memory beyond
+    // what the process holds is capped at memory bytes (0: sized from the
+    // page; below 0, and in sanitizer builds: no cap). Returns 0, or -1 with
+    // the reason in error (the sink's refusal gives "out of memory").
+    int (*render)(const BarcodePdfDocument* document, int32_t index, int32_t dpi, double seconds, int64_t memory,
                   BarcodePdfPageSink sink, void* context, char* error, size_t error_size);
 } BarcodePdfModule;
 

@@ -104,7 +104,8 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const uint8_t* data, size_t size)
 
 int32_t PdfDocument::PageCount() const { return impl_->module->page_count(impl_->document); }
 
-PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, double maxSeconds) const {
+PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, double maxSeconds,
+                               int64_t maxMemoryBytes) const {
     if (dpi < 1) throw ArgumentException("a PDF resolution must be at least 1 dpi");
     if (index < 0 || index >= PageCount()) throw ArgumentException("page " + std::to_string(index + 1) + " does not exist");
     char error[kErrorSize] = "";
@@ -134,7 +135,7 @@ PixPtr PdfDocument::RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, do
     }
 
     PageMaker maker{dpi, nullptr};
-    if (impl_->module->render(impl_->document, index, dpi, maxSeconds, &PageMaker::Take, &maker, error,
+    if (impl_->module->render(impl_->document, index, dpi, maxSeconds, maxMemoryBytes, &PageMaker::Take, &maker, error,
                               sizeof error) != 0) {
         throw ArgumentException(maker.refused ? "not enough memory for a page of " + size : std::string(error));
     }
@@ -156,7 +157,7 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const uint8_t*, size_t) {
 
 int32_t PdfDocument::PageCount() const { return 0; }
 
-PixPtr PdfDocument::RenderPage(int32_t, int32_t, int64_t, double) const {
+PixPtr PdfDocument::RenderPage(int32_t, int32_t, int64_t, double, int64_t) const {
     throw ArgumentException("PDF files are not supported by this build");
 }
 

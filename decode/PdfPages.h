@@ -36,9 +36,14 @@ public:
     // Renders page index (from 0) at dpi as an 8-bit grey page with that
     // resolution. Throws ArgumentException when the page cannot be rendered,
     // would hold more than maxPixels pixels (0 = no limit), checked from the
-    // page size before rendering, or takes longer than maxSeconds to render
-    // (0 = no limit; above 0 the page is rendered in a child process).
-    PixPtr RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, double maxSeconds = 0) const;
+    // page size before rendering, holds an image far larger than the page
+    // (more than 16 times its pixels at the resolution, or at 300 dpi when
+    // that is higher), or takes longer than maxSeconds to render (0 = no
+    // limit; above 0 the page is rendered in a child process, whose memory
+    // is capped at maxMemoryBytes beyond the process's: 0 = sized from the
+    // page, below 0 = no cap).
+    PixPtr RenderPage(int32_t index, int32_t dpi, int64_t maxPixels, double maxSeconds = 0,
+                      int64_t maxMemoryBytes = 0) const;
 
 private:
     struct Impl;

@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: Apache-2.0
 // The PDF module: documents opened and pages rendered in 8-bit grey through
-// poppler-cpp (GPL-2.0 or later), in process or in a child stopped after a
-// time limit, served through the C table of PdfModule.h. Built as a library
-// of its own so that only processes that open a PDF load poppler and what it
-// links.
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
+// poppler's core classes (GPL-2.0 or later), in process or in a child
+// stopped after a time limit and capped in memory, served through the C
+// table of PdfModule.h. Built as a library of its own so that only
+// processes that open a PDF load poppler and what it links.
+//
+// The core classes rather than poppler-cpp: poppler-cpp draws a page whole,
+// with no say over its images, and a 60000 x 60000 image on a one-inch page
+// cost 3 s, a small image drawn 17000 inches tall 13 s and 1.27 GB. The
+// output device here (PdfImageBudget.h) checks each image before poppler
+// decodes or scales it.
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+#include <splash/SplashBitmap.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,15 +36,37 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "PdfImageBudget.h"
 #include "PdfModule.h"
 
+// Sanitizer runtimes reserve terabytes of address space: a cap on it would
+// stop every page, so their builds render uncapped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BARCODE_PDF_CAP_MEMORY 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define BARCODE_PDF_CAP_MEMORY 0
+#endif
+#endif
+#ifndef BARCODE_PDF_CAP_MEMORY
+#define BARCODE_PDF_CAP_MEMORY 1
+#endif
+
 struct BarcodePdfDocument {
-    std::unique_ptr<poppler::document> document;
+    std::unique_ptr<PDFDoc> document;
 };
 
 namespace {
+
+using barcode_pdf::BoundedOutputDev;
+
+constexpr double kPointsPerInch = 72.0;
+// Room a rendering child may take besides its page and images: poppler's
+// parsed objects, fonts and glyph caches, measured well under this on the
+// tests' pages.
+constexpr double kChildMarginBytes = 256.0 * (1 << 20);
+constexpr double kBytesPerMiB = 1 << 20;
 
 // Poppler's documents share global state that is not safe to use from
 // several threads at once; every call into it is serialised.
@@ -46,7 +75,9 @@ std::mutex& PopplerLock() {
     return lock;
 }
 
-void Ignore(const std::string&, void*) {}
+// Poppler prints every syntax error of a damaged file; the reader gets the
+// outcome as an error instead.
+void Ignore(ErrorCategory, Goffset, const char*) {}
 
 void Fail(char* error, size_t size, const char* why) {
     if (error != nullptr && size > 0) std::snprintf(error, size, "%s", why);
@@ -68,49 +99,21 @@ int Guarded(char* error, size_t size, Body body) {
     return -1;
 }
 
-uint8_t Grey(const uint8_t* bgr) { return static_cast<uint8_t>((bgr[0] + bgr[1] + bgr[2]) / 3); }
-
-// The page's bytes in grey: gray8 as it is, rgb24 and argb32 (a renderer
-// that cannot write grey) averaged into rows of their own.
-int HandOver(const poppler::image& image, BarcodePdfPageSink sink, void* context, char* error, size_t size) {
-    const int width = image.width(), height = image.height();
-    const uint8_t* grey = reinterpret_cast<const uint8_t*>(image.const_data());
-    size_t stride = static_cast<size_t>(image.bytes_per_row());
-    std::vector<uint8_t> averaged;
-    if (image.format() != poppler::image::format_gray8) {
-        size_t step = 0;
-        switch (image.format()) {
-        case poppler::image::format_rgb24:
-        case poppler::image::format_bgr24: step = 3; break;
-        case poppler::image::format_argb32: step = 4; break;
-        default: Fail(error, size, "the renderer gave an unknown pixel format"); return -1;
-        }
-        averaged.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* row = grey + static_cast<size_t>(y) * stride;
-            uint8_t* out = averaged.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int x = 0; x < width; ++x) out[x] = Grey(row + step * static_cast<size_t>(x));
-        }
-        grey = averaged.data();
-        stride = static_cast<size_t>(width);
-    }
-    if (sink(context, width, height, grey, stride) != 0) {
-        Fail(error, size, "out of memory");
-        return -1;
-    }
-    return 0;
-}
-
 BarcodePdfDocument* Open(const uint8_t* data, size_t size, char* error, size_t error_size) {
     BarcodePdfDocument* opened = nullptr;
     Guarded(error, error_size, [&] {
         auto document = std::make_unique<BarcodePdfDocument>();
         std::lock_guard<std::mutex> hold(PopplerLock());
-        document->document.reset(
-            poppler::document::load_from_raw_data(reinterpret_cast<const char*>(data), static_cast<int>(size)));
-        if (!document->document) throw std::runtime_error("the PDF file is damaged or cannot be read");
-        if (document->document->is_locked()) throw std::runtime_error("the PDF file is encrypted with a password");
-        if (document->document->pages() < 1) throw std::runtime_error("the PDF file holds no page");
+        Object noDictionary;
+        noDictionary.setToNull();
+        // Empty passwords, as poppler-cpp gave: a file whose user password is empty opens.
+        document->document = std::make_unique<PDFDoc>(
+            new MemStream(reinterpret_cast<const char*>(data), 0, static_cast<Goffset>(size), std::move(noDictionary)),
+            GooString(""), GooString(""));
+        if (document->document->getErrorCode() == errEncrypted)
+            throw std::runtime_error("the PDF file is encrypted with a password");
+        if (!document->document->isOk()) throw std::runtime_error("the PDF file is damaged or cannot be read");
+        if (document->document->getNumPages() < 1) throw std::runtime_error("the PDF file holds no page");
         opened = document.release();
         return 0;
     });
@@ -124,15 +127,15 @@ void Close(BarcodePdfDocument* document) {
 
 int32_t PageCount(const BarcodePdfDocument* document) {
     std::lock_guard<std::mutex> hold(PopplerLock());
-    return document->document->pages();
+    return document->document->getNumPages();
 }
 
 // Messages name no page: the reader says which page it asked for.
-std::unique_ptr<poppler::page> Page(const BarcodePdfDocument* document, int32_t index) {
-    if (index < 0 || index >= document->document->pages()) throw std::out_of_range("the page does not exist");
-    std::unique_ptr<poppler::page> page(document->document->create_page(index));
-    if (!page) throw std::runtime_error("the page cannot be read");
-    return page;
+Page& PageAt(const BarcodePdfDocument* document, int32_t index) {
+    if (index < 0 || index >= document->document->getNumPages()) throw std::out_of_range("the page does not exist");
+    Page* page = document->document->getPage(index + 1);
+    if (page == nullptr) throw std::runtime_error("the page cannot be read");
+    return *page;
 }
 
 int PageSize(const BarcodePdfDocument* document, int32_t index, double* width, double* height, char* error,
@@ -140,31 +143,61 @@ int PageSize(const BarcodePdfDocument* document, int32_t index, double* width, d
     return Guarded(error, error_size, [&] {
         std::lock_guard<std::mutex> hold(PopplerLock());
         // The renderer draws the crop box.
-        const poppler::rectf box = Page(document, index)->page_rect(poppler::crop_box);
-        *width = box.width();
-        *height = box.height();
+        const Page& page = PageAt(document, index);
+        *width = page.getCropWidth();
+        *height = page.getCropHeight();
         return 0;
     });
 }
 
-poppler::image RenderImage(const poppler::page& page, int32_t dpi) {
-    poppler::page_renderer renderer;
-    renderer.set_image_format(poppler::image::format_gray8);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    return renderer.render_page(&page, dpi, dpi);
-}
+// The page's size in pixels at dpi, with one to spare on each side for the
+// renderer's rounding, and the budget of each of its images.
+struct PageFrame {
+    double width = 0, height = 0;
+    double imageBudget = 0;
 
-// Renders page and hands it to sink, in this process.
-int RenderHere(const poppler::page& page, int32_t dpi, BarcodePdfPageSink sink, void* context, char* error,
-               size_t error_size) {
-    const poppler::image image = RenderImage(page, dpi);
-    // An image without pixels is a page the renderer could not allocate.
-    if (!image.is_valid() || image.width() < 1 || image.height() < 1 || image.const_data() == nullptr) {
+    PageFrame(const Page& page, int32_t dpi)
+        : width(std::ceil(page.getCropWidth() * dpi / kPointsPerInch) + 1),
+          height(std::ceil(page.getCropHeight() * dpi / kPointsPerInch) + 1),
+          imageBudget(barcode_pdf::ImageBudget(page.getCropWidth(), page.getCropHeight(), dpi)) {}
+
+    // What a rendering child may take besides what the process held: the
+    // page (Splash's bitmap, a transparency group or two of its size), its
+    // largest image scaled with its alpha, and a margin.
+    double ChildBytes() const { return 4 * width * height + 2 * imageBudget + kChildMarginBytes; }
+};
+
+// Renders page index at dpi and hands it to sink, in this process.
+int RenderHere(const BarcodePdfDocument* document, int32_t index, int32_t dpi, BarcodePdfPageSink sink,
+               void* context, char* error, size_t error_size) {
+    const Page& page = PageAt(document, index);
+    // Paper white and the hints poppler-cpp's renderer was used with:
+    // antialiased shapes and text, no font hinting.
+    SplashColor paper = {0xff, 0xff, 0xff, 0xff};
+    BoundedOutputDev device(paper, page.getCropWidth(), page.getCropHeight(), dpi);
+    device.setFontAntialias(true);
+    device.setVectorAntialias(true);
+    device.setFreeTypeHinting(false, false);
+    device.startDoc(document->document.get());
+    document->document->displayPageSlice(&device, index + 1, dpi, dpi, 0, false, true, false, -1, -1, -1, -1,
+                                         &BoundedOutputDev::Abort, &device, nullptr, nullptr, true);
+    if (device.Refused()) {
+        Fail(error, error_size, device.Why().c_str());
+        return -1;
+    }
+    SplashBitmap* bitmap = device.getBitmap();
+    // A bitmap without pixels is a page the renderer could not allocate.
+    if (bitmap == nullptr || bitmap->getWidth() < 1 || bitmap->getHeight() < 1 || bitmap->getDataPtr() == nullptr ||
+        bitmap->getRowSize() < bitmap->getWidth()) {
         Fail(error, error_size, "the page cannot be rendered");
         return -1;
     }
-    return HandOver(image, sink, context, error, error_size);
+    if (sink(context, bitmap->getWidth(), bitmap->getHeight(), bitmap->getDataPtr(),
+             static_cast<size_t>(bitmap->getRowSize())) != 0) {
+        Fail(error, error_size, "out of memory");
+        return -1;
+    }
+    return 0;
 }
 
 // What a rendering child leaves in the memory it shares with its parent:
@@ -189,16 +222,34 @@ struct SharedPage {
     }
 };
 
-// Renders page in a child process that leaves it in shared memory, and
-// stops the child after seconds. Called with the poppler lock held, so no
+// The bytes of address space this process holds, from the kernel's count.
+double HeldBytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return -1;
+    unsigned long pages = 0;
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    return read ? static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) : -1;
+}
+
+// Caps this process's address space at what it holds plus bytes; false
+// when the cap cannot be set (the page then renders uncapped).
+bool CapMemory(double bytes) {
+    const double held = HeldBytes();
+    if (held < 0) return false;
+    const rlimit cap{static_cast<rlim_t>(held + bytes), static_cast<rlim_t>(held + bytes)};
+    return setrlimit(RLIMIT_AS, &cap) == 0;
+}
+
+// Renders page index in a child process that leaves it in shared memory,
+// stops the child after seconds and, with memoryBytes above 0, caps what
+// the child may allocate at that. Called with the poppler lock held, so no
 // other thread is inside poppler when the process forks.
-int RenderInChild(const poppler::page& page, int32_t dpi, double seconds, BarcodePdfPageSink sink, void* context,
-                  char* error, size_t error_size) {
-    // Room for the page at dpi, with a pixel to spare on each side for the
-    // renderer's rounding (the caller has checked the size).
-    const poppler::rectf box = page.page_rect(poppler::crop_box);
-    const double width = std::ceil(box.width() * dpi / 72.0) + 1, height = std::ceil(box.height() * dpi / 72.0) + 1;
-    const size_t capacity = static_cast<size_t>(width) * static_cast<size_t>(height);
+int RenderInChild(const BarcodePdfDocument* document, int32_t index, int32_t dpi, double seconds, double memoryBytes,
+                  BarcodePdfPageSink sink, void* context, char* error, size_t error_size) {
+    // Room for the page at dpi (the caller has checked the size).
+    const PageFrame frame(PageAt(document, index), dpi);
+    const size_t capacity = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
     const size_t bytes = sizeof(SharedPage) + capacity;
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
@@ -209,6 +260,9 @@ int RenderInChild(const poppler::page& page, int32_t dpi, double seconds, Barcod
     } unmap{memory, bytes};
     SharedPage* shared = new (memory) SharedPage();
     shared->capacity = capacity;
+    char outOfMemory[160];
+    std::snprintf(outOfMemory, sizeof outOfMemory, "rendering the page needed more than %.0f MiB of memory, and was stopped",
+                  std::ceil(memoryBytes / kBytesPerMiB));
 
     // The parent learns that the child has ended when the pipe's write end,
     // held by the child alone, closes.
@@ -226,11 +280,19 @@ int RenderInChild(const poppler::page& page, int32_t dpi, double seconds, Barcod
         // Ends with the thread that waits for it, should that thread's process be killed.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(0);
+        // Poppler's allocator prints "Out of memory" before it aborts; the
+        // child reports through the shared page alone.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        const bool capped = memoryBytes > 0 && CapMemory(memoryBytes);
         int status = -1;
         try {
-            status = RenderHere(page, dpi, &SharedPage::Take, shared, shared->why, sizeof shared->why);
+            status = RenderHere(document, index, dpi, &SharedPage::Take, shared, shared->why, sizeof shared->why);
+            // Under the cap a page whose bitmap cannot be allocated ran out of memory.
+            if (status != 0 && capped && std::strcmp(shared->why, "the page cannot be rendered") == 0)
+                Fail(shared->why, sizeof shared->why, outOfMemory);
         } catch (const std::bad_alloc&) {
-            Fail(shared->why, sizeof shared->why, "out of memory");
+            Fail(shared->why, sizeof shared->why, capped ? outOfMemory : "out of memory");
         } catch (const std::exception& e) {
             Fail(shared->why, sizeof shared->why, e.what());
         } catch (...) {
@@ -256,7 +318,8 @@ int RenderInChild(const poppler::page& page, int32_t dpi, double seconds, Barcod
     close(ends[0]);
     if (!ended) kill(child, SIGKILL);
     // ECHILD when the program has children reaped for it: the shared outcome still tells.
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    int exit = 0;
+    while (waitpid(child, &exit, 0) < 0 && errno == EINTR) {
     }
     if (!ended) {
         char why[128];
@@ -265,7 +328,11 @@ int RenderInChild(const poppler::page& page, int32_t dpi, double seconds, Barcod
         return -1;
     }
     if (shared->done != 1) {
-        Fail(error, error_size, shared->done == -1 ? shared->why : "the PDF renderer failed on the page");
+        // Poppler aborts when an allocation fails; under the cap that is the likely end of a child that died.
+        const bool abortedUnderCap = memoryBytes > 0 && WIFSIGNALED(exit) &&
+                                     (WTERMSIG(exit) == SIGABRT || WTERMSIG(exit) == SIGSEGV || WTERMSIG(exit) == SIGBUS);
+        Fail(error, error_size,
+             shared->done == -1 ? shared->why : abortedUnderCap ? outOfMemory : "the PDF renderer failed on the page");
         return -1;
     }
     if (sink(context, shared->width, shared->height, shared->Rows(), static_cast<size_t>(shared->width)) != 0) {
@@ -275,13 +342,15 @@ int RenderInChild(const poppler::page& page, int32_t dpi, double seconds, Barcod
     return 0;
 }
 
-int Render(const BarcodePdfDocument* document, int32_t index, int32_t dpi, double seconds, BarcodePdfPageSink sink,
-           void* context, char* error, size_t error_size) {
+int Render(const BarcodePdfDocument* document, int32_t index, int32_t dpi, double seconds, int64_t memory,
+           BarcodePdfPageSink sink, void* context, char* error, size_t error_size) {
     return Guarded(error, error_size, [&] {
         std::lock_guard<std::mutex> hold(PopplerLock());
-        const std::unique_ptr<poppler::page> page = Page(document, index);
-        if (seconds > 0) return RenderInChild(*page, dpi, seconds, sink, context, error, error_size);
-        return RenderHere(*page, dpi, sink, context, error, error_size);
+        if (seconds <= 0) return RenderHere(document, index, dpi, sink, context, error, error_size);
+        const double cap = !BARCODE_PDF_CAP_MEMORY || memory < 0 ? 0
+                           : memory > 0                          ? static_cast<double>(memory)
+                                                                 : PageFrame(PageAt(document, index), dpi).ChildBytes();
+        return RenderInChild(document, index, dpi, seconds, cap, sink, context, error, error_size);
     });
 }
 
@@ -291,9 +360,11 @@ constexpr BarcodePdfModule kModule = {BARCODE_PDF_MODULE_VERSION, Open, Close, P
 
 extern "C" __attribute__((visibility("default"))) const BarcodePdfModule* barcode_pdf_module(uint32_t version) {
     if (version != BARCODE_PDF_MODULE_VERSION) return nullptr;
-    // Poppler prints every syntax error of a damaged file; the reader gets
-    // the outcome as an error instead.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { poppler::set_debug_error_function(Ignore, nullptr); });
+    // One set of poppler's global parameters serves every document.
+    static std::once_flag started;
+    std::call_once(started, [] {
+        globalParams = std::make_unique<GlobalParams>();
+        setErrorCallback(Ignore);
+    });
     return &kModule;
 }
