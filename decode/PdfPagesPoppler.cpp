@@ -186,9 +186,15 @@ int RenderHere(const BarcodePdfDocument* document, int32_t index, int32_t dpi, B
         return -1;
     }
     SplashBitmap* bitmap = device.getBitmap();
-    // A bitmap without pixels is a page the renderer could not allocate.
+    // Splash draws into a bitmap of 1 x 1 pixels when it cannot allocate the
+    // page's: a bitmap smaller than the page (either way round) is a page
+    // that could not be rendered, not a blank one.
+    const double across = std::floor(page.getCropWidth() * dpi / kPointsPerInch + 0.5);
+    const double down = std::floor(page.getCropHeight() * dpi / kPointsPerInch + 0.5);
+    const double least = std::max(1.0, across - 1) * std::max(1.0, down - 1);
     if (bitmap == nullptr || bitmap->getWidth() < 1 || bitmap->getHeight() < 1 || bitmap->getDataPtr() == nullptr ||
-        bitmap->getRowSize() < bitmap->getWidth()) {
+        bitmap->getRowSize() < bitmap->getWidth() ||
+        static_cast<double>(bitmap->getWidth()) * bitmap->getHeight() < least) {
         Fail(error, error_size, "the page cannot be rendered");
         return -1;
     }

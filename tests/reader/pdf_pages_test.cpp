@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // PDF documents as pages: zint symbols drawn as vector bars into a PDF
 // written here, rendered at a chosen resolution and read back by the engine;
-// the pixel limit, damaged, truncated and encrypted files.
+// the pixel limit, the bounds on images, rendering time and memory, damaged,
+// truncated and encrypted files.
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 #include <zint.h>
@@ -119,8 +120,8 @@ TEST_F(PdfPagesTest, APageTooLargeForTheRendererIsRefusedBeforeRendering) {
 }
 
 // With a time limit a page is rendered in a child process: the same pixels,
-// and a page that takes too long (poppler's image drawing spends seconds on
-// page 2 of this 3 KB file) is stopped and refused.
+// and a page that takes too long (page 2 of this file draws an image as
+// large as its budget allows 10000 times) is stopped and refused.
 TEST_F(PdfPagesTest, ATimeLimitRendersInAChildAndStopsASlowPage) {
     const auto document = PdfDocument::Open(pdf_.data(), pdf_.size());
     for (int32_t i = 0; i < 3; ++i) {
@@ -140,6 +141,87 @@ TEST_F(PdfPagesTest, ATimeLimitRendersInAChildAndStopsASlowPage) {
     } catch (const ArgumentException& e) {
         EXPECT_STREQ("rendering the page took longer than 0.5 s, and was stopped", e.what());
     }
+    EXPECT_TRUE(slowDocument->RenderPage(2, 300, 0, 0.5));
+}
+
+// An image may hold, and be drawn over, at most 16 times the page's pixels
+// at the resolution (at 300 dpi below it); one beyond is refused before
+// poppler decodes or scales it, in process and in a child, and the other
+// pages render. The pages: pdf-image-larger-than-page.pdf holds a barcode
+// on pages 1 and 3 and, on one-inch pages, a 60000 x 60000 image (page 2),
+// one of 1200 x 1200 (page 4) and one of 1201 x 1200 (page 5);
+// pdf-image-drawn-far-larger-than-page.pdf is a fuzzed file whose page 2
+// draws an image 17000 inches tall (13 s and 1.27 GB when it was drawn).
+TEST_F(PdfPagesTest, AnImageFarLargerThanItsPageIsRefused) {
+    const struct {
+        const char* file;
+        int32_t page;  // from 1
+        int32_t dpi;
+        const char* refusal;  // null: the page renders
+    } cases[] = {
+        {"pdf-image-larger-than-page.pdf", 2, 300,
+         "an image in this page has 60000 x 60000 pixels, more than 16 times the page's 300 x 300 pixels at 300 dpi"},
+        {"pdf-image-larger-than-page.pdf", 2, 600,
+         "an image in this page has 60000 x 60000 pixels, more than 16 times the page's 600 x 600 pixels at 600 dpi"},
+        {"pdf-image-larger-than-page.pdf", 4, 300, nullptr},
+        {"pdf-image-larger-than-page.pdf", 4, 20, nullptr},
+        {"pdf-image-larger-than-page.pdf", 5, 300,
+         "an image in this page has 1201 x 1200 pixels, more than 16 times the page's 300 x 300 pixels at 300 dpi"},
+        {"pdf-image-larger-than-page.pdf", 5, 72,
+         "an image in this page has 1201 x 1200 pixels, more than 16 times the page's 300 x 300 pixels at 300 dpi"},
+        {"pdf-image-larger-than-page.pdf", 5, 301, nullptr},
+        {"pdf-image-drawn-far-larger-than-page.pdf", 2, 300,
+         "an image in this page is drawn over 251 x 5114583 pixels, more than 16 times the page's 253 x 53 pixels at 300 dpi"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> pdf = ReadFile(std::string(BARCODE_TEST_DATA "/") + c.file);
+        const auto document = PdfDocument::Open(pdf.data(), pdf.size());
+        for (double seconds : {0.0, 600.0}) {
+            SCOPED_TRACE(std::string(c.file) + " page " + std::to_string(c.page) + " at " + std::to_string(c.dpi) +
+                         " dpi, " + std::to_string(seconds) + " s");
+            if (c.refusal == nullptr) {
+                const PixPtr pix = document->RenderPage(c.page - 1, c.dpi, 0, seconds);
+                ASSERT_TRUE(pix);
+                EXPECT_EQ(c.dpi, pixGetWidth(pix.get()));
+                continue;
+            }
+            try {
+                document->RenderPage(c.page - 1, c.dpi, 0, seconds);
+                FAIL() << "the page was rendered";
+            } catch (const ArgumentException& e) {
+                EXPECT_STREQ(c.refusal, e.what());
+            }
+        }
+    }
+    const std::vector<uint8_t> pdf = ReadFile(BARCODE_TEST_DATA "/pdf-image-larger-than-page.pdf");
+    const auto document = PdfDocument::Open(pdf.data(), pdf.size());
+    EXPECT_TRUE(document->RenderPage(0, 300, 0, 600));
+    EXPECT_TRUE(document->RenderPage(2, 300, 0, 600));
+}
+
+// A rendering child's memory is capped (in builds without a sanitizer,
+// whose runtime reserves more address space than any cap): a page that
+// needs more is that page's error, and the same page renders under the cap
+// sized from the page.
+TEST_F(PdfPagesTest, ARenderingChildThatNeedsMoreMemoryThanItsCapIsStopped) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds render uncapped";
+#endif
+    // Page 2 of this file is 200 inches square: at 72 dpi its grey bitmap
+    // alone takes 207 MB, more than any free memory the process holds.
+    const std::vector<uint8_t> pdf = ReadFile(BARCODE_TEST_DATA "/pdf-page-too-large-to-render.pdf");
+    const auto large = PdfDocument::Open(pdf.data(), pdf.size());
+    try {
+        large->RenderPage(1, 72, 0, 600, 2 << 20);
+        FAIL() << "the page was rendered in 2 MiB";
+    } catch (const ArgumentException& e) {
+        EXPECT_STREQ("rendering the page needed more than 2 MiB of memory, and was stopped", e.what());
+    }
+    EXPECT_TRUE(large->RenderPage(0, 300, 0, 600, 2 << 20)) << "the next page";
+    const auto document = PdfDocument::Open(pdf_.data(), pdf_.size());
+    const PixPtr pix = document->RenderPage(0, 2400, 0, 600);
+    ASSERT_TRUE(pix);
+    EXPECT_EQ(2400, pixGetXRes(pix.get()));
 }
 
 TEST_F(PdfPagesTest, DamagedAndTruncatedFilesAreRefused) {
