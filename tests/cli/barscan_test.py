@@ -1041,10 +1041,37 @@ class PdfTest(unittest.TestCase):
         code, out, err = run(["--pdf-page-seconds", "1", "--format", "json", pdf])
         self.assertEqual(code, 1, err)
         records = [json.loads(line) for line in out.splitlines()]
-        self.assertEqual(records[:2], [{"file": pdf, "page": 1, "barcodes": 0, "version": 1},
-                                       {"file": pdf, "page": 2, "version": 1,
-                                        "error": "rendering the page took longer than 1 s, and was stopped"}])
-        self.assertEqual(records[-1], {"file": pdf, "pages": 1, "barcodes": 0, "version": 1})
+        self.assertEqual([(r.get("page"), r.get("text"), r.get("error")) for r in records],
+                         [(1, "Pdf-Fine", None), (2, None, "rendering the page took longer than 1 s, and was stopped"),
+                          (3, "Pdf-Fine", None)])
+
+    def test_an_image_far_larger_than_its_page_is_an_error_of_that_page_in_bounded_memory(self):
+        # Each took seconds, one 1.27 GB, when poppler drew it: now refused before it is drawn, in process
+        # (no time limit) and in a rendering child; the other pages and the next file read.
+        data = os.path.join(ROOT, "tests", "data")
+        cases = [("pdf-image-larger-than-page.pdf", 2,
+                  "an image in this page has 60000 x 60000 pixels, more than 16 times the page's 300 x 300 pixels "
+                  "at 300 dpi", [(1, "Pdf-Fine"), (3, "Pdf-Fine")]),
+                 ("pdf-image-drawn-far-larger-than-page.pdf", 2,
+                  "an image in this page is drawn over 251 x 5114583 pixels, more than 16 times the page's "
+                  "253 x 53 pixels at 300 dpi", [])]
+        for name, page, error, read in cases:
+            for seconds in ("0", "30"):
+                with self.subTest(pdf=name, seconds=seconds):
+                    pdf = os.path.join(data, name)
+                    # The peak memory of barscan and its rendering child, measured in a process of its own.
+                    probe = ("import json, resource, subprocess, sys; p = subprocess.run(sys.argv[1:], capture_output=True); "
+                             "print(json.dumps([p.returncode, p.stdout.decode(), "
+                             "resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss]))")
+                    code, out, peak = json.loads(subprocess.run(
+                        [sys.executable, "-c", probe, BARSCAN, "--format", "json", "--pdf-page-seconds", seconds,
+                         pdf, sample("ean8.png")], capture_output=True, check=True, timeout=300).stdout)
+                    self.assertEqual(code, 1)
+                    records = [json.loads(line) for line in out.splitlines()]
+                    self.assertIn({"file": pdf, "page": page, "error": error, "version": 1}, records)
+                    self.assertEqual([(r["page"], r["text"]) for r in records if r["file"] == pdf and "text" in r], read)
+                    self.assertEqual(records[-1]["text"], "96385074")
+                    self.assertLess(peak, 200 * 1024, "KiB at the peak")
 
     def test_encrypted_and_truncated_files_are_errors_and_the_batch_goes_on(self):
         need("qpdf")

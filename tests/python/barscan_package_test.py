@@ -25,6 +25,7 @@ SAMPLES = ROOT / "samples"
 CODE128 = SAMPLES / "code128.png"
 sys.path.insert(0, str(ROOT / "scripts"))
 import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TIFF writers)
+from pdf_cases import PDF_PAGE_ERRORS  # noqa: E402
 
 # barscan's command-line options that match the package's defaults, given
 # explicitly so that the comparison holds whatever barscan's own defaults are.
@@ -273,12 +274,13 @@ def test_a_scan_rectangle_that_misses_the_page_is_a_page_warning():
     assert barscan.read_barcodes(CODE128, scan_rect=(0, 0, 5000, 5000)).page_warnings == []
 
 
-def test_a_pdf_page_the_renderer_cannot_draw_is_a_page_error():
-    pdf = ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf"
-    results = barscan.read_file(pdf, max_pixels=0)
-    assert [(r.page, r.text) for r in results] == [(1, "Pdf-Fine"), (3, "Pdf-Fine")]
-    assert [e.page for e in results.page_errors] == [2]
-    assert "larger than the PDF renderer can draw" in results.page_errors[0].message
+@pytest.mark.parametrize("name,options,read,errors", PDF_PAGE_ERRORS, ids=[case[0] for case in PDF_PAGE_ERRORS])
+def test_a_pdf_page_that_cannot_be_rendered_is_a_page_error(name, options, read, errors):
+    results = barscan.read_file(ROOT / "tests" / "data" / name, **options)
+    assert [(r.page, r.text) for r in results] == [(page, "Pdf-Fine") for page in read]
+    assert [e.page for e in results.page_errors] == [page for page, _ in errors]
+    for error, (_, part) in zip(results.page_errors, errors):
+        assert part in error.message
 
 
 def test_a_file_read_whole_has_no_page_errors_and_one_with_no_page_read_raises(tmp_path):

@@ -23,6 +23,7 @@ import barscan.dask
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 import make_samples as samples  # noqa: E402  (zint rendering and the PNG and TIFF writers)
+from pdf_cases import PDF_PAGE_ERRORS  # noqa: E402
 
 # barscan's options for the package's defaults, given explicitly.
 BARSCAN_OPTIONS = ["--multiple-read", "--check-digit", "--no-upce-expand", "--try-harder",
@@ -169,11 +170,16 @@ def test_special_files_are_error_rows_and_the_other_rows_are_kept(batch, client,
     assert [row for row in rows if row[0] in good] == [tuple(row) for row in expected.itertuples(index=False)]
 
 
-def test_a_pdf_page_the_renderer_cannot_draw_is_an_error_row(client):
-    pdf = str(ROOT / "tests" / "data" / "pdf-page-too-large-to-render.pdf")
-    frame = barscan.dask.scan_files([pdf], client=client, max_pixels=0).compute()
-    assert [(row.page, row.text, "renderer can draw" in row.error) for row in frame.itertuples(index=False)] == \
-        [(1, "Pdf-Fine", False), (2, "", True), (3, "Pdf-Fine", False)]
+@pytest.mark.parametrize("name,options,read,errors", PDF_PAGE_ERRORS, ids=[case[0] for case in PDF_PAGE_ERRORS])
+def test_a_pdf_page_that_cannot_be_rendered_is_an_error_row(client, name, options, read, errors):
+    pdf = str(ROOT / "tests" / "data" / name)
+    frame = barscan.dask.scan_files([pdf], client=client, **options).compute()
+    rows = [(row.page, row.text, row.error) for row in frame.itertuples(index=False)]
+    assert [(page, text) for page, text, error in rows if not error and text] == [(page, "Pdf-Fine") for page in read]
+    failed = [(page, error) for page, _, error in rows if error]
+    assert [page for page, _ in failed] == [page for page, _ in errors]
+    for (_, error), (_, part) in zip(failed, errors):
+        assert part in error
 
 
 @pytest.mark.parametrize("options,extra", [({}, []), ({"page": 2}, ["--page", "2"])], ids=["every page", "page 2"])
