@@ -6,7 +6,8 @@
 # Debian's setuptools and pybind11:
 #   /usr/bin/python3 -m venv --system-site-packages venv
 #   venv/bin/pip install --no-build-isolation ./python
-# The package is under the Apache License 2.0. Where poppler-cpp is found (and
+# The package is under the Apache License 2.0. Where poppler's core headers
+# (Debian: libpoppler-private-dev) are found (and
 # BARSCAN_WITH_PDF is not 0) it also carries the PDF module libbarcode_pdf.so,
 # which links poppler and is under the GPL, version 3 or later; without the
 # module PDF files raise ReadError ("PDF support is not installed") and every
@@ -29,7 +30,14 @@ ROOT = pathlib.Path(os.environ.get("BARSCAN_SOURCE_ROOT", HERE.parent)).resolve(
 def with_pdf():
     if os.environ.get("BARSCAN_WITH_PDF", "1") == "0":
         return False
-    return subprocess.run(["pkg-config", "--exists", "poppler-cpp"], check=False).returncode == 0
+    return have_poppler_core()
+
+
+def have_poppler_core():
+    """Whether poppler and its core headers, which the PDF module is built on, are installed."""
+    found = subprocess.run(["pkg-config", "--variable=includedir", "poppler"], capture_output=True, text=True,
+                           check=False)
+    return found.returncode == 0 and (pathlib.Path(found.stdout.strip()) / "poppler" / "SplashOutputDev.h").exists()
 
 
 WITH_PDF = with_pdf()
@@ -41,8 +49,8 @@ if WITH_PDF:
                     "which links poppler and is under the GNU GPL, version 3 or later.")
 else:
     LICENSE = "Apache-2.0"
-    LICENSE_NOTE = ("The package is under the Apache License 2.0. It was built without the PDF module (poppler-cpp "
-                    "was not found, or BARSCAN_WITH_PDF=0): PDF files raise ReadError, every other format reads.")
+    LICENSE_NOTE = ("The package is under the Apache License 2.0. It was built without the PDF module (poppler's core "
+                    "headers were not found, or BARSCAN_WITH_PDF=0): PDF files raise ReadError, every other format reads.")
 
 
 def version():

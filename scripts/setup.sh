@@ -7,7 +7,7 @@
 set -euo pipefail
 # Building the libraries and barscan, and reading every image format.
 packages=(build-essential cmake pkg-config libleptonica-dev libcli11-dev nlohmann-json3-dev python3
-          libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libpoppler-cpp-dev)
+          libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libpoppler-private-dev)
 case "${1:-}" in
   --runtime) ;;
   "")

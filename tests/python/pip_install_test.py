@@ -35,7 +35,10 @@ def test_pip_install_into_a_venv(tmp_path):
     assert (installed / "py.typed").exists() and (installed / "_barscan.pyi").exists()
     # Where the build has PDF support, the package carries its PDF module, reads PDF files with it and says
     # in its metadata that the module is under the GPL.
-    if subprocess.run(["pkg-config", "--exists", "poppler-cpp"], check=False).returncode == 0 and shutil.which("img2pdf"):
+    found = subprocess.run(["pkg-config", "--variable=includedir", "poppler"], capture_output=True, text=True,
+                           check=False)
+    with_pdf = found.returncode == 0 and (pathlib.Path(found.stdout.strip()) / "poppler" / "SplashOutputDev.h").exists()
+    if with_pdf and shutil.which("img2pdf"):
         pdf = tmp_path / "ean13.pdf"
         subprocess.run(["img2pdf", str(ROOT / "samples" / "ean13.png"), "-o", str(pdf)], check=True, timeout=60)
         run = subprocess.run([str(venv / "bin" / "python"), "-c", script, str(pdf)], capture_output=True, text=True,
