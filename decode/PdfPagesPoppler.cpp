@@ -63,8 +63,8 @@ using barcode_pdf::BoundedOutputDev;
 
 constexpr double kPointsPerInch = 72.0;
 // Room a rendering child may take besides its page and images: poppler's
-// parsed objects, fonts and glyph caches, measured well under this on the
-// tests' pages.
+// parsed objects, fonts and glyph caches (rendering the samples as PDF
+// pages raises barscan's peak by about 23 MB, their pages included).
 constexpr double kChildMarginBytes = 256.0 * (1 << 20);
 constexpr double kBytesPerMiB = 1 << 20;
 
