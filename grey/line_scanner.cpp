@@ -24,6 +24,12 @@ constexpr float kQuietPrefilter = 1.5f;
 // A line whose narrowest quarter of elements is below this width, in
 // samples, may cross a symbol of modules of a pixel and a half or less.
 constexpr float kNarrowElement = 1.6f;
+// Rows (columns) averaged for the decoders that heavy noise breaks: the row
+// and two on each side cut the noise by 2.2. On zint pages with noise of
+// sigma 25 to 45 levels at 3-pixel modules that reads all 30 symbols (one
+// on each side, 27); a symbol slanted by 10 degrees moves its edges a third
+// of a pixel across them. Tried only where the row alone reads none.
+constexpr int32_t kAveragedSide = 2;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -46,8 +52,9 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     decode_.msi_check = o.msi_check;
     int32_t kind = 0;
     auto add = [&](bool on, bool family, Family f,
-                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*)) {
-        if (on) decoders_.push_back(Decoder{kind, family, f, fn});
+                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*), bool averaged = false) {
+        if (on) decoders_.push_back(Decoder{kind, family, f, fn, averaged});
+        averaged_ = averaged_ || (on && averaged);
         ++kind;
     };
     add(o.ean13 || o.upca, true, Family::kEan13, nullptr);
@@ -62,9 +69,12 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar, true, Family::kDataBar, nullptr);
     add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
-    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial);
-    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata);
-    add(o.telepen, false, Family::kEan13, DecodeTelepen);
+    // Industrial and IATA 2 of 5 and Telepen read noisy rows averaged too:
+    // of narrow elements throughout, or bytes that a split element breaks,
+    // no character of theirs survives such noise to be voted on.
+    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial, true);
+    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata, true);
+    add(o.telepen, false, Family::kEan13, DecodeTelepen, true);
     add(o.code11, false, Family::kEan13, DecodeCode11);
     add(o.msi, false, Family::kEan13, DecodeMsi);
     add(o.plessey, false, Family::kEan13, DecodePlessey);
@@ -90,18 +100,49 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
     SampleLine(plane_, line, stretch.first, n, samples_.data());
+    averaged_hit_ = false;
+    const bool axis = line.dx == 0.0f || line.dy == 0.0f;
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) >= kMinEdges) {
+        if (ScanElements(line, stretch, false, votes)) {
+            if (!averaged_hit_) ScanAveraged(line, stretch, votes);
+            return true;
+        }
+        // Rows and columns only: there a dense sample costs four pixels, at
+        // an angle sixteen.
+        if (axis) {
+            // The first and last spaces run to the stretch's ends; the rest
+            // are measured between edges.
+            narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
+            const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
+            std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
+            narrow_ = *quarter < kNarrowElement;
+        }
+    }
+    return ScanAveraged(line, stretch, votes);
+}
+
+bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
+    // Rows and columns, whose neighbours share their samples' places.
+    if (!averaged_ || (line.dx != 0.0f && line.dy != 0.0f)) return false;
+    const int32_t n = stretch.last - stretch.first + 1;
+    const bool row = line.dy == 0.0f;
+    const int32_t across = row ? plane_.height : plane_.width;
+    const int32_t at = static_cast<int32_t>(row ? line.y0 : line.x0);
+    if (neighbour_.size() < static_cast<size_t>(n)) neighbour_.resize(n);
+    int32_t summed = 1;
+    for (int32_t d = -kAveragedSide; d <= kAveragedSide; ++d) {
+        if (d == 0 || at + d < 0 || at + d >= across) continue;
+        ScanLine beside = line;
+        (row ? beside.y0 : beside.x0) += static_cast<float>(d);
+        SampleLine(plane_, beside, stretch.first, n, neighbour_.data());
+        for (int32_t k = 0; k < n; ++k) samples_[k] += neighbour_[k];
+        ++summed;
+    }
+    if (summed == 1) return false;
+    const float scale = 1.0f / static_cast<float>(summed);
+    for (int32_t k = 0; k < n; ++k) samples_[k] *= scale;
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
-    if (ScanElements(line, stretch, votes)) return true;
-    // Rows and columns only: there a dense sample costs four pixels, at an
-    // angle sixteen.
-    if (line.dx != 0.0f && line.dy != 0.0f) return false;
-    // The first and last spaces run to the stretch's ends; the rest are
-    // measured between edges.
-    narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
-    const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
-    std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
-    narrow_ = *quarter < kNarrowElement;
-    return false;
+    return ScanElements(line, stretch, true, votes);
 }
 
 bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
@@ -117,10 +158,10 @@ bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
     for (size_t k = 1; k < last; ++k) elements_.widths[k] = elements_.starts[k + 1] - elements_.starts[k];
     elements_.widths.front() = elements_.starts[1] + 0.5f;
     elements_.widths.back() = static_cast<float>(n) - 0.5f - elements_.starts.back();
-    return ScanElements(line, stretch, votes);
+    return ScanElements(line, stretch, false, votes);
 }
 
-bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, Votes* votes) {
+bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, bool averaged, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (n < line.length) {
         // Back to the whole line: the flat samples left out widen the first
@@ -131,21 +172,24 @@ bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, Vot
         elements_.widths.back() += static_cast<float>(line.length - 1 - stretch.last);
     }
     bool found = false;
-    if (directions_ & DirectionOf(line.dx, line.dy)) found = ScanDirection(elements_.View(), false, line, votes);
+    if (directions_ & DirectionOf(line.dx, line.dy))
+        found = ScanDirection(elements_.View(), false, averaged, line, votes);
     if (directions_ & DirectionOf(-line.dx, -line.dy)) {
         reversed_.assign(elements_.widths.rbegin(), elements_.widths.rend());
-        found = ScanDirection(ElementLine{reversed_.data(), reversed_.size()}, true, line, votes) || found;
+        found = ScanDirection(ElementLine{reversed_.data(), reversed_.size()}, true, averaged, line, votes) || found;
     }
     return found;
 }
 
-bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const ScanLine& geometry, Votes* votes) {
+bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool averaged, const ScanLine& geometry,
+                                Votes* votes) {
     bool found = false;
     const size_t count = el.count;
     for (size_t i = 1; i + kMinEdges < count; i += 2) {
         // (The space before the line's first bar may be cut by the picture's edge.)
         if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
+            if (averaged && !d.averaged) continue;
             bool hit, complete;
             if (d.has_family) {
                 hit = FindFrame(d.family, el, i, &read_);
@@ -160,6 +204,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
             }
             if (!hit) continue;
             found = true;
+            averaged_hit_ = averaged_hit_ || d.averaged;
             LineRead r;
             r.kind = d.kind;
             r.has_family = d.has_family;
