@@ -190,6 +190,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
         if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
             if (averaged && !d.averaged) continue;
+            read_.form = -1;  // set by the decoders of symbologies of several forms alone
             bool hit, complete;
             if (d.has_family) {
                 hit = FindFrame(d.family, el, i, &read_);
