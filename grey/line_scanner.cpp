@@ -102,21 +102,22 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     SampleLine(plane_, line, stretch.first, n, samples_.data());
     averaged_hit_ = false;
     const bool axis = line.dx == 0.0f || line.dy == 0.0f;
-    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) >= kMinEdges) {
-        if (ScanElements(line, stretch, false, votes)) {
-            if (!averaged_hit_) ScanAveraged(line, stretch, votes);
-            return true;
-        }
-        // Rows and columns only: there a dense sample costs four pixels, at
-        // an angle sixteen.
-        if (axis) {
-            // The first and last spaces run to the stretch's ends; the rest
-            // are measured between edges.
-            narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
-            const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
-            std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
-            narrow_ = *quarter < kNarrowElement;
-        }
+    // Averaging takes edges away, never adds them: a line of too few has
+    // none to read averaged either.
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    if (ScanElements(line, stretch, false, votes)) {
+        if (!averaged_hit_) ScanAveraged(line, stretch, votes);
+        return true;
+    }
+    // Rows and columns only: there a dense sample costs four pixels, at an
+    // angle sixteen.
+    if (axis) {
+        // The first and last spaces run to the stretch's ends; the rest are
+        // measured between edges.
+        narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
+        const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
+        std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
+        narrow_ = *quarter < kNarrowElement;
     }
     return ScanAveraged(line, stretch, votes);
 }
