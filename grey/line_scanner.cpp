@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
@@ -24,11 +25,10 @@ constexpr float kQuietPrefilter = 1.5f;
 // A line whose narrowest quarter of elements is below this width, in
 // samples, may cross a symbol of modules of a pixel and a half or less.
 constexpr float kNarrowElement = 1.6f;
-// Rows (columns) averaged for the decoders that heavy noise breaks: the row
-// and two on each side cut the noise by 2.2. On zint pages with noise of
-// sigma 25 to 45 levels at 3-pixel modules that reads all 30 symbols (one
-// on each side, 27); a symbol slanted by 10 degrees moves its edges a third
-// of a pixel across them. Tried only where the row alone reads none.
+// Lines averaged with their neighbours for the decoders that heavy noise
+// breaks: the line and two on each side cut the noise by 2.2. On zint pages
+// with noise of sigma 25 to 45 levels at 3-pixel modules that reads all 30
+// symbols (one on each side, 27). Tried only where the line alone reads none.
 constexpr int32_t kAveragedSide = 2;
 
 int32_t DirectionOf(float dx, float dy) {
@@ -123,27 +123,52 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
 }
 
 bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
-    // Rows and columns, whose neighbours share their samples' places.
-    if (!averaged_ || (line.dx != 0.0f && line.dy != 0.0f)) return false;
+    if (!averaged_) return false;
     const int32_t n = stretch.last - stretch.first + 1;
-    const bool row = line.dy == 0.0f;
-    const int32_t across = row ? plane_.height : plane_.width;
-    const int32_t at = static_cast<int32_t>(row ? line.y0 : line.x0);
     if (neighbour_.size() < static_cast<size_t>(n)) neighbour_.resize(n);
-    int32_t summed = 1;
+    summed_.assign(static_cast<size_t>(n), 1.0f);
+    bool any = false;
+    // Neighbours across the line: along the bars of a symbol it crosses
+    // square, each sample beside its own. Each is sampled where it lies
+    // inside the plane (the whole line, or nothing, for rows and columns).
     for (int32_t d = -kAveragedSide; d <= kAveragedSide; ++d) {
-        if (d == 0 || at + d < 0 || at + d >= across) continue;
+        if (d == 0) continue;
         ScanLine beside = line;
-        (row ? beside.y0 : beside.x0) += static_cast<float>(d);
-        SampleLine(plane_, beside, stretch.first, n, neighbour_.data());
-        for (int32_t k = 0; k < n; ++k) samples_[k] += neighbour_[k];
-        ++summed;
+        beside.x0 -= static_cast<float>(d) * line.dy;
+        beside.y0 += static_cast<float>(d) * line.dx;
+        int32_t first = stretch.first, last = stretch.last;
+        if (!InsidePart(beside, &first, &last)) continue;
+        const int32_t count = last - first + 1;
+        SampleLine(plane_, beside, first, count, neighbour_.data());
+        for (int32_t k = 0; k < count; ++k) {
+            samples_[first - stretch.first + k] += neighbour_[k];
+            summed_[first - stretch.first + k] += 1.0f;
+        }
+        any = true;
     }
-    if (summed == 1) return false;
-    const float scale = 1.0f / static_cast<float>(summed);
-    for (int32_t k = 0; k < n; ++k) samples_[k] *= scale;
+    if (!any) return false;
+    for (int32_t k = 0; k < n; ++k) samples_[k] /= summed_[k];
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
     return ScanElements(line, stretch, true, votes);
+}
+
+bool LineScanner::InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const {
+    // Sample k lies at start + k step on each axis; a thousandth of a pixel
+    // of slack keeps rounding inside.
+    auto clip = [&](float start, float step, int32_t size) {
+        const float hi = static_cast<float>(size - 1);
+        if (step == 0.0f) {
+            if (!(start >= 0.0f && start <= hi)) *last = *first - 1;
+            return;
+        }
+        float a = (0.001f - start) / step, b = (hi - 0.001f - start) / step;
+        if (a > b) std::swap(a, b);
+        *first = std::max(*first, static_cast<int32_t>(std::ceil(std::max(a, -1e9f))));
+        *last = std::min(*last, static_cast<int32_t>(std::floor(std::min(b, 1e9f))));
+    };
+    clip(line.x0, line.dx, plane_.width);
+    clip(line.y0, line.dy, plane_.height);
+    return *first <= *last;
 }
 
 bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {

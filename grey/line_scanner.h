@@ -56,10 +56,13 @@ private:
     bool ScanElements(const ScanLine& line, const Stretch& stretch, bool averaged, Votes* votes);
     bool ScanDirection(const ElementLine& line, bool reversed, bool averaged, const ScanLine& geometry,
                        Votes* votes);
-    // A row or column whose samples_ hold stretch, averaged with the rows
-    // (columns) beside it and scanned for the decoders that take averaged
-    // lines; false at an angle, or with none of those decoders.
+    // The line whose samples_ hold stretch, averaged with the lines beside
+    // it and scanned for the decoders that take averaged lines; false with
+    // none of those decoders.
     bool ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes);
+    // Narrows samples *first to *last of a line to those inside the plane;
+    // false when none is.
+    bool InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const;
 
     Plane plane_;
     const ActivityMap* activity_ = nullptr;
@@ -72,6 +75,7 @@ private:
     std::vector<float> fine_;
     std::vector<float> narrow_widths_;
     std::vector<float> neighbour_;
+    std::vector<float> summed_;  // lines summed into each averaged sample
     bool narrow_ = false;
     bool averaged_ = false;      // some decoder takes averaged lines
     bool averaged_hit_ = false;  // one of those read or framed on the line as sampled
