@@ -69,9 +69,10 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar, true, Family::kDataBar, nullptr);
     add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
-    // Industrial and IATA 2 of 5 and Telepen read noisy rows averaged too:
-    // of narrow elements throughout, or bytes that a split element breaks,
-    // no character of theirs survives such noise to be voted on.
+    // Industrial and IATA 2 of 5 and Telepen also read lines averaged with
+    // their neighbours: under heavy noise their lines fail within a few
+    // characters, leaving none to vote on across lines (a Telepen byte's
+    // length hangs on its bits, so one split element loses the rest).
     add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial, true);
     add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata, true);
     add(o.telepen, false, Family::kEan13, DecodeTelepen, true);

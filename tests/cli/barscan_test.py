@@ -369,8 +369,12 @@ class OptionsTest(unittest.TestCase):
                                 (["--no-try-harder", "-s", "+telepen"], alpha, "")):
             with self.subTest(args=args, path=path):
                 self.assertEqual(run(args + [path])[:2], (0 if out else 4, out))
-        # The identifier names the form read: ASCII ]B0, Numeric ]B1.
-        for path, text, identifier in ((alpha, "Book 42", "]B0"), (numeric, "031415", "]B1")):
+        # The identifier names the form read: ASCII ]B0, Numeric ]B1, and
+        # the mixed forms a DLE shift makes (bytes 39 and 61 are "12" "34").
+        numeric_ascii = zint(self.tmp.name, "telepen_na.png", "TELEPEN", "'=\\x10AB", "--esc")
+        ascii_numeric = zint(self.tmp.name, "telepen_an.png", "TELEPEN", "\\x01A\\x10'=", "--esc")
+        for path, text, identifier in ((alpha, "Book 42", "]B0"), (numeric, "031415", "]B1"),
+                                       (numeric_ascii, "1234AB", "]B2"), (ascii_numeric, "\x01A1234", "]B4")):
             code, out, _ = run(["-s", "telepen", "--format", "json", path])
             record = json.loads(out)
             self.assertEqual((record["type"], record["text"], record["identifier"]), ("TELEPEN", text, identifier))
