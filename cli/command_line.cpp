@@ -386,10 +386,7 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     if (addon == "ignore") o.addon = barcode::AddonMode::Ignore;
     if (addon == "require") o.addon = barcode::AddonMode::Require;
     if (engineDefaultsAt > 0 && !givenAfter(addonOption)) o.addon = engine.addon;
-    if (msiCheck == "mod10") o.msi_check = barcode::MsiCheck::Mod10;
-    if (msiCheck == "mod10mod10") o.msi_check = barcode::MsiCheck::Mod10Mod10;
-    if (msiCheck == "mod11") o.msi_check = barcode::MsiCheck::Mod11;
-    if (msiCheck == "mod11mod10") o.msi_check = barcode::MsiCheck::Mod11Mod10;
+    o.msi_check = barcode::MsiCheckFromName(msiCheck).value_or(barcode::MsiCheck::Any);
     settings.progress = !noProgress;
 
     std::string error;

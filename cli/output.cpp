@@ -124,6 +124,7 @@ private:
         line["direction"] = barcode::DirectionName(b.direction);
         line["identifier"] = b.identifier;
         if (!b.gs1.empty()) line["gs1"] = b.gs1;
+        if (b.msi_check != barcode::MsiCheck::Any) line["msi_check"] = barcode::MsiCheckName(b.msi_check);
         line["bytes"] = Base64(b.raw);
         if (!b.addon.empty()) line["addon"] = b.addon;
         Emit(line);

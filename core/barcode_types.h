@@ -105,11 +105,25 @@ enum class AddonMode {
 
 // The check digits an MSI symbol must end in, verified and removed from its
 // text. Any tries Mod10, Mod10Mod10, Mod11 and Mod11Mod10 in that order and
-// takes the first that fits: a symbol of two check digits then reads with
-// its first one in the text, as its last digit is always the mod-10 check
-// of those before it. Mod 11 uses the weights 2 to 7; its check 10 is
-// written "10".
+// takes the first that fits, which the result names (Result::msi_check): a
+// symbol of two check digits then reads with its first one in the text, as
+// its last digit is always the mod-10 check of those before it. Tried the
+// other way round, one symbol of one check digit in ten would lose its last
+// data digit instead; a digit too many is the lesser wrong, and the kind
+// named says how to read such symbols exactly. Mod 11 uses the weights 2
+// to 7; its check 10 is written "10".
 enum class MsiCheck { Any, Mod10, Mod10Mod10, Mod11, Mod11Mod10 };
+
+// "any", "mod10", "mod10mod10", "mod11", "mod11mod10"; "unknown" for a value
+// out of range.
+const char* MsiCheckName(MsiCheck check);
+// The check of one of those names (as written, lower case); nothing for another.
+std::optional<MsiCheck> MsiCheckFromName(const std::string& name);
+
+// The forms of a Telepen symbol's data, which its identifier's modifier
+// tells: ASCII ("]B0"), Numeric, digit pairs ("]B1"), Numeric then ASCII
+// after a DLE shift ("]B2"), ASCII then Numeric ("]B4").
+enum class TelepenForm { Ascii, Numeric, NumericThenAscii, AsciiThenNumeric };
 
 // How a read is done. Every value is checked by Validate (and by each read)
 // and a value out of range is an Error, never changed silently. Ranges are
@@ -196,6 +210,10 @@ struct Result {
     // identifier (false where only the engine read the symbol; the engine reads FNC1 as a space).
     bool fnc1_first = false;      // a Code 128 that starts with FNC1 (GS1-128); the FNC1 is not in raw
     bool non_interleaved = false; // a CODE25 of the non-interleaved layout
+    TelepenForm telepen_form = TelepenForm::Ascii;  // a TELEPEN's form
+    // An MSI's check digits, verified and removed from its text: the kind Options::msi_check names,
+    // or with Any the kind that fitted (never Any for an MSI); Any for every other symbology.
+    MsiCheck msi_check = MsiCheck::Any;
 };
 
 // A page of a file that could not be read, while the file's other pages were.

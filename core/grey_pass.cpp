@@ -8,6 +8,8 @@
 
 #include "direction_bits.h"
 #include "grey_reader.h"
+#include "symbology/msi.h"
+#include "symbology/telepen.h"
 #include "symbology/type_names.h"
 
 namespace barcode {
@@ -101,6 +103,14 @@ void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::
         r.raw = std::move(g.text);
         r.fnc1_first = g.gs1;
         r.non_interleaved = g.type == symbology::kCode25NiName;
+        // The grey-level reader's forms count from 0 in the same order; MsiCheck has Any first.
+        static_assert(static_cast<int>(symbology::TelepenForm::kAsciiThenNumeric) ==
+                          static_cast<int>(TelepenForm::AsciiThenNumeric),
+                      "Telepen forms in one order");
+        static_assert(static_cast<int>(symbology::msi::Check::kMod11Mod10) + 1 == static_cast<int>(MsiCheck::Mod11Mod10),
+                      "MSI checks in one order");
+        if (r.symbology == Symbology::Telepen && g.form >= 0) r.telepen_form = static_cast<TelepenForm>(g.form);
+        if (r.symbology == Symbology::MSI && g.form >= 0) r.msi_check = static_cast<MsiCheck>(g.form + 1);
         r.addon = std::move(g.addon);
         r.direction = detail::DirectionFromBit(g.direction);
         // Spans as the engine gives them: from the first to the last row and

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // AIM symbology identifiers: one per symbology as read plainly, and the
-// modifiers that full ASCII, FNC1 and add-ons give.
+// modifiers that full ASCII, FNC1, add-ons and Telepen's forms give.
 #include "identifiers.h"
 
 namespace barcode {
@@ -26,7 +26,7 @@ const IdentifierEntry kIdentifiers[] = {
     // 2 of 5 with three-bar start and stop (industrial) "S", with two-bar ones (IATA) "R".
     {Symbology::Code25Industrial, "]S0"}, {Symbology::Code25Iata, "]R0"},
     {Symbology::Code32, "]A0"},  // a Code 39 as printed, without a check character
-    {Symbology::Telepen, "]B0"},
+    {Symbology::Telepen, "]B0"},  // ASCII; the other forms below
     // Code 11 "3" and MSI "1": check characters verified and not sent (both
     // readers remove them).
     {Symbology::Code11, "]H3"},  {Symbology::MSI, "]M1"},
@@ -36,10 +36,14 @@ static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size
               "one identifier per symbology");
 
 // Modifiers of ISO/IEC 15424: Code 39 adds 4 for a full ASCII conversion,
-// Code 128 is 1 when FNC1 comes first (GS1-128), and EAN/UPC 3 with an add-on.
+// Code 128 is 1 when FNC1 comes first (GS1-128), EAN/UPC 3 with an add-on,
+// and Telepen names its form (TelepenForm's order).
 constexpr char kFullAscii = '4';
 constexpr char kFnc1First = '1';
 constexpr char kWithAddon = '3';
+const char kTelepenForms[] = {'0', '1', '2', '4'};
+static_assert(sizeof(kTelepenForms) == static_cast<size_t>(TelepenForm::AsciiThenNumeric) + 1,
+              "one modifier per Telepen form");
 
 bool IsEanUpc(Symbology s) {
     return s == Symbology::EAN8 || s == Symbology::EAN13 || s == Symbology::UPCA || s == Symbology::UPCE;
@@ -60,6 +64,8 @@ std::string SymbologyIdentifier(const Result& result, const IdentifierFacts& fac
     if (symbology == Symbology::Code39 && facts.full_ascii_converted) identifier[2] = kFullAscii;
     if (symbology == Symbology::Code128 && result.fnc1_first) identifier[2] = kFnc1First;
     if (IsEanUpc(symbology) && !result.addon.empty()) identifier[2] = kWithAddon;
+    const auto form = static_cast<size_t>(result.telepen_form);
+    if (symbology == Symbology::Telepen && form < sizeof(kTelepenForms)) identifier[2] = kTelepenForms[form];
     return identifier;
 }
 

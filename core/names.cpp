@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Names of symbologies and directions: one table each, used for results,
-// for options given by name (Python) and for printing.
+// Names of symbologies, directions and MSI checks: one table each, used for
+// results, for options given by name (barscan, Python) and for printing.
 #include <cctype>
 
 #include "barcode_types.h"
@@ -37,6 +37,10 @@ const char* const kDirections[] = {"left-to-right", "top-to-bottom", "right-to-l
 static_assert(sizeof(kDirections) / sizeof(kDirections[0]) == static_cast<size_t>(Direction::Unknown),
               "one name per direction");
 
+const char* const kMsiChecks[] = {"any", "mod10", "mod10mod10", "mod11", "mod11mod10"};
+static_assert(sizeof(kMsiChecks) / sizeof(kMsiChecks[0]) == static_cast<size_t>(MsiCheck::Mod11Mod10) + 1,
+              "one name per MSI check");
+
 bool SameLetters(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i) {
@@ -64,6 +68,17 @@ std::optional<Symbology> SymbologyFromName(const std::string& name) {
 const char* DirectionName(Direction direction) {
     const auto index = static_cast<size_t>(direction);
     return index < sizeof(kDirections) / sizeof(kDirections[0]) ? kDirections[index] : "unknown";
+}
+
+const char* MsiCheckName(MsiCheck check) {
+    const auto index = static_cast<size_t>(check);
+    return index < sizeof(kMsiChecks) / sizeof(kMsiChecks[0]) ? kMsiChecks[index] : "unknown";
+}
+
+std::optional<MsiCheck> MsiCheckFromName(const std::string& name) {
+    for (size_t i = 0; i < sizeof(kMsiChecks) / sizeof(kMsiChecks[0]); ++i)
+        if (name == kMsiChecks[i]) return static_cast<MsiCheck>(i);
+    return std::nullopt;
 }
 
 const std::vector<Symbology>& AllSymbologies() {

@@ -109,6 +109,9 @@ struct Result {
     bool gs1 = false;       // Code 128 that starts with FNC1 (GS1-128), the FNC1 not in text; DataBar
     std::string addon;      // EAN/UPC: the digits of its EAN-2 or EAN-5 add-on, with which text
                             // then ends (after the main symbol's text in its form); empty without one
+    int32_t form = -1;      // the form of a symbology of several that the symbol was read in: for
+                            // TELEPEN its symbology::TelepenForm, for MSI the symbology::msi::Check
+                            // verified; -1 for the others
 };
 
 // Statuses of Read.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
@@ -24,6 +25,11 @@ constexpr float kQuietPrefilter = 1.5f;
 // A line whose narrowest quarter of elements is below this width, in
 // samples, may cross a symbol of modules of a pixel and a half or less.
 constexpr float kNarrowElement = 1.6f;
+// Lines averaged with their neighbours for the decoders that heavy noise
+// breaks: the line and two on each side cut the noise by 2.2. On zint pages
+// with noise of sigma 25 to 45 levels at 3-pixel modules that reads all 30
+// symbols (one on each side, 27). Tried only where the line alone reads none.
+constexpr int32_t kAveragedSide = 2;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -46,8 +52,9 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     decode_.msi_check = o.msi_check;
     int32_t kind = 0;
     auto add = [&](bool on, bool family, Family f,
-                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*)) {
-        if (on) decoders_.push_back(Decoder{kind, family, f, fn});
+                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*), bool averaged = false) {
+        if (on) decoders_.push_back(Decoder{kind, family, f, fn, averaged});
+        averaged_ = averaged_ || (on && averaged);
         ++kind;
     };
     add(o.ean13 || o.upca, true, Family::kEan13, nullptr);
@@ -62,9 +69,13 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.databar, true, Family::kDataBar, nullptr);
     add(o.databar_limited, false, Family::kEan13, DecodeDataBarLimited);
     add(o.databar_expanded, true, Family::kDataBarExpanded, nullptr);
-    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial);
-    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata);
-    add(o.telepen, false, Family::kEan13, DecodeTelepen);
+    // Industrial and IATA 2 of 5 and Telepen also read lines averaged with
+    // their neighbours: under heavy noise their lines fail within a few
+    // characters, leaving none to vote on across lines (a Telepen byte's
+    // length hangs on its bits, so one split element loses the rest).
+    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial, true);
+    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata, true);
+    add(o.telepen, false, Family::kEan13, DecodeTelepen, true);
     add(o.code11, false, Family::kEan13, DecodeCode11);
     add(o.msi, false, Family::kEan13, DecodeMsi);
     add(o.plessey, false, Family::kEan13, DecodePlessey);
@@ -90,18 +101,75 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
     SampleLine(plane_, line, stretch.first, n, samples_.data());
+    averaged_hit_ = false;
+    const bool axis = line.dx == 0.0f || line.dy == 0.0f;
+    // Averaging takes edges away, never adds them: a line of too few has
+    // none to read averaged either.
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
-    if (ScanElements(line, stretch, votes)) return true;
+    if (ScanElements(line, stretch, false, votes)) {
+        if (!averaged_hit_) ScanAveraged(line, stretch, votes);
+        return true;
+    }
     // Rows and columns only: there a dense sample costs four pixels, at an
     // angle sixteen.
-    if (line.dx != 0.0f && line.dy != 0.0f) return false;
-    // The first and last spaces run to the stretch's ends; the rest are
-    // measured between edges.
-    narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
-    const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
-    std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
-    narrow_ = *quarter < kNarrowElement;
-    return false;
+    if (axis) {
+        // The first and last spaces run to the stretch's ends; the rest are
+        // measured between edges.
+        narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
+        const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
+        std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
+        narrow_ = *quarter < kNarrowElement;
+    }
+    return ScanAveraged(line, stretch, votes);
+}
+
+bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
+    if (!averaged_) return false;
+    const int32_t n = stretch.last - stretch.first + 1;
+    if (neighbour_.size() < static_cast<size_t>(n)) neighbour_.resize(n);
+    summed_.assign(static_cast<size_t>(n), 1.0f);
+    bool any = false;
+    // Neighbours across the line: along the bars of a symbol it crosses
+    // square, each sample beside its own. Each is sampled where it lies
+    // inside the plane (the whole line, or nothing, for rows and columns).
+    for (int32_t d = -kAveragedSide; d <= kAveragedSide; ++d) {
+        if (d == 0) continue;
+        ScanLine beside = line;
+        beside.x0 -= static_cast<float>(d) * line.dy;
+        beside.y0 += static_cast<float>(d) * line.dx;
+        int32_t first = stretch.first, last = stretch.last;
+        if (!InsidePart(beside, &first, &last)) continue;
+        const int32_t count = last - first + 1;
+        SampleLine(plane_, beside, first, count, neighbour_.data());
+        for (int32_t k = 0; k < count; ++k) {
+            samples_[first - stretch.first + k] += neighbour_[k];
+            summed_[first - stretch.first + k] += 1.0f;
+        }
+        any = true;
+    }
+    if (!any) return false;
+    for (int32_t k = 0; k < n; ++k) samples_[k] /= summed_[k];
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    return ScanElements(line, stretch, true, votes);
+}
+
+bool LineScanner::InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const {
+    // Sample k lies at start + k step on each axis; a thousandth of a pixel
+    // of slack keeps rounding inside.
+    auto clip = [&](float start, float step, int32_t size) {
+        const float hi = static_cast<float>(size - 1);
+        if (step == 0.0f) {
+            if (!(start >= 0.0f && start <= hi)) *last = *first - 1;
+            return;
+        }
+        float a = (0.001f - start) / step, b = (hi - 0.001f - start) / step;
+        if (a > b) std::swap(a, b);
+        *first = std::max(*first, static_cast<int32_t>(std::ceil(std::max(a, -1e9f))));
+        *last = std::min(*last, static_cast<int32_t>(std::floor(std::min(b, 1e9f))));
+    };
+    clip(line.x0, line.dx, plane_.width);
+    clip(line.y0, line.dy, plane_.height);
+    return *first <= *last;
 }
 
 bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
@@ -117,10 +185,10 @@ bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
     for (size_t k = 1; k < last; ++k) elements_.widths[k] = elements_.starts[k + 1] - elements_.starts[k];
     elements_.widths.front() = elements_.starts[1] + 0.5f;
     elements_.widths.back() = static_cast<float>(n) - 0.5f - elements_.starts.back();
-    return ScanElements(line, stretch, votes);
+    return ScanElements(line, stretch, false, votes);
 }
 
-bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, Votes* votes) {
+bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, bool averaged, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (n < line.length) {
         // Back to the whole line: the flat samples left out widen the first
@@ -131,21 +199,25 @@ bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, Vot
         elements_.widths.back() += static_cast<float>(line.length - 1 - stretch.last);
     }
     bool found = false;
-    if (directions_ & DirectionOf(line.dx, line.dy)) found = ScanDirection(elements_.View(), false, line, votes);
+    if (directions_ & DirectionOf(line.dx, line.dy))
+        found = ScanDirection(elements_.View(), false, averaged, line, votes);
     if (directions_ & DirectionOf(-line.dx, -line.dy)) {
         reversed_.assign(elements_.widths.rbegin(), elements_.widths.rend());
-        found = ScanDirection(ElementLine{reversed_.data(), reversed_.size()}, true, line, votes) || found;
+        found = ScanDirection(ElementLine{reversed_.data(), reversed_.size()}, true, averaged, line, votes) || found;
     }
     return found;
 }
 
-bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const ScanLine& geometry, Votes* votes) {
+bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool averaged, const ScanLine& geometry,
+                                Votes* votes) {
     bool found = false;
     const size_t count = el.count;
     for (size_t i = 1; i + kMinEdges < count; i += 2) {
         // (The space before the line's first bar may be cut by the picture's edge.)
         if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
+            if (averaged && !d.averaged) continue;
+            read_.form = -1;  // set by the decoders of symbologies of several forms alone
             bool hit, complete;
             if (d.has_family) {
                 hit = FindFrame(d.family, el, i, &read_);
@@ -160,6 +232,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
             }
             if (!hit) continue;
             found = true;
+            averaged_hit_ = averaged_hit_ || d.averaged;
             LineRead r;
             r.kind = d.kind;
             r.has_family = d.has_family;

@@ -46,12 +46,23 @@ private:
         bool has_family;
         Family family;
         bool (*decode)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
+        bool averaged;  // also offered the line averaged with its neighbours
     };
     // The part of the line to sample; false when there is none.
     bool ActiveStretch(const ScanLine& line, Stretch* stretch) const;
-    // Both directions of elements_, taken from the samples of stretch.
-    bool ScanElements(const ScanLine& line, const Stretch& stretch, Votes* votes);
-    bool ScanDirection(const ElementLine& line, bool reversed, const ScanLine& geometry, Votes* votes);
+    // Both directions of elements_, taken from the samples of stretch;
+    // averaged: samples of the line averaged with its neighbours, offered
+    // to the decoders that take them only.
+    bool ScanElements(const ScanLine& line, const Stretch& stretch, bool averaged, Votes* votes);
+    bool ScanDirection(const ElementLine& line, bool reversed, bool averaged, const ScanLine& geometry,
+                       Votes* votes);
+    // The line whose samples_ hold stretch, averaged with the lines beside
+    // it and scanned for the decoders that take averaged lines; false with
+    // none of those decoders.
+    bool ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes);
+    // Narrows samples *first to *last of a line to those inside the plane;
+    // false when none is.
+    bool InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const;
 
     Plane plane_;
     const ActivityMap* activity_ = nullptr;
@@ -63,7 +74,11 @@ private:
     std::vector<float> reversed_;
     std::vector<float> fine_;
     std::vector<float> narrow_widths_;
+    std::vector<float> neighbour_;
+    std::vector<float> summed_;  // lines summed into each averaged sample
     bool narrow_ = false;
+    bool averaged_ = false;      // some decoder takes averaged lines
+    bool averaged_hit_ = false;  // one of those read or framed on the line as sampled
     EdgeFinder finder_;
     EdgeFinder fine_finder_;
     Elements elements_;

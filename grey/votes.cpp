@@ -78,6 +78,7 @@ Result MakeResult(const SymbolRead& read, const std::vector<const LineRead*>& ag
     result.text = read.text;
     result.type = read.type;
     result.gs1 = read.gs1;
+    result.form = read.form;
     result.rect = Bounds(agreeing);
     result.direction = MajorityDirection(agreeing);
     result.lines = static_cast<int32_t>(agreeing.size());

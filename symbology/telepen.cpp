@@ -2,6 +2,8 @@
 // Telepen's parity, check character and numeric form.
 #include "telepen.h"
 
+#include <algorithm>
+
 namespace barcode {
 namespace symbology {
 
@@ -12,6 +14,27 @@ constexpr int32_t kFirstPair = 27;   // "00"
 constexpr int32_t kFirstSingle = 17; // "0X"
 constexpr int32_t kFirstPrintable = 32;
 constexpr int32_t kShift = 16;      // DLE: from digits to ASCII
+
+// The digits of data[first, last) as numeric bytes, appended to *digits;
+// false when some byte is none or there is none. control: some byte is
+// below 32.
+bool NumericBytes(const std::vector<int32_t>& data, size_t first, size_t last, std::string* digits, bool* control) {
+    if (first >= last) return false;
+    for (size_t i = first; i < last; ++i) {
+        const int32_t b = data[i];
+        if (b < kFirstPrintable) *control = true;
+        if (b >= kFirstPair && b < kFirstPair + 100) {
+            *digits += static_cast<char>('0' + (b - kFirstPair) / 10);
+            *digits += static_cast<char>('0' + (b - kFirstPair) % 10);
+        } else if (b >= kFirstSingle && b < kFirstPair && i + 1 == last) {
+            *digits += static_cast<char>('0' + b - kFirstSingle);
+            *digits += 'X';
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -29,29 +52,27 @@ int32_t TelepenCheck(const std::vector<int32_t>& data) {
     return (kModulus - sum) % kModulus;
 }
 
-bool TelepenNumeric(const std::vector<int32_t>& data, std::string* text) {
-    std::string out;
+TelepenForm TelepenText(const std::vector<int32_t>& data, std::string* text) {
+    const size_t shift = static_cast<size_t>(std::find(data.begin(), data.end(), kShift) - data.begin());
+    const bool shifted = shift < data.size();
+    auto ascii = [&data](size_t first, size_t last) {
+        std::string out;
+        for (size_t i = first; i < last; ++i) out += static_cast<char>(data[i]);
+        return out;
+    };
+    std::string digits;
     bool control = false;
-    size_t i = 0;
-    for (; i < data.size() && data[i] != kShift; ++i) {
-        const int32_t b = data[i];
-        if (b < kFirstPrintable) control = true;
-        const bool last = i + 1 == data.size() || data[i + 1] == kShift;
-        if (b >= kFirstPair && b < kFirstPair + 100) {
-            out += static_cast<char>('0' + (b - kFirstPair) / 10);
-            out += static_cast<char>('0' + (b - kFirstPair) % 10);
-        } else if (b >= kFirstSingle && b < kFirstPair && last) {
-            out += static_cast<char>('0' + b - kFirstSingle);
-            out += 'X';
-        } else {
-            return false;
-        }
+    if (NumericBytes(data, 0, shift, &digits, &control) && (control || shifted)) {
+        *text = digits + (shifted ? ascii(shift + 1, data.size()) : std::string());
+        return shifted ? TelepenForm::kNumericThenAscii : TelepenForm::kNumeric;
     }
-    const bool shifted = i < data.size();
-    if (out.empty() || !(control || shifted)) return false;
-    for (++i; i < data.size(); ++i) out += static_cast<char>(data[i]);
-    *text = out;
-    return true;
+    digits.clear();
+    if (shifted && NumericBytes(data, shift + 1, data.size(), &digits, &control)) {
+        *text = ascii(0, shift) + digits;
+        return TelepenForm::kAsciiThenNumeric;
+    }
+    *text = ascii(0, data.size());
+    return TelepenForm::kAscii;
 }
 
 }  // namespace symbology

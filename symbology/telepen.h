@@ -21,13 +21,19 @@ int32_t TelepenByte(uint32_t bits);
 // The check character of the data bytes: (127 - sum mod 127) mod 127.
 int32_t TelepenCheck(const std::vector<int32_t>& data);
 
-// The text of data bytes that begin in the numeric form: each byte a pair of
-// digits (27 + 00..99), the last before the end or a shift (DLE) possibly a
-// single digit and X (17 + digit); after a shift, ASCII. Nothing tells
-// numeric bytes from ASCII ones but that ASCII text seldom holds control
-// characters: the numeric form needs a shift or a byte below 32. False,
-// text untouched, when the bytes are not in that form.
-bool TelepenNumeric(const std::vector<int32_t>& data, std::string* text);
+// The forms of a symbol's data, as AIM's identifier modifiers name them:
+// ASCII (0), numeric (1), numeric then ASCII (2), ASCII then numeric (4).
+enum class TelepenForm { kAscii, kNumeric, kNumericThenAscii, kAsciiThenNumeric };
+
+// The text of a symbol's data bytes and the form it is read in. A shift
+// (DLE) changes form. Numeric bytes are digit pairs (27 + 00..99), the last
+// before the end or the shift possibly a single digit and X (17 + digit).
+// Nothing tells numeric bytes from ASCII ones but that ASCII text seldom
+// holds control characters: the bytes are read as numeric first when all
+// before the shift are numeric and one is below 32 or a shift follows them;
+// else as ASCII, numeric after a shift when all after it are. Bytes after a
+// second shift are ASCII as they stand.
+TelepenForm TelepenText(const std::vector<int32_t>& data, std::string* text);
 
 }  // namespace symbology
 }  // namespace barcode

@@ -26,6 +26,10 @@ MARGIN = 12      # white modules around the symbol, room for rotation and tilt
 ZINT_TYPES = {"EAN13": "EANX", "UPCA": "UPCA", "UPCE": "UPCE", "EAN8": "EANX", "CODE128": "CODE128",
               "CODE39": "CODE39", "ITF": "C25INTER", "CODABAR": "CODABAR", "CODE93": "CODE93"}
 SYMBOLOGIES = list(ZINT_TYPES)
+# Drawn only when asked for (--symbologies): kinds barscan reads by name.
+EXTRA_TYPES = {"TELEPEN": "TELEPEN", "CODE25_INDUSTRIAL": "C25IND", "CODE25_IATA": "C25IATA"}
+ZINT_TYPES.update(EXTRA_TYPES)
+ALL_SYMBOLOGIES = SYMBOLOGIES + list(EXTRA_TYPES)
 
 # condition -> (module width in pixels, geometric step, photometric step); the
 # steps are the functions below, drawing their strength from the item's rng.
@@ -102,6 +106,13 @@ def random_data(symbology, rng):
         return t, t
     if symbology == "ITF":
         t = digits(2 * int(rng.integers(3, 7)))
+        return t, t
+    if symbology == "TELEPEN":
+        chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-./ "
+        t = "".join(chars[i] for i in rng.integers(0, len(chars), rng.integers(5, 11)))
+        return t, t
+    if symbology in ("CODE25_INDUSTRIAL", "CODE25_IATA"):
+        t = digits(int(rng.integers(5, 11)))
         return t, t
     chars = "0123456789-$:/.+"
     ends = "ABCD"
@@ -194,7 +205,7 @@ def photometric(a, step, rng):
 
 def degraded(symbology, condition, index, seed):
     """(image, extension, manifest row tail) of one item; everything drawn from its own rng."""
-    rng = np.random.default_rng([seed, SYMBOLOGIES.index(symbology), list(CONDITIONS).index(condition), index])
+    rng = np.random.default_rng([seed, ALL_SYMBOLOGIES.index(symbology), list(CONDITIONS).index(condition), index])
     module, geometric, step = CONDITIONS[condition]
     data, expected = random_data(symbology, rng)
     height = None
@@ -298,9 +309,15 @@ def main():
     ap.add_argument("--empty", type=int, default=6, help="pages without a barcode of each kind (6)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the random data and degradations (1)")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="images drawn in parallel (4)")
+    ap.add_argument("--symbologies", default=",".join(SYMBOLOGIES),
+                    help="symbologies to draw, of " + ",".join(ALL_SYMBOLOGIES) + " (the first nine)")
     args = ap.parse_args()
+    kinds = [k for k in args.symbologies.split(",") if k]
+    unknown = [k for k in kinds if k not in ALL_SYMBOLOGIES]
+    if unknown:
+        sys.exit(f"make_degraded.py: unknown symbology {unknown[0]}")
     os.makedirs(args.out, exist_ok=True)
-    items = [(args.out, s, c, i, args.seed) for s in SYMBOLOGIES for c in CONDITIONS for i in range(args.per)]
+    items = [(args.out, s, c, i, args.seed) for s in kinds for c in CONDITIONS for i in range(args.per)]
     items += [(args.out, "NONE", k, i, args.seed) for k in EMPTY_KINDS for i in range(args.empty)]
     with Pool(args.jobs) as pool:
         rows = pool.map(write_item, items)

@@ -145,9 +145,9 @@ def _symbol(symbology, expected, counted):
             mains |= accepted_forms("UPCA", body[1:])
         return Symbol(symbology, expected, frozenset(m + addon for m in mains), symbology in counted,
                       frozenset(mains))
-    # Kinds read by no symbology above: the text as given, with and without
-    # the GS characters of an element string.
-    return Symbol(symbology, expected, frozenset({expected, expected.replace("\x1d", "")}), False)
+    # Kinds read by no symbology above (counted only when asked for): the
+    # text as given, with and without the GS characters of an element string.
+    return Symbol(symbology, expected, frozenset({expected, expected.replace("\x1d", "")}), symbology in counted)
 
 
 def match(page, read_type, text, taken):

@@ -24,7 +24,7 @@ TYPE_NAMES = {
               "DataBar Expanded Stacked": "DATABAR_EXPANDED", "DataBarLimited": "DATABAR_LIMITED",
               "DataBar Limited": "DATABAR_LIMITED",
               # The newest zxing-cpp's symbology names (its formats name variants: Code 32 ...).
-              "Code 39": "CODE39", "Code 93": "CODE93", "Code 128": "CODE128"},
+              "Code 39": "CODE39", "Code 93": "CODE93", "Code 128": "CODE128", "Telepen": "TELEPEN"},
     "zbar": {"Codabar": "CODABAR", "CODE-39": "CODE39", "CODE-93": "CODE93", "CODE-128": "CODE128",
              "EAN-8": "EAN8", "EAN-13": "EAN13", "I2/5": "ITF", "UPC-A": "UPCA", "UPC-E": "UPCE",
              "DataBar": "DATABAR", "DataBar-Exp": "DATABAR_EXPANDED"},

@@ -82,6 +82,9 @@ def main():
     ap.add_argument("--misses", nargs="?", const="-", metavar="FILE",
                     help="also list, per reader, the files it misses or misreads (into FILE, else after the tables)")
     ap.add_argument("--title", help="heading printed above the tables")
+    ap.add_argument("--count", default="", metavar="KINDS",
+                    help="also count symbols of these manifest symbologies, barscan's kinds read by name "
+                         "(TELEPEN,CODE25_INDUSTRIAL,CODE25_IATA); give barscan -s and ZXingReader -format for them")
     args = ap.parse_args()
 
     chosen = [readers.parse_reader(s) for s in args.reader] or [readers.Reader("barscan", "barscan", [args.barscan])]
@@ -96,7 +99,8 @@ def main():
     if not present:
         sys.exit("score.py: no reader to run")
 
-    pages = manifest.load(args.folder, args.manifest)
+    counted = manifest.COUNTED | frozenset(k for k in args.count.split(",") if k)
+    pages = manifest.load(args.folder, args.manifest, counted)
     start = time.perf_counter()
     outcomes = score(args.folder, pages, present, args.jobs, args.timeout)
     elapsed = time.perf_counter() - start

@@ -61,6 +61,7 @@ struct SymbolRead {
     std::vector<CharRead> chars;  // the characters between the guards, check character included
     bool checked = false;      // verified by a check digit or check character
     bool gs1 = false;
+    int32_t form = -1;         // as in Result
 };
 
 }  // namespace grey

@@ -76,12 +76,13 @@ bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& optio
     if (!BothQuietZonesFit(line, start, end, first, previous)) return false;
 
     std::string data;
-    bool found = false;
+    int32_t matched = -1;
     for (symbology::msi::Check kind : ChecksToTry(options))
-        if (!found && symbology::msi::StripCheck(text, kind, &data)) found = true;
-    if (!found || !LengthFits(data, options)) return false;
+        if (matched < 0 && symbology::msi::StripCheck(text, kind, &data)) matched = static_cast<int32_t>(kind);
+    if (matched < 0 || !LengthFits(data, options)) return false;
 
     CheckedRead(symbology::kMsiName, data, start, end, std::move(chars), read);
+    read->form = matched;
     return true;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Telepen over real element widths: bytes of eight bits with even parity,
 // drawn as narrow and wide bar-space pairs, between '_' and 'z', with the
-// mod-127 check character; Alpha texts as ASCII, Numeric as digits.
+// mod-127 check character; Alpha texts as ASCII, Numeric as digits, the
+// form read kept.
 #include <string>
 #include <vector>
 
@@ -174,9 +175,7 @@ bool DecodeTelepen(const ElementLine& line, size_t start, const DecodeOptions& o
     for (size_t i = 0; i + 1 < chars.size(); ++i) data.push_back(chars[i].value);
     if (symbology::TelepenCheck(data) != chars.back().value % 127) return false;
     std::string text;
-    if (!symbology::TelepenNumeric(data, &text)) {
-        for (int32_t b : data) text += static_cast<char>(b);
-    }
+    const symbology::TelepenForm form = symbology::TelepenText(data, &text);
     if (!LengthFits(text, options)) return false;
 
     read->type = symbology::kTelepenName;
@@ -186,6 +185,7 @@ bool DecodeTelepen(const ElementLine& line, size_t start, const DecodeOptions& o
     read->chars = chars;
     read->checked = true;
     read->gs1 = false;
+    read->form = static_cast<int32_t>(form);
     return true;
 }
 

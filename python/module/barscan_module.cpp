@@ -59,7 +59,7 @@ void VisitFields(R& r, Visit&& visit) {
     visit(r.symbology), visit(r.type), visit(r.text), visit(r.raw);
     visit(r.rect.x), visit(r.rect.y), visit(r.rect.width), visit(r.rect.height);
     visit(r.direction), visit(r.page), visit(r.lines), visit(r.engine_lines), visit(r.grey_lines), visit(r.readers);
-    visit(r.addon), visit(r.identifier), visit(r.gs1);
+    visit(r.addon), visit(r.identifier), visit(r.gs1), visit(r.msi_check);
 }
 
 // The fields as a tuple of ints and bytes (texts as their bytes, so that raw
@@ -226,6 +226,14 @@ PYBIND11_MODULE(_barscan, m) {
                                "AIM symbology identifier, e.g. ']C1' for GS1-128; '' for patch codes.")
         .def_property_readonly("gs1", [](const Result& r) { return r.gs1; },
                                "GS1 human-readable form, e.g. '(01)09501101530003(10)AB12'; '' for other symbols.")
+        .def_property_readonly(
+            "msi_check",
+            [](const Result& r) -> py::object {
+                if (r.msi_check == barcode::MsiCheck::Any) return py::none();
+                return py::str(barcode::MsiCheckName(r.msi_check));
+            },
+            "An MSI's check digits, verified and removed: 'mod10', 'mod10mod10', 'mod11' or 'mod11mod10' "
+            "(with msi_check 'any', the first that fitted); None for other symbols.")
         .def_property_readonly("rect", [](const Result& r) { return py::make_tuple(r.rect.x, r.rect.y, r.rect.width, r.rect.height); },
                                "(x, y, width, height), origin top-left, y downwards.")
         .def_property_readonly("x", [](const Result& r) { return r.rect.x; })

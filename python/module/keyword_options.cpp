@@ -131,11 +131,7 @@ barcode::AddonMode AsAddonMode(const std::string& name, py::handle value) {
 barcode::MsiCheck AsMsiCheck(const std::string& name, py::handle value) {
     if (!py::isinstance<py::str>(value)) WrongType(name, "a str", value);
     const std::string text = value.cast<std::string>();
-    if (text == "any") return barcode::MsiCheck::Any;
-    if (text == "mod10") return barcode::MsiCheck::Mod10;
-    if (text == "mod10mod10") return barcode::MsiCheck::Mod10Mod10;
-    if (text == "mod11") return barcode::MsiCheck::Mod11;
-    if (text == "mod11mod10") return barcode::MsiCheck::Mod11Mod10;
+    if (const auto check = barcode::MsiCheckFromName(text)) return *check;
     throw py::value_error(name + ": unknown check '" + text + "' (known: any, mod10, mod10mod10, mod11, mod11mod10)");
 }
 

@@ -369,9 +369,16 @@ class OptionsTest(unittest.TestCase):
                                 (["--no-try-harder", "-s", "+telepen"], alpha, "")):
             with self.subTest(args=args, path=path):
                 self.assertEqual(run(args + [path])[:2], (0 if out else 4, out))
-        code, out, _ = run(["-s", "telepen", "--format", "json", alpha])
-        record = json.loads(out)
-        self.assertEqual((record["type"], record["text"], record["identifier"]), ("TELEPEN", "Book 42", "]B0"))
+        # The identifier names the form read: ASCII ]B0, Numeric ]B1, and
+        # the mixed forms a DLE shift makes (bytes 39 and 61 are "12" "34").
+        numeric_ascii = zint(self.tmp.name, "telepen_na.png", "TELEPEN", "'=\\x10AB", "--esc")
+        ascii_numeric = zint(self.tmp.name, "telepen_an.png", "TELEPEN", "\\x01A\\x10'=", "--esc")
+        for path, text, identifier in ((alpha, "Book 42", "]B0"), (numeric, "031415", "]B1"),
+                                       (numeric_ascii, "1234AB", "]B2"), (ascii_numeric, "\x01A1234", "]B4")):
+            code, out, _ = run(["-s", "telepen", "--format", "json", path])
+            record = json.loads(out)
+            self.assertEqual((record["type"], record["text"], record["identifier"]), ("TELEPEN", text, identifier))
+            self.assertNotIn("msi_check", record)
 
     def test_code11_msi_and_plessey_asked_for_by_name(self):
         code11 = zint(self.tmp.name, "code11.png", "CODE11", "123-45", "--scale=2", "-w", "10")
@@ -387,6 +394,13 @@ class OptionsTest(unittest.TestCase):
         self.assertEqual(run([plessey])[:2], (4, ""))
         code, out, _ = run(["-s", "+code11,+msi", "--format", "json", code11])
         self.assertEqual(json.loads(out)["identifier"], "]H3")
+        self.assertNotIn("msi_check", json.loads(out))
+        # The check that fitted, as --msi-check names it: with any, mod 10
+        # (the symbol's first check digit kept in the text).
+        for args, text, check in (([], "805234", "mod10"), (["--msi-check", "mod10mod10"], "80523", "mod10mod10")):
+            code, out, _ = run(["-s", "+msi", "--format", "json"] + args + [msi])
+            record = json.loads(out)
+            self.assertEqual((record["text"], record["identifier"], record["msi_check"]), (text, "]M1", check))
         self.assertEqual(run(["--msi-check", "mod12", msi])[0], 2)
 
     def test_addon_modes_and_json_key(self):

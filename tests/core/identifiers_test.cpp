@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Identifiers and GS1 forms of EAN/UPC results with an add-on, which no read
-// gives yet: the identifier says so and the GTIN leaves the add-on out.
+// gives yet: the identifier says so and the GTIN leaves the add-on out;
+// Telepen's forms and MSI's checks, and the checks' names.
 #include <gtest/gtest.h>
 
 #include "gs1_form.h"
@@ -35,6 +36,40 @@ TEST(Identifiers, AnAddonMakesEanUpcE3AndStaysOutOfTheGtin) {
         EXPECT_EQ(barcode::core::SymbologyIdentifier(r, {}), c.identifier);
         EXPECT_EQ(barcode::core::Gs1Form(r), c.gs1);
     }
+}
+
+TEST(Identifiers, TelepenNamesItsFormAndMsiOnlyThatItsCheckWasSent) {
+    const struct {
+        Symbology symbology;
+        barcode::TelepenForm form;
+        barcode::MsiCheck check;
+        const char* identifier;
+    } cases[] = {
+        {Symbology::Telepen, barcode::TelepenForm::Ascii, barcode::MsiCheck::Any, "]B0"},
+        {Symbology::Telepen, barcode::TelepenForm::Numeric, barcode::MsiCheck::Any, "]B1"},
+        {Symbology::Telepen, barcode::TelepenForm::NumericThenAscii, barcode::MsiCheck::Any, "]B2"},
+        {Symbology::Telepen, barcode::TelepenForm::AsciiThenNumeric, barcode::MsiCheck::Any, "]B4"},
+        {Symbology::MSI, barcode::TelepenForm::Ascii, barcode::MsiCheck::Mod10, "]M1"},
+        {Symbology::MSI, barcode::TelepenForm::Ascii, barcode::MsiCheck::Mod11Mod10, "]M1"},
+        // A form is a Telepen's alone.
+        {Symbology::Code128, barcode::TelepenForm::Numeric, barcode::MsiCheck::Any, "]C0"},
+    };
+    for (const auto& c : cases) {
+        Result r;
+        r.symbology = c.symbology;
+        r.telepen_form = c.form;
+        r.msi_check = c.check;
+        EXPECT_EQ(barcode::core::SymbologyIdentifier(r, {}), c.identifier) << c.identifier;
+    }
+}
+
+TEST(Identifiers, MsiCheckNamesGoBothWays) {
+    for (barcode::MsiCheck c : {barcode::MsiCheck::Any, barcode::MsiCheck::Mod10, barcode::MsiCheck::Mod10Mod10,
+                                barcode::MsiCheck::Mod11, barcode::MsiCheck::Mod11Mod10})
+        EXPECT_EQ(barcode::MsiCheckFromName(barcode::MsiCheckName(c)), c);
+    EXPECT_EQ(barcode::MsiCheckFromName("MOD10"), std::nullopt);
+    EXPECT_EQ(barcode::MsiCheckFromName(""), std::nullopt);
+    EXPECT_STREQ(barcode::MsiCheckName(static_cast<barcode::MsiCheck>(9)), "unknown");
 }
 
 }  // namespace

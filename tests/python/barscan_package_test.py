@@ -173,6 +173,16 @@ def test_addon_keyword_and_property(tmp_path):
     assert [r.addon for r in barscan.read_barcodes(CODE128, addon="require")] == [""]
 
 
+def test_msi_check_keyword_and_property(tmp_path):
+    # "80523" and its mod-10 check 4, drawn by zint without a check of its own.
+    symbol = samples.zint_bitmap(str(tmp_path), "MSI_PLESSEY", "805234", scale=2)
+    png = samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1)
+    read = barscan.read_barcodes(png, symbologies="msi")
+    assert [(r.text, r.identifier, r.msi_check) for r in read] == [("80523", "]M1", "mod10")]
+    assert barscan.read_barcodes(png, symbologies="msi", msi_check="mod11") == []
+    assert [r.msi_check for r in barscan.read_barcodes(CODE128)] == [None]
+
+
 def test_results_name_the_readers_that_found_them():
     both = barscan.read_barcodes(CODE128)[0]
     assert both.readers == ("engine", "grey") and both.engine_lines == both.lines > 0 and both.grey_lines > 0

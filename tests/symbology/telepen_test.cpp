@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Telepen rules of the symbology library: byte parity, the check character
-// of symbols zint drew, and which data bytes spell a Numeric text.
+// of symbols zint drew, and the text and form of data bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,38 +33,35 @@ TEST(Telepen, CheckCharactersOfKnownSymbols) {
     EXPECT_EQ(TelepenCheck({}), 0);
 }
 
-TEST(Telepen, NumericForm) {
+TEST(Telepen, TextsAndForms) {
+    using Form = TelepenForm;
     const struct {
         const char* name;
         std::vector<int32_t> data;
         std::string text;
-    } read[] = {
-        {"zint's 12345, a 0 put first", {28, 50, 72}, "012345"},
-        {"an odd last digit", {28, 19}, "012X"},
-        {"00 and 99", {27, 126}, "0099"},
-        {"a shift to ASCII", {65, 16, 28, '2'}, "38\x1c" "2"},
-        {"a shift to ASCII after an odd digit", {19, 16, 'a'}, "2Xa"},
+        Form form;
+    } cases[] = {
+        {"zint's 12345, a 0 put first", {28, 50, 72}, "012345", Form::kNumeric},
+        {"an odd last digit", {28, 19}, "012X", Form::kNumeric},
+        {"00 and 99", {27, 126}, "0099", Form::kNumeric},
+        {"a shift to ASCII", {65, 16, 28, '2'}, "38\x1c" "2", Form::kNumericThenAscii},
+        {"a shift to ASCII after an odd digit", {19, 16, 'a'}, "2Xa", Form::kNumericThenAscii},
+        {"a shift to ASCII, nothing after it", {28, 16}, "01", Form::kNumericThenAscii},
+        {"ASCII, then a shift to digits", {1, 'A', 16, 28, 19}, "\x01" "A012X", Form::kAsciiThenNumeric},
+        {"a shift first", {16, 28, '2'}, "0123", Form::kAsciiThenNumeric},
+        {"printable pairs only, as ASCII text could be", {39, 61, 83}, "'=S", Form::kAscii},
+        {"a single digit before the end", {19, 28}, "\x13\x1c", Form::kAscii},
+        {"a byte below 17", {15, 28}, "\x0f\x1c", Form::kAscii},
+        {"DEL", {28, 127}, "\x1c\x7f", Form::kAscii},
+        {"a shift, then no digit pairs", {1, 16, 127}, "\x01\x10\x7f", Form::kAscii},
+        {"a shift last", {1, 'A', 16}, "\x01" "A\x10", Form::kAscii},
+        {"a second shift stays as it is", {28, 16, 'a', 16, 28}, "01a\x10\x1c", Form::kNumericThenAscii},
+        {"nothing", {}, "", Form::kAscii},
     };
-    for (const auto& c : read) {
-        std::string text;
-        ASSERT_TRUE(TelepenNumeric(c.data, &text)) << c.name;
+    for (const auto& c : cases) {
+        std::string text = "replaced";
+        EXPECT_EQ(TelepenText(c.data, &text), c.form) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
-    }
-    const struct {
-        const char* name;
-        std::vector<int32_t> data;
-    } refused[] = {
-        {"printable pairs only, as ASCII text could be", {39, 61, 83}},
-        {"a single digit before the end", {19, 28}},
-        {"a byte below 17", {15, 28}},
-        {"DEL", {28, 127}},
-        {"a shift first", {16, 28, '2'}},
-        {"nothing", {}},
-    };
-    for (const auto& c : refused) {
-        std::string text = "kept";
-        EXPECT_FALSE(TelepenNumeric(c.data, &text)) << c.name;
-        EXPECT_EQ(text, "kept");
     }
 }
 

@@ -29,6 +29,9 @@ constexpr int kPx = 10;
 constexpr int kCode11Both = 0, kCode11C = 1, kCode11None = 2;
 constexpr int kMsiNone = 0, kMsiMod10 = 1, kMsiMod1010 = 2, kMsiMod11 = 3, kMsiMod1110 = 4;
 constexpr int kAny = -1;
+// The grey-level reader's MSI checks, as DecodeOptions::msi_check and SymbolRead::form give them.
+constexpr int kMod10 = static_cast<int>(Check::kMod10), kMod10Mod10 = static_cast<int>(Check::kMod10Mod10),
+              kMod11 = static_cast<int>(Check::kMod11), kMod11Mod10 = static_cast<int>(Check::kMod11Mod10);
 
 DecodeOptions Msi(int check) {
     DecodeOptions o;
@@ -53,20 +56,21 @@ TEST(GreyCode11Msi, TextsComeBackWithoutTheirChecks) {
         std::string data;
         int zint_check;
         int msi_check;
+        int form;  // the MSI check that fitted; -1 for the others
     } cases[] = {
-        {BARCODE_CODE11, "123-4567", kCode11Both, kAny},
-        {BARCODE_CODE11, "0123456789-", kCode11Both, kAny},
-        {BARCODE_CODE11, "98", kCode11C, kAny},
-        {BARCODE_CODE11, "5555-1", kCode11C, kAny},
-        {BARCODE_MSI_PLESSEY, "0123456789", kMsiMod10, kAny},
-        {BARCODE_MSI_PLESSEY, "80523", kMsiMod10, static_cast<int>(Check::kMod10)},
-        {BARCODE_MSI_PLESSEY, "80523", kMsiMod1010, static_cast<int>(Check::kMod10Mod10)},
-        {BARCODE_MSI_PLESSEY, "1009", kMsiMod11, kAny},  // check "10"
-        {BARCODE_MSI_PLESSEY, "1009", kMsiMod11, static_cast<int>(Check::kMod11)},
-        {BARCODE_MSI_PLESSEY, "31415", kMsiMod1110, static_cast<int>(Check::kMod11Mod10)},
-        {BARCODE_PLESSEY, "5", 0, kAny},
-        {BARCODE_PLESSEY, "12345", 0, kAny},
-        {BARCODE_PLESSEY, "ABCDEF09", 0, kAny},
+        {BARCODE_CODE11, "123-4567", kCode11Both, kAny, -1},
+        {BARCODE_CODE11, "0123456789-", kCode11Both, kAny, -1},
+        {BARCODE_CODE11, "98", kCode11C, kAny, -1},
+        {BARCODE_CODE11, "5555-1", kCode11C, kAny, -1},
+        {BARCODE_MSI_PLESSEY, "0123456789", kMsiMod10, kAny, kMod10},
+        {BARCODE_MSI_PLESSEY, "80523", kMsiMod10, kMod10, kMod10},
+        {BARCODE_MSI_PLESSEY, "80523", kMsiMod1010, kMod10Mod10, kMod10Mod10},
+        {BARCODE_MSI_PLESSEY, "1009", kMsiMod11, kAny, kMod11},  // check "10"
+        {BARCODE_MSI_PLESSEY, "1009", kMsiMod11, kMod11, kMod11},
+        {BARCODE_MSI_PLESSEY, "31415", kMsiMod1110, kMod11Mod10, kMod11Mod10},
+        {BARCODE_PLESSEY, "5", 0, kAny, -1},
+        {BARCODE_PLESSEY, "12345", 0, kAny, -1},
+        {BARCODE_PLESSEY, "ABCDEF09", 0, kAny, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data + " check " + std::to_string(c.zint_check));
@@ -82,9 +86,17 @@ TEST(GreyCode11Msi, TextsComeBackWithoutTheirChecks) {
             ASSERT_EQ(DecodeFirst(decode, d.widths, Msi(c.msi_check), &read), c.data);
             EXPECT_EQ(read.type, TypeOf(c.symbology));
             EXPECT_TRUE(read.checked);
+            EXPECT_EQ(read.form, c.form);
             EXPECT_EQ(read.end, exact.size() - 1);
         }
     }
+    // Any takes mod 10 first: a symbol of two check digits keeps the first
+    // (the mod-10 check of "80523" is 4), and the read says so.
+    barcode::grey::SymbolRead read;
+    EXPECT_EQ(DecodeFirst(DecodeMsi, greytest::ZintWidths(BARCODE_MSI_PLESSEY, "80523", kPx, kMsiMod1010), Msi(kAny),
+                          &read),
+              "805234");
+    EXPECT_EQ(read.form, kMod10);
 }
 
 TEST(GreyCode11Msi, WrongAndMissingChecksAreRefused) {

@@ -178,6 +178,10 @@ TEST(GreyCode25BarsRead, PhotoConditions) {
             {"2-pixel modules, blurred", Blurred(Render(symbology, data, 2), 0.8)},
             {"1.5-pixel modules", Blurred(Scaled(Render(symbology, data, 10), 0.15), 0.3)},
             {"noisy, low contrast", WithNoise(WithContrast(Render(symbology, data, 3), 60, 200), 10.0)},
+            // Lines averaged with their neighbours: a line alone reads nothing.
+            {"heavy noise, blurred", WithNoise(Blurred(Render(symbology, data, 3), 0.5), 40.0)},
+            {"heavy noise, turned 90 degrees", WithNoise(Blurred(Render(symbology, data, 3, 90), 0.5), 40.0)},
+            {"heavy noise, turned 30 degrees", WithNoise(Rotated(Blurred(Render(symbology, data, 3), 0.5), 30.0), 30.0)},
             {"turned 90 degrees", Blurred(Render(symbology, data, 3, 90), 0.6)},
             {"turned 180 degrees", Blurred(Render(symbology, data, 3, 180), 0.6)},
         };

@@ -237,6 +237,10 @@ TEST(GreyTelepenRead, PhotoConditions) {
         {"2-pixel modules, blurred", Blurred(RenderGrey(kAlpha, data, 2, 10), 0.8)},
         {"1.5-pixel modules", Blurred(Scaled(RenderGrey(kAlpha, data, 10, 10), 0.15), 0.3)},
         {"noisy, low contrast", WithNoise(WithContrast(RenderGrey(kAlpha, data, 3, 10), 60, 200), 10.0)},
+        // Lines averaged with their neighbours: a line alone reads nothing.
+        {"heavy noise, blurred", WithNoise(Blurred(RenderGrey(kAlpha, data, 3, 10), 0.5), 40.0)},
+        {"heavy noise, turned 90 degrees", WithNoise(Blurred(RenderGrey(kAlpha, data, 3, 10, 90), 0.5), 40.0)},
+        {"heavy noise, turned 30 degrees", WithNoise(Rotated(Blurred(RenderGrey(kAlpha, data, 3, 10), 0.5), 30.0), 30.0)},
         {"turned 90 degrees", Blurred(RenderGrey(kAlpha, data, 3, 10, 90), 0.6)},
         {"turned 180 degrees", Blurred(RenderGrey(kAlpha, data, 3, 10, 180), 0.6)},
         {"turned 10 degrees", Rotated(Blurred(RenderGrey(kAlpha, data, 3, 10), 0.6), 10.0)},
