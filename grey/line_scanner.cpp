@@ -17,6 +17,10 @@ namespace {
 // The shortest symbol (Code 128 with one character) has 19 elements; a line
 // with fewer edges holds none.
 constexpr size_t kMinEdges = 18;
+// A pharmacode has two bars at least: four edges, and from its first bar
+// three more elements (space, bar, the quiet zone after it).
+constexpr size_t kMinPharmacodeEdges = 4;
+constexpr size_t kPharmacodeReach = 3;
 // A start bar needs a space before it at least this many times the mean of
 // the four elements after it (every symbology asks for far more; the
 // decoders test their own quiet zones in modules).
@@ -28,6 +32,18 @@ constexpr float kNarrowElement = 1.6f;
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
     return dy > 0 ? kTopToBottom : kBottomToTop;
+}
+
+// Whether a decoder that reads one way only (a pharmacode, whose value
+// depends on the direction and which has nothing to tell it) reads along
+// direction: left to right or top to bottom, or the other way where the
+// options leave out those.
+bool OneWayReads(int32_t direction, int32_t directions) {
+    const int32_t opposite = direction == kLeftToRight   ? kRightToLeft
+                             : direction == kRightToLeft ? kLeftToRight
+                             : direction == kTopToBottom ? kBottomToTop
+                                                         : kTopToBottom;
+    return direction == kLeftToRight || direction == kTopToBottom || (directions & opposite) == 0;
 }
 
 }  // namespace
@@ -45,9 +61,15 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     decode_.min_codabar_data = o.min_codabar_data;
     decode_.msi_check = o.msi_check;
     int32_t kind = 0;
+    min_edges_ = min_reach_ = kMinEdges;
     auto add = [&](bool on, bool family, Family f,
-                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*)) {
-        if (on) decoders_.push_back(Decoder{kind, family, f, fn});
+                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*),
+                   size_t min_edges = kMinEdges, size_t reach = kMinEdges, bool one_way = false) {
+        if (on) {
+            decoders_.push_back(Decoder{kind, family, f, fn, reach, one_way});
+            min_edges_ = std::min(min_edges_, min_edges);
+            min_reach_ = std::min(min_reach_, reach);
+        }
         ++kind;
     };
     add(o.ean13 || o.upca, true, Family::kEan13, nullptr);
@@ -68,6 +90,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     add(o.code11, false, Family::kEan13, DecodeCode11);
     add(o.msi, false, Family::kEan13, DecodeMsi);
     add(o.plessey, false, Family::kEan13, DecodePlessey);
+    add(o.pharmacode, false, Family::kEan13, DecodePharmacode, kMinPharmacodeEdges, kPharmacodeReach, true);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
@@ -90,7 +113,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
     SampleLine(plane_, line, stretch.first, n, samples_.data());
-    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, min_edges_) < min_edges_) return false;
     if (ScanElements(line, stretch, votes)) return true;
     // Rows and columns only: there a dense sample costs four pixels, at an
     // angle sixteen.
@@ -110,7 +133,7 @@ bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     fine_.resize(2 * static_cast<size_t>(n));
     SampleLineFine(plane_, line, stretch.first, n, fine_.data());
-    if (fine_finder_.Find(fine_.data(), fine_.size(), &elements_, kMinEdges) < kMinEdges) return false;
+    if (fine_finder_.Find(fine_.data(), fine_.size(), &elements_, min_edges_) < min_edges_) return false;
     // Fine sample k lies at k / 2 - 1/4 of the stretch's samples.
     for (size_t k = 1; k < elements_.starts.size(); ++k) elements_.starts[k] = 0.5f * elements_.starts[k] - 0.25f;
     const size_t last = elements_.widths.size() - 1;
@@ -142,10 +165,13 @@ bool LineScanner::ScanElements(const ScanLine& line, const Stretch& stretch, Vot
 bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const ScanLine& geometry, Votes* votes) {
     bool found = false;
     const size_t count = el.count;
-    for (size_t i = 1; i + kMinEdges < count; i += 2) {
+    const int32_t direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
+    const bool one_way = OneWayReads(direction, directions_);
+    for (size_t i = 1; i + min_reach_ < count; i += 2) {
         // (The space before the line's first bar may be cut by the picture's edge.)
         if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
+            if (i + d.reach >= count || (d.one_way && !one_way)) continue;
             bool hit, complete;
             if (d.has_family) {
                 hit = FindFrame(d.family, el, i, &read_);
@@ -176,7 +202,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, const Scan
             r.y0 = geometry.y0 + t0 * geometry.dy;
             r.x1 = geometry.x0 + t1 * geometry.dx;
             r.y1 = geometry.y0 + t1 * geometry.dy;
-            r.direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
+            r.direction = direction;
             votes->Add(r);
             // Go on after the symbol, at a bar (odd index).
             if (read_.end > i + 1) i = (read_.end | 1) - 2;

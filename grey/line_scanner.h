@@ -46,6 +46,8 @@ private:
         bool has_family;
         Family family;
         bool (*decode)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
+        size_t reach;      // a start i needs elements up to i + reach: its shortest symbol
+        bool one_way;      // reads along left-to-right and top-to-bottom lines only (see OneWayReads)
     };
     // The part of the line to sample; false when there is none.
     bool ActiveStretch(const ScanLine& line, Stretch* stretch) const;
@@ -59,6 +61,8 @@ private:
     bool addons_;
     DecodeOptions decode_;
     std::vector<Decoder> decoders_;
+    size_t min_edges_ = 0;  // edges a line needs for the decoders' shortest symbol
+    size_t min_reach_ = 0;  // the least reach of the decoders
     std::vector<float> samples_;
     std::vector<float> reversed_;
     std::vector<float> fine_;

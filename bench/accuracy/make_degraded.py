@@ -3,7 +3,7 @@
 # Writes a degraded evaluation set: symbols drawn by zint (seeded random data)
 # under blur, noise, low contrast, JPEG, small modules, rotation, uneven
 # lighting and perspective, plus pages without a barcode, with a manifest.
-#   /usr/bin/python3 bench/accuracy/make_degraded.py OUT_DIR [--per 10] [--seed 1] [-j 4]
+#   /usr/bin/python3 bench/accuracy/make_degraded.py OUT_DIR [--per 10] [--seed 1] [-j 4] [--symbologies LIST]
 import argparse
 import math
 import os
@@ -26,6 +26,10 @@ MARGIN = 12      # white modules around the symbol, room for rotation and tilt
 ZINT_TYPES = {"EAN13": "EANX", "UPCA": "UPCA", "UPCE": "UPCE", "EAN8": "EANX", "CODE128": "CODE128",
               "CODE39": "CODE39", "ITF": "C25INTER", "CODABAR": "CODABAR", "CODE93": "CODE93"}
 SYMBOLOGIES = list(ZINT_TYPES)
+# Kinds drawn only when named (--symbologies), after the default ones so that
+# those keep their seeds: one-track pharmacode, read only when asked for.
+EXTRA_TYPES = {"PHARMACODE": "PHARMA"}
+ZINT_TYPES.update(EXTRA_TYPES)
 
 # condition -> (module width in pixels, geometric step, photometric step); the
 # steps are the functions below, drawing their strength from the item's rng.
@@ -100,6 +104,14 @@ def random_data(symbology, rng):
         chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-. $/+%"
         t = "".join(chars[i] for i in rng.integers(0, len(chars), rng.integers(5, 11)))
         return t, t
+    if symbology == "PHARMACODE":
+        # Any value, but those of bars of one width, which the pharmacode
+        # guides advise against and barscan does not report.
+        while True:
+            v = int(rng.integers(3, 131071))
+            n = (v + 1).bit_length() - 1  # bars: 2^n - 1 <= v <= 2^(n+1) - 2
+            if v not in ((1 << n) - 1, (2 << n) - 2):
+                return str(v), str(v)
     if symbology == "ITF":
         t = digits(2 * int(rng.integers(3, 7)))
         return t, t
@@ -194,7 +206,7 @@ def photometric(a, step, rng):
 
 def degraded(symbology, condition, index, seed):
     """(image, extension, manifest row tail) of one item; everything drawn from its own rng."""
-    rng = np.random.default_rng([seed, SYMBOLOGIES.index(symbology), list(CONDITIONS).index(condition), index])
+    rng = np.random.default_rng([seed, list(ZINT_TYPES).index(symbology), list(CONDITIONS).index(condition), index])
     module, geometric, step = CONDITIONS[condition]
     data, expected = random_data(symbology, rng)
     height = None
@@ -298,9 +310,15 @@ def main():
     ap.add_argument("--empty", type=int, default=6, help="pages without a barcode of each kind (6)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the random data and degradations (1)")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="images drawn in parallel (4)")
+    ap.add_argument("--symbologies", default=",".join(SYMBOLOGIES),
+                    help=f"symbologies to draw, of {','.join(ZINT_TYPES)} (default: all but {','.join(EXTRA_TYPES)})")
     args = ap.parse_args()
+    kinds = [s.strip().upper() for s in args.symbologies.split(",") if s.strip()]
+    unknown = [s for s in kinds if s not in ZINT_TYPES]
+    if unknown:
+        ap.error(f"unknown symbology {unknown[0]} (known: {','.join(ZINT_TYPES)})")
     os.makedirs(args.out, exist_ok=True)
-    items = [(args.out, s, c, i, args.seed) for s in SYMBOLOGIES for c in CONDITIONS for i in range(args.per)]
+    items = [(args.out, s, c, i, args.seed) for s in kinds for c in CONDITIONS for i in range(args.per)]
     items += [(args.out, "NONE", k, i, args.seed) for k in EMPTY_KINDS for i in range(args.empty)]
     with Pool(args.jobs) as pool:
         rows = pool.map(write_item, items)

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: Apache-2.0
+// One-track pharmacode over real element widths: 2 to 16 bars of one or
+// three modules between spaces of two, without start, stop or check, so the
+// element widths themselves, the quiet zones and the length are all the test.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "decoders.h"
+#include "narrow_wide.h"
+#include "symbology/pharmacode.h"
+#include "symbology/type_names.h"
+
+namespace barcode {
+namespace grey {
+
+namespace {
+
+namespace ph = symbology::pharmacode;
+
+// Element widths in modules (Laetus Pharmacode Guide): narrow bar 1, wide
+// bar 3, every space 2.
+constexpr float kNarrowBar = 1.0f;
+constexpr float kWideBar = 3.0f;
+constexpr float kSpace = 2.0f;
+
+// A space this many times wider than the symbol's first one ends it: inner
+// spaces are all alike, and its quiet zone is several times wider.
+constexpr float kEndSpace = 2.5f;
+// The fit of the widths as bars of m + d or 3m + d and spaces of 2m - d
+// (m the module, d the ink spread): at most this root-mean-square deviation
+// and this deviation of any one element, in modules. Exact prints give 0,
+// 1.3-pixel modules with 0.12-pixel edge noise about 0.15 and 0.4; text
+// strokes and other symbologies' elements (1 to 4 modules of one width
+// class) fit worse, and a space off by more than half a module is no space
+// of one symbol.
+constexpr float kMaxResidual = 0.25f;
+constexpr float kMaxDeviation = 0.5f;
+// Ink spread above this share of the module is no print of a pharmacode;
+// it also keeps bars of one width apart from spaces of the same width,
+// which fit narrow bars with a spread of +0.5 and wide ones with -0.5.
+constexpr float kMaxSpread = 0.45f;
+// Quiet zones in modules on both sides, never the end of the line: the
+// standard asks for 6 mm at 0.5 mm modules, and without a start or stop
+// pattern a group of bars inside other print is told apart by its margins
+// alone.
+constexpr float kQuietModules = 12.0f;
+
+struct BarFit {
+    float module = 0.0f;
+    float spread = 0.0f;
+    float residual = 0.0f;  // root mean square, in modules
+    float worst = 0.0f;     // largest deviation, in modules
+};
+
+// Least-squares fit of bars (wide[k] for bar k) and spaces to one module
+// and one ink spread; false when the module comes out as no width.
+bool FitBars(const ElementLine& line, size_t start, size_t bars, const bool* wide, BarFit* out) {
+    // Rows: bar k -> [c_k, 1] b_k; space k -> [2, -1] s_k.
+    float aa = 0.0f, ab = 0.0f, bb = 0.0f, ay = 0.0f, by = 0.0f;
+    for (size_t k = 0; k < 2 * bars - 1; ++k) {
+        const bool bar = k % 2 == 0;
+        const float a = bar ? (wide[k / 2] ? kWideBar : kNarrowBar) : kSpace;
+        const float b = bar ? 1.0f : -1.0f;
+        const float y = line[start + k];
+        aa += a * a;
+        ab += a * b;
+        bb += b * b;
+        ay += a * y;
+        by += b * y;
+    }
+    const float det = aa * bb - ab * ab;
+    if (!(det > 0.0f)) return false;
+    const float m = (ay * bb - ab * by) / det;
+    const float d = (aa * by - ab * ay) / det;
+    if (!(m > 0.0f)) return false;
+    float squares = 0.0f, worst = 0.0f;
+    for (size_t k = 0; k < 2 * bars - 1; ++k) {
+        const bool bar = k % 2 == 0;
+        const float model = bar ? (wide[k / 2] ? kWideBar : kNarrowBar) * m + d : kSpace * m - d;
+        const float e = std::fabs(line[start + k] - model) / m;
+        squares += e * e;
+        worst = std::max(worst, e);
+    }
+    out->module = m;
+    out->spread = d;
+    out->residual = std::sqrt(squares / static_cast<float>(2 * bars - 1));
+    out->worst = worst;
+    return true;
+}
+
+// Which bars are wide: the fit of least residual among the choices that
+// make the j widest bars wide (j = 0 to bars, widths strictly apart), within
+// the limits above. False when none fits.
+bool ClassifyBars(const ElementLine& line, size_t start, size_t bars, bool* wide, BarFit* fit) {
+    size_t order[ph::kMaxBars];
+    for (size_t k = 0; k < bars; ++k) order[k] = k;
+    std::sort(order, order + bars, [&](size_t a, size_t b) { return line[start + 2 * a] > line[start + 2 * b]; });
+    bool best_found = false;
+    bool trial[ph::kMaxBars] = {};
+    for (size_t j = 0; j <= bars; ++j) {
+        if (j > 0) trial[order[j - 1]] = true;
+        if (j > 0 && j < bars && !(line[start + 2 * order[j - 1]] > line[start + 2 * order[j]])) continue;
+        BarFit f;
+        if (!FitBars(line, start, bars, trial, &f)) continue;
+        if (f.residual > kMaxResidual || f.worst > kMaxDeviation || std::fabs(f.spread) > kMaxSpread * f.module)
+            continue;
+        if (best_found && f.residual >= fit->residual) continue;
+        best_found = true;
+        *fit = f;
+        std::copy(trial, trial + bars, wide);
+    }
+    return best_found;
+}
+
+}  // namespace
+
+bool DecodePharmacode(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
+    if (read == nullptr || line.widths == nullptr || start < 1 || start % 2 != 1) return false;
+    if (start + 3 >= line.count) return false;
+    const float first_space = line[start + 1];
+    if (!(first_space > 0.0f) || !(line[start - 1] >= kEndSpace * first_space)) return false;
+    // The bars up to the first space as wide as a quiet zone.
+    size_t bars = 1;
+    size_t end = start + 1;
+    for (;; end += 2, ++bars) {
+        if (!(line[end] >= 0.0f)) return false;
+        if (line[end] > kEndSpace * first_space) break;
+        // The line ends, or the bars go on beyond any pharmacode's length.
+        if (end + 1 == line.count || bars == ph::kMaxBars) return false;
+    }
+    if (bars < ph::kMinBars) return false;
+
+    bool wide[ph::kMaxBars] = {};
+    BarFit fit;
+    if (!ClassifyBars(line, start, bars, wide, &fit)) return false;
+    const float quiet = kQuietModules * fit.module - fit.spread;
+    if (!(line[start - 1] >= quiet) || !(line[end] >= quiet)) return false;
+
+    const int32_t value = ph::Value(wide, bars);
+    if (value < ph::kMinValue || value > ph::kMaxValue) return false;
+    std::string text = std::to_string(value);
+    if (!LengthFits(text, options)) return false;
+
+    read->type = symbology::kPharmacodeName;
+    read->text = std::move(text);
+    read->first = start;
+    read->end = end;
+    read->chars.clear();
+    for (size_t k = 0; k < bars; ++k) read->chars.push_back({wide[k] ? 1 : 0, start + 2 * k, 1.0f - fit.residual});
+    read->checked = false;  // nothing in the symbol checks it
+    read->gs1 = false;
+    return true;
+}
+
+}  // namespace grey
+}  // namespace barcode
