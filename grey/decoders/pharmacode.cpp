@@ -30,12 +30,11 @@ constexpr float kEndSpace = 2.5f;
 // The fit of the widths as bars of m + d or 3m + d and spaces of 2m - d
 // (m the module, d the ink spread): at most this root-mean-square deviation
 // and this deviation of any one element, in modules. Exact prints give 0,
-// 1.3-pixel modules with 0.12-pixel edge noise about 0.15 and 0.4; text
-// strokes and other symbologies' elements (1 to 4 modules of one width
-// class) fit worse, and a space off by more than half a module is no space
-// of one symbol.
-constexpr float kMaxResidual = 0.25f;
-constexpr float kMaxDeviation = 0.5f;
+// 1.3-pixel modules with 0.12-pixel edge noise up to 0.15 and 0.45 (one line
+// in eight above 0.4); industrial 2 of 5, whose spaces are all narrow,
+// fits a pharmacode with its bars half a module thinner at 0.47.
+constexpr float kMaxResidual = 0.2f;
+constexpr float kMaxDeviation = 0.45f;
 // Ink spread above this share of the module is no print of a pharmacode;
 // it also keeps bars of one width apart from spaces of the same width,
 // which fit narrow bars with a spread of +0.5 and wide ones with -0.5.
@@ -45,6 +44,8 @@ constexpr float kMaxSpread = 0.45f;
 // pattern a group of bars inside other print is told apart by its margins
 // alone.
 constexpr float kQuietModules = 12.0f;
+// Far beyond any picture's size, and small enough that sums stay finite.
+constexpr float kMaxWidth = 1e7f;
 
 struct BarFit {
     float module = 0.0f;
@@ -119,12 +120,14 @@ bool DecodePharmacode(const ElementLine& line, size_t start, const DecodeOptions
     if (read == nullptr || line.widths == nullptr || start < 1 || start % 2 != 1) return false;
     if (start + 3 >= line.count) return false;
     const float first_space = line[start + 1];
-    if (!(first_space > 0.0f) || !(line[start - 1] >= kEndSpace * first_space)) return false;
+    if (!(first_space > 0.0f && first_space <= kMaxWidth) || !(line[start - 1] >= kEndSpace * first_space))
+        return false;
     // The bars up to the first space as wide as a quiet zone.
     size_t bars = 1;
     size_t end = start + 1;
     for (;; end += 2, ++bars) {
-        if (!(line[end] >= 0.0f)) return false;
+        // Widths that are no lengths (negative, infinite, not a number) end the read.
+        if (!(line[end - 1] >= 0.0f && line[end - 1] <= kMaxWidth) || !(line[end] >= 0.0f)) return false;
         if (line[end] > kEndSpace * first_space) break;
         // The line ends, or the bars go on beyond any pharmacode's length.
         if (end + 1 == line.count || bars == ph::kMaxBars) return false;
