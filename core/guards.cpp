@@ -30,9 +30,9 @@
 //    like one; the grey-level reader asks for two bar widths, one space
 //    width and 12-module quiet zones on both sides, and the result then
 //    needs kMinPharmacodeBars bars of both widths, kMinPharmacodeLines
-//    agreeing lines spanning kMinPharmacodeHeight modules across it, and a
-//    quiet zone of kMinPharmacodeQuiet mean element widths on every line of
-//    its profile. Measured with pharmacode asked for and a least length of 1
+//    agreeing lines spanning kMinPharmacodeHeight modules across it, and
+//    quiet zones of kMinPharmacodeQuiet mean element widths on its profile
+//    (both readers' margins may reach the picture's edge). Measured with pharmacode asked for and a least length of 1
 //    on 1970 pages without one (the degraded set, 40 pages of printed text,
 //    85 zint symbols of 17 other kinds, the photographs and the exactness
 //    inputs): the element fit alone reads 53386 pharmacodes there (25 with
@@ -84,7 +84,8 @@ constexpr size_t kMinPharmacodeBars = 3;
 constexpr int32_t kMinPharmacodeLines = 4;
 constexpr float kMinPharmacodeHeight = 8.0f;
 // The grey-level reader's own quiet zone is 12 modules, about 6 mean
-// element widths; on every one of the profile's lines a little less.
+// element widths; the profile's thresholded lines may see a little less.
+// Bars found in print had 1.6 on one side.
 constexpr float kMinPharmacodeQuiet = 5.0f;
 
 bool EngineOnly(const Result& r) { return r.readers == kEngine; }
@@ -139,7 +140,8 @@ bool PharmacodeStands(const Result& r, const grey::Plane& plane) {
     const auto modules = static_cast<float>(wide.size() + 2 * wide_bars + 2 * (wide.size() - 1));
     const float module = static_cast<float>(Along(r).length()) / modules;
     if (static_cast<float>(Across(r).length()) < kMinPharmacodeHeight * module) return false;
-    return ProfileOf(plane, r.rect, r.direction).quiet_least >= kMinPharmacodeQuiet;
+    const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    return p.quiet_before >= kMinPharmacodeQuiet && p.quiet_after >= kMinPharmacodeQuiet;
 }
 
 bool WeaklyChecked(const Result& r) {
