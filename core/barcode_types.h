@@ -123,7 +123,8 @@ struct Options {
     // simple patterns (Limited: a check of one in 89, no finder to frame it)
     // are found in noise more often, and so is Code 32, which renames the
     // Code 39 symbols that are valid Code 32. So are Code 11 and MSI, of few
-    // patterns and weak checks (MSI's mod 10 lets one misread in ten through).
+    // patterns and weak checks (MSI's mod 10 lets one misread in ten through),
+    // and pharmacode, which has no start, stop or check at all.
     std::set<Symbology> symbologies{Symbology::Code39,  Symbology::Code128, Symbology::Code25,
                                     Symbology::EAN8,    Symbology::EAN13,   Symbology::UPCA,
                                     Symbology::UPCE,    Symbology::Codabar, Symbology::Code93,

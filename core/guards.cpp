@@ -76,8 +76,8 @@ constexpr size_t kShortCode39 = 6;
 // inside it.
 constexpr float kLonger = 1.1f;
 constexpr float kSpanSlack = 0.05f;
-// Pharmacode (rule 5). The pharmacode guides advise three bars at least
-// and both widths; bars are printed 12 modules tall or more (6 mm at
+// Pharmacode (rule 5). Makers of pharmacodes advise three bars at least
+// and both widths; bars are typically printed 12 modules tall (6 mm at
 // 0.5 mm). The agreeing lines of text strokes read as pharmacodes spanned
 // 1 to 9 modules; a true symbol's lines span most of its bars' height.
 constexpr size_t kMinPharmacodeBars = 3;

@@ -48,7 +48,8 @@ bool OneWayReads(int32_t direction, int32_t directions) {
 
 }  // namespace
 
-LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore) {
+LineScanner::LineScanner(const Plane& plane, const Options& o, bool one_way)
+    : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore) {
     decode_.show_check_digit = o.show_check_digit;
     decode_.upce_as_ean13 = o.upce_as_ean13;
     decode_.upca = o.upca;
@@ -64,9 +65,9 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     min_edges_ = min_reach_ = kMinEdges;
     auto add = [&](bool on, bool family, Family f,
                    bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*),
-                   size_t min_edges = kMinEdges, size_t reach = kMinEdges, bool one_way = false) {
-        if (on) {
-            decoders_.push_back(Decoder{kind, family, f, fn, reach, one_way});
+                   size_t min_edges = kMinEdges, size_t reach = kMinEdges, bool reads_one_way = false) {
+        if (on && reads_one_way == one_way) {
+            decoders_.push_back(Decoder{kind, family, f, fn, reach, reads_one_way});
             min_edges_ = std::min(min_edges_, min_edges);
             min_reach_ = std::min(min_reach_, reach);
         }

@@ -20,7 +20,8 @@ namespace grey {
 
 class LineScanner {
 public:
-    LineScanner(const Plane& plane, const Options& options);
+    // The decoders that read one way only (see OneWayReads), or the others.
+    LineScanner(const Plane& plane, const Options& options, bool one_way);
     // Scans one line; returns whether any decoder read or framed a symbol on it.
     bool Scan(const ScanLine& line, Votes* votes);
     // Whether the last line Scan read nothing but is a row or column with

@@ -39,10 +39,12 @@ constexpr float kMaxDeviation = 0.45f;
 // it also keeps bars of one width apart from spaces of the same width,
 // which fit narrow bars with a spread of +0.5 and wide ones with -0.5.
 constexpr float kMaxSpread = 0.45f;
-// Quiet zones in modules on both sides, never the end of the line: the
-// standard asks for 6 mm at 0.5 mm modules, and without a start or stop
-// pattern a group of bars inside other print is told apart by its margins
-// alone.
+// Quiet zones in modules on both sides, measured to the end of the line
+// where the symbol's margin runs there: without a start or stop pattern, a
+// group of bars inside other print is told apart by its margins alone.
+// Twelve modules, twice what zint draws with --quietzones, and about six
+// mean element widths: on the pages of rule 5 of core/guards.cpp the fit
+// alone reads a fifth as many false pharmacodes with them as without.
 constexpr float kQuietModules = 12.0f;
 // Far beyond any picture's size, and small enough that sums stay finite.
 constexpr float kMaxWidth = 1e7f;
