@@ -222,6 +222,23 @@ TEST(Guards, FragmentsInsideLongerSymbolsAndReadsOnOnePairOfLines) {
     for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane)), c.kept) << c.name;
 }
 
+// A zint symbol as grey, and the first and last dark column of its middle row.
+struct DrawnSymbol {
+    GreyImage image;
+    int left = 0, right = 0;
+};
+
+DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) {
+    DrawnSymbol d{testsupport::ToGrey(testsupport::RenderZint(symbol))};
+    d.left = d.image.width;
+    for (int x = 0; x < d.image.width; ++x)
+        if (d.image.at(x, d.image.height / 2) < 128) {
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+        }
+    return d;
+}
+
 TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     // An MSI symbol with quiet zones of 20 modules, and the same with bars
     // drawn close on both sides.
@@ -232,13 +249,7 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     msi.module_px = 3;
     msi.quiet_px = 60;
     msi.height_px = 150;
-    const GreyImage image = testsupport::ToGrey(testsupport::RenderZint(msi));
-    int left = image.width, right = 0;
-    for (int x = 0; x < image.width; ++x)
-        if (image.at(x, image.height / 2) < 128) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
+    const auto [image, left, right] = Draw(msi);
     GreyImage crowded = image;
     for (int y = 0; y < crowded.height; ++y)
         for (int x = 0; x < crowded.width; ++x)
@@ -276,13 +287,7 @@ TEST(Guards, PharmacodeNeedsThreeBarsOfBothWidthsLinesHeightAndQuietZones) {
     pharma.module_px = 3;
     pharma.quiet_px = 48;
     pharma.height_px = 150;
-    const GreyImage image = testsupport::ToGrey(testsupport::RenderZint(pharma));
-    int left = image.width, right = 0;
-    for (int x = 0; x < image.width; ++x)
-        if (image.at(x, image.height / 2) < 128) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
+    const auto [image, left, right] = Draw(pharma);
     ASSERT_EQ(right - left + 1, 55 * 3);
     GreyImage crowded = image;
     for (int y = 0; y < crowded.height; ++y)

@@ -142,10 +142,7 @@ TEST(GreyPharmacode, WidthsThatAreNoLengthsReadNothing) {
 // ---- Whole reads through grey::Read ----------------------------------------
 
 barcode::grey::Options PharmacodeOnly() {
-    barcode::grey::Options options;
-    options.ean8 = options.ean13 = options.upce = options.code128 = false;
-    options.code39 = options.code25 = options.codabar = options.code93 = false;
-    options.databar = options.databar_expanded = false;
+    barcode::grey::Options options = greytest::NoDefaultKinds();
     options.pharmacode = true;
     return options;
 }
