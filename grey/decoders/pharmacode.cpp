@@ -29,10 +29,11 @@ constexpr float kSpace = 2.0f;
 constexpr float kEndSpace = 2.5f;
 // The fit of the widths as bars of m + d or 3m + d and spaces of 2m - d
 // (m the module, d the ink spread): at most this root-mean-square deviation
-// and this deviation of any one element, in modules. Exact prints give 0,
-// 1.3-pixel modules with 0.12-pixel edge noise up to 0.15 and 0.45 (one line
-// in eight above 0.4); industrial 2 of 5, whose spaces are all narrow,
-// fits a pharmacode with its bars half a module thinner at 0.47.
+// and this deviation of any one element, in modules. Exact prints give 0;
+// every line of ten zint symbols at 1.3-pixel modules with 0.12-pixel edge
+// noise passes (one of the 80 needs more than 0.4); industrial 2 of 5,
+// whose spaces are all narrow, passes for a pharmacode at 0.5 once its bars
+// print half a module thinner.
 constexpr float kMaxResidual = 0.2f;
 constexpr float kMaxDeviation = 0.45f;
 // Ink spread above this share of the module is no print of a pharmacode;
