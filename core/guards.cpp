@@ -35,9 +35,9 @@
 //    (both readers' margins may reach the picture's edge). Measured with pharmacode asked for and a least length of 1
 //    on 1970 pages without one (the degraded set, 40 pages of printed text,
 //    85 zint symbols of 17 other kinds, the photographs and the exactness
-//    inputs): the element fit alone reads 53386 pharmacodes there (25 with
+//    inputs): the element fit alone reads 56780 pharmacodes there (18 with
 //    the default least length of 4 digits), the fit with its quiet zones
-//    10348 (1), and with this rule none.
+//    10108 (1), and with this rule none.
 #include "guards.h"
 
 #include <algorithm>

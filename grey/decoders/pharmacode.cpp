@@ -45,51 +45,86 @@ constexpr float kMaxSpread = 0.45f;
 // group of bars inside other print is told apart by its margins alone.
 // Twelve modules, twice what zint draws with --quietzones, and about six
 // mean element widths: on the pages of rule 5 of core/guards.cpp the fit
-// alone reads a fifth as many false pharmacodes with them as without.
+// alone reads under a fifth as many false pharmacodes with them as without.
 constexpr float kQuietModules = 12.0f;
 // Far beyond any picture's size, and small enough that sums stay finite.
 constexpr float kMaxWidth = 1e7f;
 
+// Perspective shrinks the module along a symbol seen at an angle (by 30 %
+// when its far end lies at 0.7 of the near one's distance): the module may
+// drift linearly by this share of itself from the first bar to the last.
+constexpr float kMaxDrift = 0.5f;
+
 struct BarFit {
-    float module = 0.0f;
+    float module = 0.0f;  // at the first bar
+    float drift = 0.0f;   // module at the last bar minus the first, in pixels
     float spread = 0.0f;
     float residual = 0.0f;  // root mean square, in modules
     float worst = 0.0f;     // largest deviation, in modules
+    float ModuleAt(float t) const { return module + drift * t; }  // t from 0 (first bar) to 1 (last)
 };
 
-// Least-squares fit of bars (wide[k] for bar k) and spaces to one module
-// and one ink spread; false when the module comes out as no width.
+// Least-squares fit of bars (wide[k] for bar k) and spaces to a module that
+// drifts linearly along the symbol and one ink spread; false when the
+// module comes out as no width somewhere.
 bool FitBars(const ElementLine& line, size_t start, size_t bars, const bool* wide, BarFit* out) {
-    // Rows: bar k -> [c_k, 1] b_k; space k -> [2, -1] s_k.
-    float aa = 0.0f, ab = 0.0f, bb = 0.0f, ay = 0.0f, by = 0.0f;
-    for (size_t k = 0; k < 2 * bars - 1; ++k) {
-        const bool bar = k % 2 == 0;
-        const float a = bar ? (wide[k / 2] ? kWideBar : kNarrowBar) : kSpace;
-        const float b = bar ? 1.0f : -1.0f;
-        const float y = line[start + k];
-        aa += a * a;
-        ab += a * b;
-        bb += b * b;
-        ay += a * y;
-        by += b * y;
+    const size_t n = 2 * bars - 1;
+    // Element k's centre along the symbol, 0 to 1.
+    double centre[2 * ph::kMaxBars];
+    double length = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+        centre[k] = length + 0.5 * line[start + k];
+        length += line[start + k];
     }
-    const float det = aa * bb - ab * ab;
-    if (!(det > 0.0f)) return false;
-    const float m = (ay * bb - ab * by) / det;
-    const float d = (aa * by - ab * ay) / det;
-    if (!(m > 0.0f)) return false;
+    if (!(length > 0.0)) return false;
+    // Rows: bar k -> [c_k, c_k t_k, 1] b_k; space k -> [2, 2 t_k, -1] s_k.
+    double normal[3][3] = {}, rhs[3] = {};
+    auto row = [&](size_t k, double r[3]) {
+        const double a = k % 2 == 0 ? (wide[k / 2] ? kWideBar : kNarrowBar) : kSpace;
+        r[0] = a;
+        r[1] = a * centre[k] / length;
+        r[2] = k % 2 == 0 ? 1.0 : -1.0;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        double r[3];
+        row(k, r);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) normal[i][j] += r[i] * r[j];
+            rhs[i] += r[i] * line[start + k];
+        }
+    }
+    // Cramer's rule on the 3 x 3 normal equations.
+    auto det3 = [](const double m[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double det = det3(normal);
+    if (!(std::fabs(det) > 1e-9)) return false;
+    double x[3];
+    for (int c = 0; c < 3; ++c) {
+        double m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = j == c ? rhs[i] : normal[i][j];
+        x[c] = det3(m) / det;
+    }
+    BarFit f;
+    f.module = static_cast<float>(x[0]);
+    f.drift = static_cast<float>(x[1]);
+    f.spread = static_cast<float>(x[2]);
+    if (!(f.module > 0.0f) || !(f.ModuleAt(1.0f) > 0.0f)) return false;
     float squares = 0.0f, worst = 0.0f;
-    for (size_t k = 0; k < 2 * bars - 1; ++k) {
-        const bool bar = k % 2 == 0;
-        const float model = bar ? (wide[k / 2] ? kWideBar : kNarrowBar) * m + d : kSpace * m - d;
+    for (size_t k = 0; k < n; ++k) {
+        double r[3];
+        row(k, r);
+        const float m = f.ModuleAt(static_cast<float>(centre[k] / length));
+        const float model = static_cast<float>(r[0] * x[0] + r[1] * x[1] + r[2] * x[2]);
         const float e = std::fabs(line[start + k] - model) / m;
         squares += e * e;
         worst = std::max(worst, e);
     }
-    out->module = m;
-    out->spread = d;
-    out->residual = std::sqrt(squares / static_cast<float>(2 * bars - 1));
-    out->worst = worst;
+    f.residual = std::sqrt(squares / static_cast<float>(n));
+    f.worst = worst;
+    *out = f;
     return true;
 }
 
@@ -107,7 +142,9 @@ bool ClassifyBars(const ElementLine& line, size_t start, size_t bars, bool* wide
         if (j > 0 && j < bars && !(line[start + 2 * order[j - 1]] > line[start + 2 * order[j]])) continue;
         BarFit f;
         if (!FitBars(line, start, bars, trial, &f)) continue;
-        if (f.residual > kMaxResidual || f.worst > kMaxDeviation || std::fabs(f.spread) > kMaxSpread * f.module)
+        const float least = std::min(f.module, f.ModuleAt(1.0f));
+        if (f.residual > kMaxResidual || f.worst > kMaxDeviation || std::fabs(f.spread) > kMaxSpread * least ||
+            std::fabs(f.drift) > kMaxDrift * std::max(f.module, f.ModuleAt(1.0f)))
             continue;
         if (best_found && f.residual >= fit->residual) continue;
         best_found = true;
@@ -140,8 +177,9 @@ bool DecodePharmacode(const ElementLine& line, size_t start, const DecodeOptions
     bool wide[ph::kMaxBars] = {};
     BarFit fit;
     if (!ClassifyBars(line, start, bars, wide, &fit)) return false;
-    const float quiet = kQuietModules * fit.module - fit.spread;
-    if (!(line[start - 1] >= quiet) || !(line[end] >= quiet)) return false;
+    if (!(line[start - 1] >= kQuietModules * fit.module - fit.spread) ||
+        !(line[end] >= kQuietModules * fit.ModuleAt(1.0f) - fit.spread))
+        return false;
 
     const int32_t value = ph::Value(wide, bars);
     if (value < ph::kMinValue || value > ph::kMaxValue) return false;

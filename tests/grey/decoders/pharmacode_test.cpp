@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The one-track pharmacode decoder on element widths of zint symbols (the
-// smallest and largest values, ink spread, small modules, reversed lines,
+// smallest and largest values, ink spread, small modules, perspective, reversed lines,
 // quiet zones, bars and spaces of the wrong widths), and whole reads through
 // grey::Read under the conditions of photographs, in each direction.
 #include <gtest/gtest.h>
@@ -53,6 +53,27 @@ TEST(GreyPharmacode, ValuesComeBackAsZintDrawsThem) {
             EXPECT_EQ(read.end, d.widths.size() - 1);
         }
     }
+}
+
+// The symbol's elements (quiet zones left as they are) scaled from 1 at its
+// first bar down to 1 - shrink at its last, as a symbol seen at an angle.
+Widths Keystone(Widths w, float shrink) {
+    float length = 0.0f;
+    for (size_t i = 1; i + 1 < w.size(); ++i) length += w[i];
+    float at = 0.0f;
+    for (size_t i = 1; i + 1 < w.size(); ++i) {
+        const float t = (at + 0.5f * w[i]) / length;
+        at += w[i];
+        w[i] *= 1.0f - shrink * t;
+    }
+    return w;
+}
+
+TEST(GreyPharmacode, ModulesShrinkingAlongTheSymbol) {
+    const Widths w = greytest::ZintWidths(BARCODE_PHARMA, "54321", kPx);
+    EXPECT_EQ(DecodeFirst(DecodePharmacode, Keystone(w, 0.3f)), "54321") << "far end at 0.7 of the distance";
+    EXPECT_EQ(DecodeFirst(DecodePharmacode, Keystone(w, -0.3f)), "54321") << "near end last";
+    EXPECT_EQ(DecodeFirst(DecodePharmacode, Keystone(w, 0.6f)), "") << "more than perspective does";
 }
 
 TEST(GreyPharmacode, ReadAgainstTheLineItsValueIsTheReversedBars) {
