@@ -41,6 +41,7 @@ const char* Reads(Symbology symbology) {
         case Symbology::Code11: return "Code 11 (check characters C and K verified and removed)";
         case Symbology::MSI: return "MSI (check digits of --msi-check verified and removed)";
         case Symbology::Plessey: return "UK Plessey (CRC verified and removed)";
+        case Symbology::Pharmacode: return "one-track pharmacode, 3 to 131070 (no check: strict quiet zones and lines)";
         case Symbology::Unknown: break;
     }
     return "";

@@ -37,6 +37,7 @@ enum class Symbology {
     Code11,    // check character C, and K where the symbol has it, verified and removed
     MSI,       // MSI (modified Plessey), check digits verified and removed (see MsiCheck)
     Plessey,   // UK Plessey, CRC verified and removed
+    Pharmacode,  // one-track pharmacode (Laetus), its value 3 to 131070 in decimal
     Unknown,   // only in results: a type name this version does not know
 };
 
@@ -47,7 +48,8 @@ enum class Direction { LeftToRight, TopToBottom, RightToLeft, BottomToTop, Unkno
 // The type name results carry ("CODE39", "CODE128", "CODE25", "CODE25NI",
 // "EAN8", "EAN13", "UPCA", "UPCE", "CODABAR", "PATCH", "CODE93", "DATABAR",
 // "DATABAR_LIMITED", "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA",
-// "CODE32", "TELEPEN", "CODE11", "MSI", "PLESSEY"; "UNKNOWN").
+// "CODE32", "TELEPEN", "CODE11", "MSI", "PLESSEY",
+// "PHARMACODE"; "UNKNOWN").
 const char* SymbologyName(Symbology symbology);
 // The symbology of one of the names above, matched without regard to case;
 // nothing for another name (and for "UNKNOWN").
@@ -135,7 +137,8 @@ struct Options {
     // simple patterns (Limited: a check of one in 89, no finder to frame it)
     // are found in noise more often, and so is Code 32, which renames the
     // Code 39 symbols that are valid Code 32. So are Code 11 and MSI, of few
-    // patterns and weak checks (MSI's mod 10 lets one misread in ten through).
+    // patterns and weak checks (MSI's mod 10 lets one misread in ten through),
+    // and pharmacode, which has no start, stop or check at all.
     std::set<Symbology> symbologies{Symbology::Code39,  Symbology::Code128, Symbology::Code25,
                                     Symbology::EAN8,    Symbology::EAN13,   Symbology::UPCA,
                                     Symbology::UPCE,    Symbology::Codabar, Symbology::Code93,

@@ -45,6 +45,7 @@ const GreyKind kGreyKinds[] = {
     {Symbology::Code11, &grey::Options::code11},
     {Symbology::MSI, &grey::Options::msi},
     {Symbology::Plessey, &grey::Options::plessey},
+    {Symbology::Pharmacode, &grey::Options::pharmacode},
 };
 
 }  // namespace

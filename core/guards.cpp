@@ -26,12 +26,26 @@
 //    have lost a leading FNC1, FNC3 or control character; it is dropped
 //    (the scanner first tries to read its exact text, see exact_text.h).
 //    Spaces inside a text are kept: a space is a common data character.
+// 5. A pharmacode has no start, stop or check, so any group of bars may look
+//    like one; the grey-level reader asks for two bar widths, one space
+//    width and 12-module quiet zones on both sides, and the result then
+//    needs kMinPharmacodeBars bars of both widths, kMinPharmacodeLines
+//    agreeing lines spanning kMinPharmacodeHeight modules across it, and
+//    quiet zones of kMinPharmacodeQuiet mean element widths on its profile
+//    (both readers' margins may reach the picture's edge). Measured with pharmacode asked for and a least length of 1
+//    on 1970 pages without one (the degraded set, 40 pages of printed text,
+//    85 zint symbols of 17 other kinds, the photographs and the exactness
+//    inputs): the element fit alone reads 56780 pharmacodes there (18 with
+//    the default least length of 4 digits), the fit with its quiet zones
+//    10108 (1), and with this rule none.
 #include "guards.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "symbol_profile.h"
+#include "symbology/pharmacode.h"
 
 namespace barcode {
 namespace core {
@@ -62,6 +76,17 @@ constexpr size_t kShortCode39 = 6;
 // inside it.
 constexpr float kLonger = 1.1f;
 constexpr float kSpanSlack = 0.05f;
+// Pharmacode (rule 5). Makers of pharmacodes advise three bars at least
+// and both widths; bars are typically printed 12 modules tall (6 mm at
+// 0.5 mm). The agreeing lines of text strokes read as pharmacodes spanned
+// 1 to 9 modules; a true symbol's lines span most of its bars' height.
+constexpr size_t kMinPharmacodeBars = 3;
+constexpr int32_t kMinPharmacodeLines = 4;
+constexpr float kMinPharmacodeHeight = 8.0f;
+// The grey-level reader's own quiet zone is 12 modules, about 6 mean
+// element widths; the profile's thresholded lines may see a little less.
+// Bars found in print had 1.6 on one side.
+constexpr float kMinPharmacodeQuiet = 5.0f;
 
 bool EngineOnly(const Result& r) { return r.readers == kEngine; }
 
@@ -76,7 +101,8 @@ bool Unchecked(const Result& r) {
         case Symbology::Code39: return r.raw.size() <= kShortCode39;
         case Symbology::Code11:
         case Symbology::MSI:
-        case Symbology::Plessey: return true;
+        case Symbology::Plessey:
+        case Symbology::Pharmacode: return true;
         default: return false;
     }
 }
@@ -101,6 +127,21 @@ Span Along(const Result& r) {
 Span Across(const Result& r) {
     return AlongRows(r.direction) ? Span{r.rect.y, int64_t{r.rect.y} + r.rect.height}
                                   : Span{r.rect.x, int64_t{r.rect.x} + r.rect.width};
+}
+
+// Rule 5, on the grey-level reader's lines and the grey samples.
+bool PharmacodeStands(const Result& r, const grey::Plane& plane) {
+    const bool digits = !r.raw.empty() && r.raw.size() <= 6 && r.raw.find_first_not_of("0123456789") == std::string::npos;
+    const std::vector<bool> wide = symbology::pharmacode::Bars(digits ? std::stoi(r.raw) : 0);
+    if (wide.size() < kMinPharmacodeBars) return false;
+    const auto wide_bars = static_cast<size_t>(std::count(wide.begin(), wide.end(), true));
+    if (wide_bars == 0 || wide_bars == wide.size() || r.grey_lines < kMinPharmacodeLines) return false;
+    // Its length in modules: bars of 1 and 3, spaces of 2.
+    const auto modules = static_cast<float>(wide.size() + 2 * wide_bars + 2 * (wide.size() - 1));
+    const float module = static_cast<float>(Along(r).length()) / modules;
+    if (static_cast<float>(Across(r).length()) < kMinPharmacodeHeight * module) return false;
+    const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    return p.quiet_before >= kMinPharmacodeQuiet && p.quiet_after >= kMinPharmacodeQuiet;
 }
 
 bool WeaklyChecked(const Result& r) {
@@ -147,6 +188,7 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
         const Result& r = results[i];
         if (EngineOnly(r) && Unchecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
         if (WeaklyChecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
+        if (r.symbology == Symbology::Pharmacode && !PharmacodeStands(r, plane)) drop[i] = true;
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
         for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);

@@ -31,6 +31,7 @@ const IdentifierEntry kIdentifiers[] = {
     // readers remove them).
     {Symbology::Code11, "]H3"},  {Symbology::MSI, "]M1"},
     {Symbology::Plessey, "]P0"},  // UK Plessey: no modifiers
+    {Symbology::Pharmacode, ""},  // ISO/IEC 15424 assigns pharmacode no letter
 };
 static_assert(sizeof(kIdentifiers) / sizeof(kIdentifiers[0]) == static_cast<size_t>(Symbology::Unknown),
               "one identifier per symbology");

@@ -29,6 +29,7 @@ const SymbologyEntry kSymbologies[] = {
     {Symbology::Telepen, names::kTelepenName},
     {Symbology::Code11, names::kCode11Name},     {Symbology::MSI, names::kMsiName},
     {Symbology::Plessey, names::kPlesseyName},
+    {Symbology::Pharmacode, names::kPharmacodeName},
 };
 static_assert(sizeof(kSymbologies) / sizeof(kSymbologies[0]) == static_cast<size_t>(Symbology::Unknown),
               "one name per symbology");

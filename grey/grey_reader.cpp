@@ -106,10 +106,10 @@ constexpr int32_t kSparseSide = static_cast<int32_t>(kLinesAcross * kMaxLineSpac
 // symbol, which must then do.
 constexpr int32_t kThinPlane = 8;
 
-void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* results) {
+void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
-    LineScanner scanner(plane, options);
+    LineScanner scanner(plane, options, one_way);
     const float min_slope = LeastSlope(plane);
     scanner.set_min_slope(min_slope);
     const ActivityMap activity(plane, min_slope);
@@ -208,7 +208,15 @@ int32_t Read(const Plane& plane, const Options& options, std::vector<Result>* re
             view.pixels = plane.pixels + static_cast<ptrdiff_t>(top) * plane.stride + left;
         }
         if (options.use_rect) view.bits = nullptr;  // the map is made from the bytes
-        ReadPlane(view, options, results);
+        ReadPlane(view, options, false, results);
+        // Pharmacode in a pass of its own: any two bars look like one, and
+        // its reads on the guard bars of other symbols would add lines beside
+        // theirs (and change the lines sampled finely), and so their reads.
+        if (options.pharmacode) {
+            std::vector<Result> one_way;
+            ReadPlane(view, options, true, &one_way);
+            results->insert(results->end(), one_way.begin(), one_way.end());
+        }
     } catch (const std::bad_alloc&) {
         results->clear();
         return kErrorMemory;

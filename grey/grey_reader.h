@@ -76,6 +76,10 @@ struct Options {
     bool code11 = false;
     bool msi = false;
     bool plessey = false;          // UK Plessey
+    // One-track pharmacode: read left to right (top to bottom on lines
+    // nearer the vertical), its last bar the least significant, or the
+    // other way where only that direction is enabled.
+    bool pharmacode = false;
 
     bool show_check_digit = false;   // keep EAN/UPC check digits in the text
     bool upce_as_ean13 = true;       // UPC-E texts in their EAN-13 expansion; off: 8-digit form
@@ -102,7 +106,7 @@ struct Result {
     std::string type;       // "EAN13", "UPCA", "EAN8", "UPCE", "CODE128", "CODE39", "CODE25",
                             // "CODE25NI", "CODABAR", "CODE93", "DATABAR", "DATABAR_LIMITED",
                             // "DATABAR_EXPANDED", "CODE25_INDUSTRIAL", "CODE25_IATA", "TELEPEN",
-                            // "CODE11", "MSI", "PLESSEY"
+                            // "CODE11", "MSI", "PLESSEY", "PHARMACODE"
     Rect rect;              // the symbol's bounding box in plane coordinates
     int32_t direction = 0;  // one Direction bit, the nearest to the reading lines
     int32_t lines = 0;      // scan lines that agree on this text

@@ -18,6 +18,10 @@ namespace {
 // The shortest symbol (Code 128 with one character) has 19 elements; a line
 // with fewer edges holds none.
 constexpr size_t kMinEdges = 18;
+// A pharmacode has two bars at least: four edges, and from its first bar
+// three more elements (space, bar, the quiet zone after it).
+constexpr size_t kMinPharmacodeEdges = 4;
+constexpr size_t kPharmacodeReach = 3;
 // A start bar needs a space before it at least this many times the mean of
 // the four elements after it (every symbology asks for far more; the
 // decoders test their own quiet zones in modules).
@@ -36,9 +40,22 @@ int32_t DirectionOf(float dx, float dy) {
     return dy > 0 ? kTopToBottom : kBottomToTop;
 }
 
+// Whether a decoder that reads one way only (a pharmacode, whose value
+// depends on the direction and which has nothing to tell it) reads along
+// direction: left to right or top to bottom, or the other way where the
+// options leave out those.
+bool OneWayReads(int32_t direction, int32_t directions) {
+    const int32_t opposite = direction == kLeftToRight   ? kRightToLeft
+                             : direction == kRightToLeft ? kLeftToRight
+                             : direction == kTopToBottom ? kBottomToTop
+                                                         : kTopToBottom;
+    return direction == kLeftToRight || direction == kTopToBottom || (directions & opposite) == 0;
+}
+
 }  // namespace
 
-LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore) {
+LineScanner::LineScanner(const Plane& plane, const Options& o, bool one_way)
+    : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore) {
     decode_.show_check_digit = o.show_check_digit;
     decode_.upce_as_ean13 = o.upce_as_ean13;
     decode_.upca = o.upca;
@@ -51,10 +68,17 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     decode_.min_codabar_data = o.min_codabar_data;
     decode_.msi_check = o.msi_check;
     int32_t kind = 0;
+    min_edges_ = min_reach_ = kMinEdges;
     auto add = [&](bool on, bool family, Family f,
-                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*), bool averaged = false) {
-        if (on) decoders_.push_back(Decoder{kind, family, f, fn, averaged});
-        averaged_ = averaged_ || (on && averaged);
+                   bool (*fn)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*),
+                   size_t min_edges = kMinEdges, size_t reach = kMinEdges, bool reads_one_way = false,
+                   bool averaged = false) {
+        if (on && reads_one_way == one_way) {
+            decoders_.push_back(Decoder{kind, family, f, fn, reach, reads_one_way, averaged});
+            min_edges_ = std::min(min_edges_, min_edges);
+            min_reach_ = std::min(min_reach_, reach);
+            averaged_ = averaged_ || averaged;
+        }
         ++kind;
     };
     add(o.ean13 || o.upca, true, Family::kEan13, nullptr);
@@ -73,12 +97,14 @@ LineScanner::LineScanner(const Plane& plane, const Options& o) : plane_(plane), 
     // their neighbours: under heavy noise their lines fail within a few
     // characters, leaving none to vote on across lines (a Telepen byte's
     // length hangs on its bits, so one split element loses the rest).
-    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial, true);
-    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata, true);
-    add(o.telepen, false, Family::kEan13, DecodeTelepen, true);
+    constexpr bool kAveraged = true;
+    add(o.code25_industrial, false, Family::kEan13, DecodeCode25Industrial, kMinEdges, kMinEdges, false, kAveraged);
+    add(o.code25_iata, false, Family::kEan13, DecodeCode25Iata, kMinEdges, kMinEdges, false, kAveraged);
+    add(o.telepen, false, Family::kEan13, DecodeTelepen, kMinEdges, kMinEdges, false, kAveraged);
     add(o.code11, false, Family::kEan13, DecodeCode11);
     add(o.msi, false, Family::kEan13, DecodeMsi);
     add(o.plessey, false, Family::kEan13, DecodePlessey);
+    add(o.pharmacode, false, Family::kEan13, DecodePharmacode, kMinPharmacodeEdges, kPharmacodeReach, true);
 }
 
 bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
@@ -105,7 +131,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     const bool axis = line.dx == 0.0f || line.dy == 0.0f;
     // Averaging takes edges away, never adds them: a line of too few has
     // none to read averaged either.
-    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, min_edges_) < min_edges_) return false;
     if (ScanElements(line, stretch, false, votes)) {
         if (!averaged_hit_) ScanAveraged(line, stretch, votes);
         return true;
@@ -178,7 +204,7 @@ bool LineScanner::ScanFine(const ScanLine& line, Votes* votes) {
     const int32_t n = stretch.last - stretch.first + 1;
     fine_.resize(2 * static_cast<size_t>(n));
     SampleLineFine(plane_, line, stretch.first, n, fine_.data());
-    if (fine_finder_.Find(fine_.data(), fine_.size(), &elements_, kMinEdges) < kMinEdges) return false;
+    if (fine_finder_.Find(fine_.data(), fine_.size(), &elements_, min_edges_) < min_edges_) return false;
     // Fine sample k lies at k / 2 - 1/4 of the stretch's samples.
     for (size_t k = 1; k < elements_.starts.size(); ++k) elements_.starts[k] = 0.5f * elements_.starts[k] - 0.25f;
     const size_t last = elements_.widths.size() - 1;
@@ -212,10 +238,13 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
                                 Votes* votes) {
     bool found = false;
     const size_t count = el.count;
-    for (size_t i = 1; i + kMinEdges < count; i += 2) {
+    const int32_t direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
+    const bool one_way = OneWayReads(direction, directions_);
+    for (size_t i = 1; i + min_reach_ < count; i += 2) {
         // (The space before the line's first bar may be cut by the picture's edge.)
         if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
+            if (i + d.reach >= count || (d.one_way && !one_way)) continue;
             if (averaged && !d.averaged) continue;
             read_.form = -1;  // set by the decoders of symbologies of several forms alone
             bool hit, complete;
@@ -249,7 +278,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
             r.y0 = geometry.y0 + t0 * geometry.dy;
             r.x1 = geometry.x0 + t1 * geometry.dx;
             r.y1 = geometry.y0 + t1 * geometry.dy;
-            r.direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
+            r.direction = direction;
             votes->Add(r);
             // Go on after the symbol, at a bar (odd index).
             if (read_.end > i + 1) i = (read_.end | 1) - 2;

@@ -20,7 +20,8 @@ namespace grey {
 
 class LineScanner {
 public:
-    LineScanner(const Plane& plane, const Options& options);
+    // The decoders that read one way only (see OneWayReads), or the others.
+    LineScanner(const Plane& plane, const Options& options, bool one_way);
     // Scans one line; returns whether any decoder read or framed a symbol on it.
     bool Scan(const ScanLine& line, Votes* votes);
     // Whether the last line Scan read nothing but is a row or column with
@@ -46,7 +47,9 @@ private:
         bool has_family;
         Family family;
         bool (*decode)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
-        bool averaged;  // also offered the line averaged with its neighbours
+        size_t reach;      // a start i needs elements up to i + reach: its shortest symbol
+        bool one_way;      // reads along left-to-right and top-to-bottom lines only (see OneWayReads)
+        bool averaged;     // also offered the line averaged with its neighbours
     };
     // The part of the line to sample; false when there is none.
     bool ActiveStretch(const ScanLine& line, Stretch* stretch) const;
@@ -70,6 +73,8 @@ private:
     bool addons_;
     DecodeOptions decode_;
     std::vector<Decoder> decoders_;
+    size_t min_edges_ = 0;  // edges a line needs for the decoders' shortest symbol
+    size_t min_reach_ = 0;  // the least reach of the decoders
     std::vector<float> samples_;
     std::vector<float> reversed_;
     std::vector<float> fine_;

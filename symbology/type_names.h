@@ -30,6 +30,7 @@ constexpr char kTelepenName[] = "TELEPEN";
 constexpr char kCode11Name[] = "CODE11";
 constexpr char kMsiName[] = "MSI";
 constexpr char kPlesseyName[] = "PLESSEY";
+constexpr char kPharmacodeName[] = "PHARMACODE";  // one-track pharmacode (Laetus)
 
 }  // namespace symbology
 }  // namespace barcode

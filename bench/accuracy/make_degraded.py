@@ -3,7 +3,7 @@
 # Writes a degraded evaluation set: symbols drawn by zint (seeded random data)
 # under blur, noise, low contrast, JPEG, small modules, rotation, uneven
 # lighting and perspective, plus pages without a barcode, with a manifest.
-#   /usr/bin/python3 bench/accuracy/make_degraded.py OUT_DIR [--per 10] [--seed 1] [-j 4]
+#   /usr/bin/python3 bench/accuracy/make_degraded.py OUT_DIR [--per 10] [--seed 1] [-j 4] [--symbologies LIST]
 import argparse
 import math
 import os
@@ -26,8 +26,10 @@ MARGIN = 12      # white modules around the symbol, room for rotation and tilt
 ZINT_TYPES = {"EAN13": "EANX", "UPCA": "UPCA", "UPCE": "UPCE", "EAN8": "EANX", "CODE128": "CODE128",
               "CODE39": "CODE39", "ITF": "C25INTER", "CODABAR": "CODABAR", "CODE93": "CODE93"}
 SYMBOLOGIES = list(ZINT_TYPES)
-# Drawn only when asked for (--symbologies): kinds barscan reads by name.
-EXTRA_TYPES = {"TELEPEN": "TELEPEN", "CODE25_INDUSTRIAL": "C25IND", "CODE25_IATA": "C25IATA"}
+# Drawn only when asked for (--symbologies), after the default kinds so that
+# those keep their seeds: kinds barscan reads by name.
+EXTRA_TYPES = {"TELEPEN": "TELEPEN", "CODE25_INDUSTRIAL": "C25IND", "CODE25_IATA": "C25IATA",
+               "PHARMACODE": "PHARMA"}
 ZINT_TYPES.update(EXTRA_TYPES)
 ALL_SYMBOLOGIES = SYMBOLOGIES + list(EXTRA_TYPES)
 
@@ -104,6 +106,14 @@ def random_data(symbology, rng):
         chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-. $/+%"
         t = "".join(chars[i] for i in rng.integers(0, len(chars), rng.integers(5, 11)))
         return t, t
+    if symbology == "PHARMACODE":
+        # Any value, but those of bars of one width, which the pharmacode
+        # guides advise against and barscan does not report.
+        while True:
+            v = int(rng.integers(3, 131071))
+            n = (v + 1).bit_length() - 1  # bars: 2^n - 1 <= v <= 2^(n+1) - 2
+            if v not in ((1 << n) - 1, (2 << n) - 2):
+                return str(v), str(v)
     if symbology == "ITF":
         t = digits(2 * int(rng.integers(3, 7)))
         return t, t
@@ -310,12 +320,12 @@ def main():
     ap.add_argument("--seed", type=int, default=1, help="seed of the random data and degradations (1)")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="images drawn in parallel (4)")
     ap.add_argument("--symbologies", default=",".join(SYMBOLOGIES),
-                    help="symbologies to draw, of " + ",".join(ALL_SYMBOLOGIES) + " (the first nine)")
+                    help=f"symbologies to draw, of {','.join(ALL_SYMBOLOGIES)} (default: all but {','.join(EXTRA_TYPES)})")
     args = ap.parse_args()
-    kinds = [k for k in args.symbologies.split(",") if k]
-    unknown = [k for k in kinds if k not in ALL_SYMBOLOGIES]
+    kinds = [s.strip().upper() for s in args.symbologies.split(",") if s.strip()]
+    unknown = [s for s in kinds if s not in ALL_SYMBOLOGIES]
     if unknown:
-        sys.exit(f"make_degraded.py: unknown symbology {unknown[0]}")
+        ap.error(f"unknown symbology {unknown[0]} (known: {','.join(ALL_SYMBOLOGIES)})")
     os.makedirs(args.out, exist_ok=True)
     items = [(args.out, s, c, i, args.seed) for s in kinds for c in CONDITIONS for i in range(args.per)]
     items += [(args.out, "NONE", k, i, args.seed) for k in EMPTY_KINDS for i in range(args.empty)]

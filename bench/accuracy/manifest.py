@@ -7,7 +7,7 @@ import os
 from dataclasses import dataclass, field
 
 SYMBOLOGIES = ("CODABAR", "CODE128", "CODE39", "EAN13", "EAN8", "ITF", "UPCA", "UPCE", "CODE93", "DATABAR",
-               "DATABAR_LIMITED", "DATABAR_EXPANDED")
+               "DATABAR_LIMITED", "DATABAR_EXPANDED", "PHARMACODE")
 # EAN-13 and UPC-A with an add-on, expected as the main digits followed by the add-on's.
 ADDON_SYMBOLOGIES = {"EAN13_ADDON": "EAN13", "UPCA_ADDON": "UPCA"}
 

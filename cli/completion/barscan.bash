@@ -16,7 +16,7 @@ _barscan() {
         --no-code39-start-stop --oversampling --no-oversampling --upce-expand --no-upce-expand --duplicates
         --no-duplicates --full-ascii --no-full-ascii --codabar-as-printed --no-codabar-as-printed --engine-defaults --max-pixels --max-file-bytes --pdf-page-seconds --pdf-dpi --log
         -f --format --raw -j --jobs --summary --no-progress --addon --msi-check"
-    local symbologies="code39 code128 code25 code25ni ean8 ean13 upca upce codabar patch code93 databar databar_limited databar_expanded code25_industrial code25_iata code32 telepen code11 msi plessey all"
+    local symbologies="code39 code128 code25 code25ni ean8 ean13 upca upce codabar patch code93 databar databar_limited databar_expanded code25_industrial code25_iata code32 telepen code11 msi plessey pharmacode all"
     local directions="left-to-right lr right-to-left rl top-to-bottom tb bottom-to-top bt rows columns all"
     local formats="text json csv raw bytes"
     local addons="ignore read require"

@@ -42,6 +42,9 @@ bool DecodeCode11(const ElementLine& line, size_t start, const DecodeOptions& op
 bool DecodeMsi(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 // UK Plessey, its CRC verified and removed; hexadecimal digits.
 bool DecodePlessey(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
+// One-track pharmacode, its value in decimal with the line's first bar the
+// most significant; no check (SymbolRead::checked stays false).
+bool DecodePharmacode(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read);
 
 }  // namespace grey
 }  // namespace barcode

@@ -35,6 +35,7 @@ class Symbology(enum.IntEnum):
     CODE11: int
     MSI: int
     PLESSEY: int
+    PHARMACODE: int
     UNKNOWN: int
     @property
     def name(self) -> str: ...

@@ -223,7 +223,7 @@ PYBIND11_MODULE(_barscan, m) {
         .def_property_readonly("raw", [](const Result& r) { return py::bytes(r.raw.data(), r.raw.size()); },
                                "Decoded bytes, every NUL and control character kept.")
         .def_property_readonly("identifier", [](const Result& r) { return r.identifier; },
-                               "AIM symbology identifier, e.g. ']C1' for GS1-128; '' for patch codes.")
+                               "AIM symbology identifier, e.g. ']C1' for GS1-128; '' for patch codes and pharmacode.")
         .def_property_readonly("gs1", [](const Result& r) { return r.gs1; },
                                "GS1 human-readable form, e.g. '(01)09501101530003(10)AB12'; '' for other symbols.")
         .def_property_readonly(

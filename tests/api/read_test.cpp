@@ -643,6 +643,15 @@ TEST(ReadBarcodes, EveryResultCarriesItsIdentifierAndGs1Form) {
          },
          only(Symbology::MSI), "]M1", "", false, false},
         {"UK Plessey", zint(BARCODE_PLESSEY, "0123ABCD"), only(Symbology::Plessey), "]P0", "", false, false},
+        {"pharmacode (no identifier assigned)",
+         [] {
+             testsupport::ZintSymbol s;
+             s.symbology = BARCODE_PHARMA;
+             s.data = "54321";
+             s.quiet_px = 16 * s.module_px;
+             return testsupport::RenderZint(s);
+         },
+         only(Symbology::Pharmacode), "", "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

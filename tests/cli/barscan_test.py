@@ -403,6 +403,29 @@ class OptionsTest(unittest.TestCase):
             self.assertEqual((record["text"], record["identifier"], record["msi_check"]), (text, "]M1", check))
         self.assertEqual(run(["--msi-check", "mod12", msi])[0], 2)
 
+    def test_pharmacode_asked_for_by_name(self):
+        # 54321 at 3-pixel modules with 16 modules of white on each side.
+        pharma = zint(self.tmp.name, "pharma.png", "PHARMA", "54321", "--scale=1.5", "-w", "16")
+        short = zint(self.tmp.name, "pharma999.png", "PHARMA", "999", "--scale=1.5", "-w", "16")
+        narrow = zint(self.tmp.name, "pharma127.png", "PHARMA", "127", "--scale=1.5", "-w", "16")
+        bare = zint(self.tmp.name, "pharma_bare.png", "PHARMA", "54321", "--scale=1.5")
+        for args, out in (([pharma], ""), (["-s", "+pharmacode", pharma], "PHARMACODE:54321\n"),
+                          (["-s", "all", pharma], "PHARMACODE:54321\n"),
+                          (["--no-try-harder", "-s", "+pharmacode", pharma], ""),
+                          # Read against its bars' order where only that way is left.
+                          (["-s", "pharmacode", "--directions", "rl", pharma], "PHARMACODE:42516\n"),
+                          # Three digits need a least length of 3.
+                          (["-s", "pharmacode", short], ""), (["-s", "pharmacode", "--min-length", "3", short],
+                                                             "PHARMACODE:999\n"),
+                          # Bars of one width, and bars without a quiet zone, are never reported.
+                          (["-s", "pharmacode", "--min-length", "1", narrow], ""),
+                          (["-s", "pharmacode", bare], "")):
+            with self.subTest(args=args):
+                self.assertEqual(run(args)[:2], (0 if out else 4, out))
+        code, out, _ = run(["-s", "pharmacode", "--format", "json", pharma])
+        record = json.loads(out)
+        self.assertEqual((record["type"], record["text"], record["identifier"]), ("PHARMACODE", "54321", ""))
+
     def test_addon_modes_and_json_key(self):
         cases = [
             ([], "UPCA:72527270270312345\n"),

@@ -2,7 +2,7 @@
 // Tests of the guards against false reads: engine fragments on pages
 // without a barcode, symbols inside the bars of longer ones, EAN/UPC on one
 // pair of lines, the exact text of Code 128 with function characters, and the
-// lines, height and quiet zones weakly checked grey reads need.
+// lines, height and quiet zones weakly checked grey reads and pharmacodes need.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +222,23 @@ TEST(Guards, FragmentsInsideLongerSymbolsAndReadsOnOnePairOfLines) {
     for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane)), c.kept) << c.name;
 }
 
+// A zint symbol as grey, and the first and last dark column of its middle row.
+struct DrawnSymbol {
+    GreyImage image;
+    int left = 0, right = 0;
+};
+
+DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) {
+    DrawnSymbol d{testsupport::ToGrey(testsupport::RenderZint(symbol))};
+    d.left = d.image.width;
+    for (int x = 0; x < d.image.width; ++x)
+        if (d.image.at(x, d.image.height / 2) < 128) {
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+        }
+    return d;
+}
+
 TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     // An MSI symbol with quiet zones of 20 modules, and the same with bars
     // drawn close on both sides.
@@ -232,13 +249,7 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     msi.module_px = 3;
     msi.quiet_px = 60;
     msi.height_px = 150;
-    const GreyImage image = testsupport::ToGrey(testsupport::RenderZint(msi));
-    int left = image.width, right = 0;
-    for (int x = 0; x < image.width; ++x)
-        if (image.at(x, image.height / 2) < 128) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
+    const auto [image, left, right] = Draw(msi);
     GreyImage crowded = image;
     for (int y = 0; y < crowded.height; ++y)
         for (int x = 0; x < crowded.width; ++x)
@@ -265,3 +276,43 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
 }
 
 }  // namespace
+
+TEST(Guards, PharmacodeNeedsThreeBarsOfBothWidthsLinesHeightAndQuietZones) {
+    // 54321 (15 bars, 55 modules) at 3-pixel modules with quiet zones of 16
+    // modules, 150 pixels (50 modules) tall; and the same with bars drawn
+    // 4 modules from it on both sides.
+    testsupport::ZintSymbol pharma;
+    pharma.symbology = BARCODE_PHARMA;
+    pharma.data = "54321";
+    pharma.module_px = 3;
+    pharma.quiet_px = 48;
+    pharma.height_px = 150;
+    const auto [image, left, right] = Draw(pharma);
+    ASSERT_EQ(right - left + 1, 55 * 3);
+    GreyImage crowded = image;
+    for (int y = 0; y < crowded.height; ++y)
+        for (int x : {left - 15, left - 14, left - 13, right + 13, right + 14, right + 15}) crowded.at(x, y) = 0;
+    const barcode::grey::Plane plane{image.pixels.data(), image.width, image.height, image.width, 300.0f};
+    const barcode::grey::Plane crowded_plane{crowded.pixels.data(), crowded.width, crowded.height, crowded.width,
+                                             300.0f};
+    const Result seen = Read(Symbology::Pharmacode, "PHARMACODE", "54321", Rect{left, 0, right - left, image.height - 1},
+                             barcode::kGreyLevel, 0);
+    EXPECT_EQ(Kept(barcode::core::GuardResults({seen}, plane)), "PHARMACODE:54321");
+    EXPECT_EQ(Kept(barcode::core::GuardResults({seen}, crowded_plane)), "") << "bars 4 modules from it";
+    // Two bars (a double rule, a thick and a thin one), and bars of one
+    // width (text strokes, stripes), whatever the page shows.
+    for (const char* text : {"3", "4", "5", "6", "7", "14", "65535", "131070", "", "12a", "1234567"}) {
+        Result r = seen;
+        r.raw = text;
+        EXPECT_EQ(Kept(barcode::core::GuardResults({r}, plane)), "") << text;
+    }
+    Result few = seen;
+    few.grey_lines = 3;
+    EXPECT_EQ(Kept(barcode::core::GuardResults({few}, plane)), "") << "three lines";
+    Result flat = seen;
+    flat.rect.y = image.height / 2 - 12;
+    flat.rect.height = 7 * 3;
+    EXPECT_EQ(Kept(barcode::core::GuardResults({flat}, plane)), "") << "lines over 7 modules";
+    flat.rect.height = 9 * 3;
+    EXPECT_EQ(Kept(barcode::core::GuardResults({flat}, plane)), "PHARMACODE:54321") << "lines over 9 modules";
+}

@@ -79,9 +79,11 @@ const SymbolCase kSymbols[] = {
 };
 
 TEST(GreyRead, SymbolsUnderDegradations) {
-    // Telepen, off by default, is asked for: the others must not read as it.
+    // Telepen and pharmacode, off by default, are asked for: the others must
+    // not read as them.
     Options options;
     options.telepen = true;
+    options.pharmacode = true;
     for (const SymbolCase& s : kSymbols) {
         const GreyImage clean = Render(s.symbology, s.data);
         for (const Degradation& d : kDegradations) {

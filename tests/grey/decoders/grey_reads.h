@@ -26,6 +26,15 @@ inline std::vector<barcode::grey::Result> ReadGrey(const testsupport::GreyImage&
     return results;
 }
 
+// The grey-level reader's options with every kind it reads by default off.
+inline barcode::grey::Options NoDefaultKinds() {
+    barcode::grey::Options options;
+    options.ean8 = options.ean13 = options.upce = options.code128 = false;
+    options.code39 = options.code25 = options.codabar = options.code93 = false;
+    options.databar = options.databar_expanded = false;
+    return options;
+}
+
 inline std::string Describe(const std::vector<barcode::grey::Result>& results) {
     std::string s;
     for (const auto& r : results) s += r.type + " '" + r.text + "' lines " + std::to_string(r.lines) + "; ";
