@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
-"""Pharmacode asked for reads nothing on pages without one: the degraded
-set's pages without a barcode, pages of printed text drawn with PIL, and
-zint symbols of other kinds at several sizes, sharp and blurred, which read
-as their own kind and never also as pharmacode. Run like the package tests."""
+"""Pharmacode and Code 11, the kinds read by name whose bars any few strokes
+can imitate, read nothing on pages without one: the degraded set's pages
+without a barcode, pages of printed text drawn with PIL, and zint symbols of
+other kinds at several sizes, sharp and blurred, which read as their own
+kind and never also as one of these. Run like the package tests."""
 import pathlib
 import subprocess
 import sys
@@ -18,11 +19,11 @@ FONTS = pathlib.Path("/usr/share/fonts/truetype/dejavu")
 # Words of many upright strokes and rules of one width, as text gives them.
 WORDS = ("Ill lllll iii mmm nnn Hill mill EEE === ||| 1111 III minimum illicit HIMMEL invoice total "
          "amount 0123456789 ---- ____ :::: Il1| fill will").split()
-PHARMACODE = {"symbologies": {"pharmacode"}, "min_length": 1}
+UNCHECKED = {"symbologies": {"pharmacode", "code11"}, "min_length": 1}
 
 
-def pharmacodes(image, **options):
-    return [(r.type, r.text) for r in barscan.read_barcodes(image, **{**PHARMACODE, **options})]
+def unchecked_reads(image, **options):
+    return [(r.type, r.text) for r in barscan.read_barcodes(image, **{**UNCHECKED, **options})]
 
 
 @pytest.fixture(scope="module")
@@ -37,9 +38,9 @@ def degraded_pages(tmp_path_factory):
 
 def test_nothing_on_the_degraded_sets_pages_without_a_barcode(degraded_pages):
     for page in degraded_pages:
-        assert pharmacodes(Image.open(page)) == [], page.name
+        assert unchecked_reads(Image.open(page)) == [], page.name
         assert [r.type for r in barscan.read_file(str(page), symbologies=barscan.Symbology.__members__.keys() -
-                                                  {"UNKNOWN"}, min_length=1) if r.type == "PHARMACODE"] == []
+                                                  {"UNKNOWN"}, min_length=1) if r.type in ("PHARMACODE", "CODE11")] == []
 
 
 def text_page(seed):
@@ -63,7 +64,7 @@ def test_nothing_on_pages_of_printed_text(seed):
     for name, image in (("upright", page), ("turned", page.rotate(90, expand=True, fillcolor=255)),
                         ("blurred", page.filter(ImageFilter.GaussianBlur(1.0))),
                         ("small", page.resize((page.width // 2, page.height // 2), Image.BOX))):
-        assert pharmacodes(image) == [], name
+        assert unchecked_reads(image) == [], name
 
 
 # zint name, data, the type it reads as
@@ -81,9 +82,9 @@ def test_other_symbologies_read_as_their_own_kind_only(tmp_path, kind, data, typ
                        check=True, capture_output=True)
         sharp = Image.open(path).convert("L")
         for name, image in (("sharp", sharp), ("blurred", sharp.filter(ImageFilter.GaussianBlur(0.8)))):
-            assert pharmacodes(image) == [], (scale, name)
+            assert [t for t, _ in unchecked_reads(image) if t != type_] == [], (scale, name)
             types = {r.type for r in barscan.read_barcodes(image, symbologies=every, min_length=1)}
-            assert "PHARMACODE" not in types, (scale, name, types)
+            assert not types & ({"PHARMACODE", "CODE11"} - {type_}), (scale, name, types)
     assert type_ in {r.type for r in barscan.read_barcodes(Image.open(tmp_path / f"{kind}-2.png"), symbologies=every,
                                                            min_length=1)}
 
