@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: Apache-2.0
+// Impulse noise: pixels that stand alone far above or below their
+// neighbourhood, counted on sampled rows, and a 3 x 3 median of the page.
+#include "impulse_noise.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace barcode {
+namespace grey {
+
+namespace {
+
+// An impulse differs from its neighbours by more than this: salt and pepper
+// lie at the ends of the scale, while sensor noise of sigma 45 (the heaviest
+// of the degraded set) differs from seven neighbours by as much less than
+// once in 2000 pixels.
+constexpr int kContrast = 128;
+// An impulse stands out from at least this many of its 8 neighbours: two
+// impulses side by side still count, a one-pixel bar (two neighbours of its
+// own level) does not.
+constexpr int kMinOutliers = 7;
+// Every kSampleStep-th row is sampled, and at least kMinRows rows of a small
+// page.
+constexpr int32_t kSampleStep = 8;
+constexpr int32_t kMinRows = 32;
+// A sampled row holds impulse noise when at least this share of its pixels
+// are impulses. Salt and pepper on 1 % of the pixels gives 0.5 % (the other
+// half, salt on paper or pepper on bars, stands out from nothing); in the
+// median row of every page of the photo, degraded and exact sets there are
+// none.
+constexpr double kMinShare = 0.002;
+
+// Whether pixel x of row mid is an impulse between rows up and down.
+bool IsImpulse(const uint8_t* up, const uint8_t* mid, const uint8_t* down, ptrdiff_t x) {
+    const int p = mid[x];
+    const int n[8] = {up[x - 1], up[x], up[x + 1], mid[x - 1], mid[x + 1], down[x - 1], down[x], down[x + 1]};
+    int darker = 0;    // neighbours far below p
+    int brighter = 0;  // neighbours far above p
+    for (int v : n) {
+        darker += v + kContrast < p;
+        brighter += p + kContrast < v;
+    }
+    return darker >= kMinOutliers || brighter >= kMinOutliers;
+}
+
+// The impulses among pixels 1 to width - 2 of row mid.
+int32_t CountImpulses(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t width) {
+    int32_t count = 0;
+    ptrdiff_t x = 1;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: a neighbour is far below p where p - n,
+    // saturated, still exceeds the contrast; each such neighbour subtracts
+    // a mask of -1 from the pixel's count.
+    const __m128i contrast = _mm_set1_epi8(static_cast<char>(kContrast));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i least = _mm_set1_epi8(kMinOutliers - 1);
+    for (; x + 17 <= width; x += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+        const uint8_t* rows[3] = {up, mid, down};
+        __m128i darker = zero, brighter = zero;
+        for (const uint8_t* row : rows) {
+            for (ptrdiff_t dx = -1; dx <= 1; ++dx) {
+                if (row == mid && dx == 0) continue;
+                const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + dx));
+                const __m128i below = _mm_subs_epu8(_mm_subs_epu8(p, n), contrast);
+                const __m128i above = _mm_subs_epu8(_mm_subs_epu8(n, p), contrast);
+                darker = _mm_sub_epi8(darker, _mm_xor_si128(_mm_cmpeq_epi8(below, zero), _mm_set1_epi8(-1)));
+                brighter = _mm_sub_epi8(brighter, _mm_xor_si128(_mm_cmpeq_epi8(above, zero), _mm_set1_epi8(-1)));
+            }
+        }
+        const __m128i hit = _mm_or_si128(_mm_cmpgt_epi8(darker, least), _mm_cmpgt_epi8(brighter, least));
+        count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit)));
+    }
+#endif
+    for (; x + 1 < width; ++x) count += IsImpulse(up, mid, down, x);
+    return count;
+}
+
+inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c) {
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// The median of the 3 x 3 neighbourhood of pixel x of row mid. Each column
+// of three sorted (lo <= md <= hi), the median of the nine is the median of
+// the largest lo, the median md and the smallest hi of the three columns.
+uint8_t Median9(const uint8_t* up, const uint8_t* mid, const uint8_t* down, ptrdiff_t x) {
+    uint8_t lo[3], md[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        const ptrdiff_t c = x - 1 + i;
+        const uint8_t a = std::min(up[c], mid[c]), b = std::max(up[c], mid[c]);
+        lo[i] = std::min(a, down[c]);
+        md[i] = std::min(b, std::max(a, down[c]));
+        hi[i] = std::max(b, down[c]);
+    }
+    return Median3(std::max(std::max(lo[0], lo[1]), lo[2]), Median3(md[0], md[1], md[2]),
+                   std::min(std::min(hi[0], hi[1]), hi[2]));
+}
+
+#if defined(__SSE2__)
+inline __m128i Median3(__m128i a, __m128i b, __m128i c) {
+    return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
+}
+#endif
+
+// Pixels 1 to width - 2 of row mid, 3 x 3 medians, into out.
+void MedianRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t width, uint8_t* out) {
+    ptrdiff_t x = 1;
+#if defined(__SSE2__)
+    for (; x + 17 <= width; x += 16) {
+        __m128i lo[3], md[3], hi[3];
+        for (int i = 0; i < 3; ++i) {
+            const ptrdiff_t c = x - 1 + i;
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + c));
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + c));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + c));
+            const __m128i a = _mm_min_epu8(u, m), b = _mm_max_epu8(u, m);
+            lo[i] = _mm_min_epu8(a, d);
+            md[i] = _mm_min_epu8(b, _mm_max_epu8(a, d));
+            hi[i] = _mm_max_epu8(b, d);
+        }
+        const __m128i median = Median3(_mm_max_epu8(_mm_max_epu8(lo[0], lo[1]), lo[2]), Median3(md[0], md[1], md[2]),
+                                       _mm_min_epu8(_mm_min_epu8(hi[0], hi[1]), hi[2]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
+    }
+#endif
+    for (; x + 1 < width; ++x) out[x] = Median9(up, mid, down, x);
+}
+
+const uint8_t* Row(const Plane& plane, int32_t y) { return plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride; }
+
+}  // namespace
+
+bool HasImpulseNoise(const Plane& plane) {
+    if (plane.pixels == nullptr || plane.width < 3 || plane.height < 3) return false;
+    const int32_t step = std::clamp((plane.height - 2) / kMinRows, 1, kSampleStep);
+    const int32_t rows = (plane.height - 3) / step + 1;
+    const double least = kMinShare * (plane.width - 2);
+    // Impulse noise is spread over the page: at least half the sampled rows
+    // must hold it, where the dots of print lie on some rows only. The count
+    // stops as soon as the outcome is known.
+    const int32_t needed = (rows + 1) / 2;
+    int32_t noisy = 0;
+    int32_t seen = 0;
+    for (int32_t y = 1; y + 1 < plane.height; y += step) {
+        noisy += CountImpulses(Row(plane, y - 1), Row(plane, y), Row(plane, y + 1), plane.width) >= least;
+        ++seen;
+        if (noisy >= needed) return true;
+        if (noisy + (rows - seen) < needed) return false;
+    }
+    return false;
+}
+
+Plane WithoutImpulseNoise(const Plane& plane, std::vector<uint8_t>* storage) {
+    if (!HasImpulseNoise(plane)) return plane;
+    const int32_t width = plane.width;
+    const int32_t height = plane.height;
+    const size_t w = static_cast<size_t>(width);
+    storage->resize(w * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = Row(plane, y);
+        uint8_t* out = storage->data() + static_cast<size_t>(y) * w;
+        // The border rows and columns stay as they are.
+        out[0] = row[0];
+        out[width - 1] = row[width - 1];
+        if (y == 0 || y + 1 == height) std::copy(row, row + width, out);
+        else MedianRow(Row(plane, y - 1), row, Row(plane, y + 1), width, out);
+    }
+    Plane clean = plane;
+    clean.pixels = storage->data();
+    clean.stride = width;
+    return clean;
+}
+
+}  // namespace grey
+}  // namespace barcode

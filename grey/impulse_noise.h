@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: Apache-2.0
+// Impulse (salt-and-pepper) noise: whether a page holds it, measured on a
+// sample of its rows, and a copy of the page with its impulses removed.
+#ifndef BARCODE_GREY_IMPULSE_NOISE_H
+#define BARCODE_GREY_IMPULSE_NOISE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "grey_reader.h"
+
+namespace barcode {
+namespace grey {
+
+// Whether a plane given as bytes holds impulse noise: on most of a sample of
+// its rows, pixels darker, or brighter, than at least 7 of their 8
+// neighbours by a wide margin. False for a plane given as bits or smaller
+// than 3 x 3 pixels.
+bool HasImpulseNoise(const Plane& plane);
+
+// The plane itself or, where it holds impulse noise, its 3 x 3 median in
+// *storage (the border rows and columns as they are). Throws std::bad_alloc.
+Plane WithoutImpulseNoise(const Plane& plane, std::vector<uint8_t>* storage);
+
+}  // namespace grey
+}  // namespace barcode
+
+#endif  // BARCODE_GREY_IMPULSE_NOISE_H
