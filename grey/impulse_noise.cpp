@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,16 +26,24 @@ constexpr int kContrast = 128;
 // impulses side by side still count, a one-pixel bar (two neighbours of its
 // own level) does not.
 constexpr int kMinOutliers = 7;
+// A pixel whose two neighbours along a direction lie within this of its own
+// level continues a line there and is kept: one-pixel bars stay, while an
+// impulse, even beside another, has no such pair.
+constexpr int kSameLevel = 48;
 // Every kSampleStep-th row is sampled, and at least kMinRows rows of a small
 // page.
 constexpr int32_t kSampleStep = 8;
 constexpr int32_t kMinRows = 32;
-// A sampled row holds impulse noise when at least this share of its pixels
+// A sampled row holds impulse noise when at least kLightShare of its pixels
 // are impulses. Salt and pepper on 1 % of the pixels gives 0.5 % (the other
 // half, salt on paper or pepper on bars, stands out from nothing); in the
 // median row of every page of the photo, degraded and exact sets there are
 // none.
-constexpr double kMinShare = 0.002;
+constexpr double kLightShare = 0.002;
+// From kHeavyShare (about 9 % of the pixels salt and pepper) impulses clump
+// into lines of three often enough to be kept as lines; every pixel is then
+// replaced by its median, one-pixel bars lost with them.
+constexpr double kHeavyShare = 0.04;
 
 // Whether pixel x of row mid is an impulse between rows up and down.
 bool IsImpulse(const uint8_t* up, const uint8_t* mid, const uint8_t* down, ptrdiff_t x) {
@@ -107,17 +117,58 @@ inline __m128i Median3(__m128i a, __m128i b, __m128i c) {
 }
 #endif
 
-// Pixels 1 to width - 2 of row mid, 3 x 3 medians, into out.
-void MedianRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t width, uint8_t* out) {
-    ptrdiff_t x = 1;
+// Rows y - 2 to y + 2 around a row, those beyond the page's edge the edge's.
+struct Window {
+    const uint8_t* row[5];
+};
+
+// Whether pixel x of the window's middle row lies on a line one pixel wide
+// or wider: along one of the four directions through it, it is one of three
+// pixels in a row of its level. Columns beyond the edge are the edge's.
+bool OnLine(const Window& w, ptrdiff_t x, int32_t width) {
+    const int p = w.row[2][x];
+    auto near = [&](int dy, ptrdiff_t dx) {
+        const ptrdiff_t c = std::clamp<ptrdiff_t>(x + dx, 0, width - 1);
+        return std::abs(w.row[2 + dy][c] - p) <= kSameLevel;
+    };
+    static const int kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};  // (dy, dx)
+    for (const auto& s : kSteps) {
+        const bool a2 = near(-2 * s[0], -2 * s[1]), a1 = near(-s[0], -s[1]);
+        const bool b1 = near(s[0], s[1]), b2 = near(2 * s[0], 2 * s[1]);
+        if ((a2 && a1) || (a1 && b1) || (b1 && b2)) return true;
+    }
+    return false;
+}
+
 #if defined(__SSE2__)
-    for (; x + 17 <= width; x += 16) {
+inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Per byte, all ones where a and b differ by at most level.
+inline __m128i Near(__m128i a, __m128i b, __m128i level) {
+    const __m128i diff = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+    return _mm_cmpeq_epi8(_mm_subs_epu8(diff, level), _mm_setzero_si128());
+}
+#endif
+
+// Pixels 1 to width - 2 of the window's middle row into out: each pixel on
+// a line as it is, the others (impulses, and the few pixels of corners and
+// texture that no line runs through) the median of their 3 x 3
+// neighbourhood.
+void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
+    const uint8_t* up = w.row[1];
+    const uint8_t* mid = w.row[2];
+    const uint8_t* down = w.row[3];
+    ptrdiff_t x = 1;
+    auto scalar = [&]() { out[x] = !heavy && OnLine(w, x, width) ? mid[x] : Median9(up, mid, down, x); };
+    scalar();
+    ++x;
+#if defined(__SSE2__)
+    const __m128i level = _mm_set1_epi8(static_cast<char>(kSameLevel));
+    for (; x + 18 <= width; x += 16) {
         __m128i lo[3], md[3], hi[3];
         for (int i = 0; i < 3; ++i) {
             const ptrdiff_t c = x - 1 + i;
-            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + c));
-            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + c));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + c));
+            const __m128i u = Load(up + c), m = Load(mid + c), d = Load(down + c);
             const __m128i a = _mm_min_epu8(u, m), b = _mm_max_epu8(u, m);
             lo[i] = _mm_min_epu8(a, d);
             md[i] = _mm_min_epu8(b, _mm_max_epu8(a, d));
@@ -125,38 +176,57 @@ void MedianRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32
         }
         const __m128i median = Median3(_mm_max_epu8(_mm_max_epu8(lo[0], lo[1]), lo[2]), Median3(md[0], md[1], md[2]),
                                        _mm_min_epu8(_mm_min_epu8(hi[0], hi[1]), hi[2]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
+        if (heavy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
+            continue;
+        }
+        const __m128i p = Load(mid + x);
+        static const int kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};  // (dy, dx)
+        __m128i line = _mm_setzero_si128();
+        for (const auto& s : kSteps) {
+            const __m128i a2 = Near(p, Load(w.row[2 - 2 * s[0]] + x - 2 * s[1]), level);
+            const __m128i a1 = Near(p, Load(w.row[2 - s[0]] + x - s[1]), level);
+            const __m128i b1 = Near(p, Load(w.row[2 + s[0]] + x + s[1]), level);
+            const __m128i b2 = Near(p, Load(w.row[2 + 2 * s[0]] + x + 2 * s[1]), level);
+            line = _mm_or_si128(line, _mm_or_si128(_mm_and_si128(a1, _mm_or_si128(a2, b1)), _mm_and_si128(b1, b2)));
+        }
+        const __m128i kept = _mm_or_si128(_mm_and_si128(line, p), _mm_andnot_si128(line, median));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), kept);
     }
 #endif
-    for (; x + 1 < width; ++x) out[x] = Median9(up, mid, down, x);
+    for (; x + 1 < width; ++x) scalar();
 }
 
 const uint8_t* Row(const Plane& plane, int32_t y) { return plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride; }
 
 }  // namespace
 
-bool HasImpulseNoise(const Plane& plane) {
-    if (plane.pixels == nullptr || plane.width < 3 || plane.height < 3) return false;
+ImpulseNoise MeasureImpulseNoise(const Plane& plane) {
+    if (plane.pixels == nullptr || plane.width < 3 || plane.height < 3) return ImpulseNoise::kNone;
     const int32_t step = std::clamp((plane.height - 2) / kMinRows, 1, kSampleStep);
     const int32_t rows = (plane.height - 3) / step + 1;
-    const double least = kMinShare * (plane.width - 2);
+    const double light = kLightShare * (plane.width - 2);
+    const double heavy = kHeavyShare * (plane.width - 2);
     // Impulse noise is spread over the page: at least half the sampled rows
-    // must hold it, where the dots of print lie on some rows only. The count
-    // stops as soon as the outcome is known.
+    // must hold it, where the dots of print lie on some rows only. A page
+    // without stops being counted as soon as that is out of reach.
     const int32_t needed = (rows + 1) / 2;
     int32_t noisy = 0;
+    int32_t heavier = 0;
     int32_t seen = 0;
     for (int32_t y = 1; y + 1 < plane.height; y += step) {
-        noisy += CountImpulses(Row(plane, y - 1), Row(plane, y), Row(plane, y + 1), plane.width) >= least;
+        const int32_t count = CountImpulses(Row(plane, y - 1), Row(plane, y), Row(plane, y + 1), plane.width);
+        noisy += count >= light;
+        heavier += count >= heavy;
         ++seen;
-        if (noisy >= needed) return true;
-        if (noisy + (rows - seen) < needed) return false;
+        if (noisy + (rows - seen) < needed) return ImpulseNoise::kNone;
     }
-    return false;
+    return heavier >= needed ? ImpulseNoise::kHeavy : ImpulseNoise::kLight;
 }
 
 Plane WithoutImpulseNoise(const Plane& plane, std::vector<uint8_t>* storage) {
-    if (!HasImpulseNoise(plane)) return plane;
+    const ImpulseNoise noise = MeasureImpulseNoise(plane);
+    if (noise == ImpulseNoise::kNone) return plane;
     const int32_t width = plane.width;
     const int32_t height = plane.height;
     const size_t w = static_cast<size_t>(width);
@@ -167,8 +237,13 @@ Plane WithoutImpulseNoise(const Plane& plane, std::vector<uint8_t>* storage) {
         // The border rows and columns stay as they are.
         out[0] = row[0];
         out[width - 1] = row[width - 1];
-        if (y == 0 || y + 1 == height) std::copy(row, row + width, out);
-        else MedianRow(Row(plane, y - 1), row, Row(plane, y + 1), width, out);
+        if (y == 0 || y + 1 == height) {
+            std::copy(row, row + width, out);
+            continue;
+        }
+        Window window;
+        for (int32_t i = 0; i < 5; ++i) window.row[i] = Row(plane, std::clamp(y - 2 + i, 0, height - 1));
+        CleanRow(window, width, noise == ImpulseNoise::kHeavy, out);
     }
     Plane clean = plane;
     clean.pixels = storage->data();

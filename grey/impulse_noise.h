@@ -12,14 +12,19 @@
 namespace barcode {
 namespace grey {
 
-// Whether a plane given as bytes holds impulse noise: on most of a sample of
-// its rows, pixels darker, or brighter, than at least 7 of their 8
-// neighbours by a wide margin. False for a plane given as bits or smaller
-// than 3 x 3 pixels.
-bool HasImpulseNoise(const Plane& plane);
+enum class ImpulseNoise { kNone, kLight, kHeavy };
 
-// The plane itself or, where it holds impulse noise, its 3 x 3 median in
-// *storage (the border rows and columns as they are). Throws std::bad_alloc.
+// Whether a plane given as bytes holds impulse noise, and how much: on most
+// of a sample of its rows, pixels darker, or brighter, than at least 7 of
+// their 8 neighbours by a wide margin. kNone for a plane given as bits or
+// smaller than 3 x 3 pixels.
+ImpulseNoise MeasureImpulseNoise(const Plane& plane);
+
+// The plane itself or, where it holds impulse noise, a copy in *storage
+// without it: each pixel replaced by the median of its 3 x 3 neighbourhood,
+// under light noise only those that lie on no line of three pixels of their
+// level (so that one-pixel bars stay); the border rows and columns as they
+// are. Throws std::bad_alloc.
 Plane WithoutImpulseNoise(const Plane& plane, std::vector<uint8_t>* storage);
 
 }  // namespace grey
