@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // Impulse noise: pixels that stand alone far above or below their
 // neighbourhood, counted on sampled rows, and a 3 x 3 median of the page.
+// Written here rather than taken from the image library: its rank filter
+// took 56 ms for the median of an A4 page at 200 dpi where this takes about
+// 1 ms (byte vectors), and it has no form that keeps one-pixel lines.
 #include "impulse_noise.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 
 #if defined(__SSE2__)
@@ -18,17 +20,18 @@ namespace grey {
 namespace {
 
 // An impulse differs from its neighbours by more than this: salt and pepper
-// lie at the ends of the scale, while sensor noise of sigma 45 (the heaviest
-// of the degraded set) differs from seven neighbours by as much less than
-// once in 2000 pixels.
+// lie at the ends of the scale, while under sensor noise of sigma 45 (the
+// heaviest of the degraded set) fewer than one pixel in 2000 differs so
+// much from seven of its neighbours.
 constexpr int kContrast = 128;
 // An impulse stands out from at least this many of its 8 neighbours: two
 // impulses side by side still count, a one-pixel bar (two neighbours of its
 // own level) does not.
 constexpr int kMinOutliers = 7;
-// A pixel whose two neighbours along a direction lie within this of its own
-// level continues a line there and is kept: one-pixel bars stay, while an
-// impulse, even beside another, has no such pair.
+// Pixels within this of each other are of one level. A pixel that is one of
+// three of its level in a row (in any of four directions) lies on a line
+// and is kept under light noise: one-pixel bars stay, while an impulse,
+// even beside another, is replaced.
 constexpr int kSameLevel = 48;
 // Every kSampleStep-th row is sampled, and at least kMinRows rows of a small
 // page.
@@ -44,6 +47,10 @@ constexpr double kLightShare = 0.002;
 // into lines of three often enough to be kept as lines; every pixel is then
 // replaced by its median, one-pixel bars lost with them.
 constexpr double kHeavyShare = 0.04;
+
+#if defined(__SSE2__)
+inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
 
 // Whether pixel x of row mid is an impulse between rows up and down.
 bool IsImpulse(const uint8_t* up, const uint8_t* mid, const uint8_t* down, ptrdiff_t x) {
@@ -69,18 +76,19 @@ int32_t CountImpulses(const uint8_t* up, const uint8_t* mid, const uint8_t* down
     const __m128i contrast = _mm_set1_epi8(static_cast<char>(kContrast));
     const __m128i zero = _mm_setzero_si128();
     const __m128i least = _mm_set1_epi8(kMinOutliers - 1);
+    const __m128i ones = _mm_set1_epi8(-1);
     for (; x + 17 <= width; x += 16) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+        const __m128i p = Load(mid + x);
         const uint8_t* rows[3] = {up, mid, down};
         __m128i darker = zero, brighter = zero;
         for (const uint8_t* row : rows) {
             for (ptrdiff_t dx = -1; dx <= 1; ++dx) {
                 if (row == mid && dx == 0) continue;
-                const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + dx));
+                const __m128i n = Load(row + x + dx);
                 const __m128i below = _mm_subs_epu8(_mm_subs_epu8(p, n), contrast);
                 const __m128i above = _mm_subs_epu8(_mm_subs_epu8(n, p), contrast);
-                darker = _mm_sub_epi8(darker, _mm_xor_si128(_mm_cmpeq_epi8(below, zero), _mm_set1_epi8(-1)));
-                brighter = _mm_sub_epi8(brighter, _mm_xor_si128(_mm_cmpeq_epi8(above, zero), _mm_set1_epi8(-1)));
+                darker = _mm_sub_epi8(darker, _mm_xor_si128(_mm_cmpeq_epi8(below, zero), ones));
+                brighter = _mm_sub_epi8(brighter, _mm_xor_si128(_mm_cmpeq_epi8(above, zero), ones));
             }
         }
         const __m128i hit = _mm_or_si128(_mm_cmpgt_epi8(darker, least), _mm_cmpgt_epi8(brighter, least));
@@ -117,6 +125,9 @@ inline __m128i Median3(__m128i a, __m128i b, __m128i c) {
 }
 #endif
 
+// The four directions of a line through a pixel, as steps (dy, dx).
+const int kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+
 // Rows y - 2 to y + 2 around a row, those beyond the page's edge the edge's.
 struct Window {
     const uint8_t* row[5];
@@ -131,7 +142,6 @@ bool OnLine(const Window& w, ptrdiff_t x, int32_t width) {
         const ptrdiff_t c = std::clamp<ptrdiff_t>(x + dx, 0, width - 1);
         return std::abs(w.row[2 + dy][c] - p) <= kSameLevel;
     };
-    static const int kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};  // (dy, dx)
     for (const auto& s : kSteps) {
         const bool a2 = near(-2 * s[0], -2 * s[1]), a1 = near(-s[0], -s[1]);
         const bool b1 = near(s[0], s[1]), b2 = near(2 * s[0], 2 * s[1]);
@@ -141,8 +151,6 @@ bool OnLine(const Window& w, ptrdiff_t x, int32_t width) {
 }
 
 #if defined(__SSE2__)
-inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
 // Per byte, all ones where a and b differ by at most level.
 inline __m128i Near(__m128i a, __m128i b, __m128i level) {
     const __m128i diff = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
@@ -181,7 +189,6 @@ void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
             continue;
         }
         const __m128i p = Load(mid + x);
-        static const int kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};  // (dy, dx)
         __m128i line = _mm_setzero_si128();
         for (const auto& s : kSteps) {
             const __m128i a2 = Near(p, Load(w.row[2 - 2 * s[0]] + x - 2 * s[1]), level);
