@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grey_image.h"
+#include "grey_view.h"
 #include "impulse_noise.h"
 #include "scanner.h"
 #include "zint.h"
@@ -48,15 +49,8 @@ GreyImage ScannedPage(int symbology, const std::string& data, int module_px) {
 }
 
 std::vector<Result> Scan(const GreyImage& image) {
-    barcode::ImageView view;
-    view.data = image.pixels.data();
-    view.width = image.width;
-    view.height = image.height;
-    view.stride = image.width;
-    view.format = barcode::PixelFormat::Grey8;
-    view.dpi = 200;
     barcode::core::Scanner scanner{barcode::Options()};
-    return scanner.ScanView(view).barcodes;
+    return scanner.ScanView(testsupport::GreyView(image, 200)).barcodes;
 }
 
 TEST(ImpulseNoise, SymbolsAreReadThroughSaltAndPepper) {
