@@ -30,8 +30,8 @@ constexpr int kContrast = 128;
 constexpr int kMinOutliers = 7;
 // Pixels within this of each other are of one level. A pixel that is one of
 // three of its level in a row (in any of four directions) lies on a line
-// and is kept under light noise: one-pixel bars stay, while an impulse,
-// even beside another, is replaced.
+// and, far from its median, is kept under light noise: one-pixel bars stay,
+// while an impulse, even beside another, is replaced.
 constexpr int kSameLevel = 48;
 // Every kSampleStep-th row is sampled, and at least kMinRows rows of a small
 // page.
@@ -158,16 +158,21 @@ inline __m128i Near(__m128i a, __m128i b, __m128i level) {
 }
 #endif
 
-// Pixels 1 to width - 2 of the window's middle row into out: each pixel on
-// a line as it is, the others (impulses, and the few pixels of corners and
-// texture that no line runs through) the median of their 3 x 3
-// neighbourhood.
+// Pixels 1 to width - 2 of the window's middle row into out: the median of
+// each pixel's 3 x 3 neighbourhood, but under light noise a pixel on a line
+// that differs from its median by more than kSameLevel (a one-pixel bar) as
+// it is. Paper and wide bars are smoothed in full: salt on white paper,
+// though no impulse, would leave edges for the reader to follow everywhere.
 void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
     const uint8_t* up = w.row[1];
     const uint8_t* mid = w.row[2];
     const uint8_t* down = w.row[3];
     ptrdiff_t x = 1;
-    auto scalar = [&]() { out[x] = !heavy && OnLine(w, x, width) ? mid[x] : Median9(up, mid, down, x); };
+    auto scalar = [&]() {
+        const uint8_t median = Median9(up, mid, down, x);
+        const bool kept = !heavy && std::abs(mid[x] - median) > kSameLevel && OnLine(w, x, width);
+        out[x] = kept ? mid[x] : median;
+    };
     scalar();
     ++x;
 #if defined(__SSE2__)
@@ -197,6 +202,7 @@ void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
             const __m128i b2 = Near(p, Load(w.row[2 + 2 * s[0]] + x + 2 * s[1]), level);
             line = _mm_or_si128(line, _mm_or_si128(_mm_and_si128(a1, _mm_or_si128(a2, b1)), _mm_and_si128(b1, b2)));
         }
+        line = _mm_andnot_si128(Near(p, median, level), line);
         const __m128i kept = _mm_or_si128(_mm_and_si128(line, p), _mm_andnot_si128(line, median));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), kept);
     }

@@ -226,7 +226,7 @@ TEST(ImpulseNoise, LightNoiseKeepsOnePixelBars) {
     for (int y = 6; y < 35; ++y)
         for (int x = 36; x < 46; ++x) page.at(x, y) = 220;
     page.at(40, 10) = 0;
-    page.at(40, 30) = 255;  // as bright as paper: no impulse
+    page.at(40, 30) = 255;  // near the paper's level: smoothed with it
     page.at(41, 30) = 0;
     std::vector<uint8_t> storage;
     const Plane plane = page.Plane();
@@ -234,7 +234,7 @@ TEST(ImpulseNoise, LightNoiseKeepsOnePixelBars) {
     const Plane clean = WithoutImpulseNoise(plane, &storage);
     for (int y = 1; y + 1 < page.height; ++y) EXPECT_EQ(clean.pixels[y * clean.stride + 20], 30) << y;
     EXPECT_EQ(clean.pixels[10 * clean.stride + 40], 220);
-    EXPECT_EQ(clean.pixels[30 * clean.stride + 40], 255);
+    EXPECT_EQ(clean.pixels[30 * clean.stride + 40], 220);
     EXPECT_EQ(clean.pixels[30 * clean.stride + 41], 220);
 }
 
