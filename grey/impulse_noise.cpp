@@ -189,11 +189,13 @@ void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
         }
         const __m128i median = Median3(_mm_max_epu8(_mm_max_epu8(lo[0], lo[1]), lo[2]), Median3(md[0], md[1], md[2]),
                                        _mm_min_epu8(_mm_min_epu8(hi[0], hi[1]), hi[2]));
-        if (heavy) {
+        const __m128i p = Load(mid + x);
+        // Most blocks hold no pixel far from its median: the median is kept.
+        const __m128i far = _mm_xor_si128(Near(p, median, level), _mm_set1_epi8(-1));
+        if (heavy || _mm_movemask_epi8(far) == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
             continue;
         }
-        const __m128i p = Load(mid + x);
         __m128i line = _mm_setzero_si128();
         for (const auto& s : kSteps) {
             const __m128i a2 = Near(p, Load(w.row[2 - 2 * s[0]] + x - 2 * s[1]), level);
@@ -202,7 +204,7 @@ void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
             const __m128i b2 = Near(p, Load(w.row[2 + 2 * s[0]] + x + 2 * s[1]), level);
             line = _mm_or_si128(line, _mm_or_si128(_mm_and_si128(a1, _mm_or_si128(a2, b1)), _mm_and_si128(b1, b2)));
         }
-        line = _mm_andnot_si128(Near(p, median, level), line);
+        line = _mm_and_si128(far, line);
         const __m128i kept = _mm_or_si128(_mm_and_si128(line, p), _mm_andnot_si128(line, median));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), kept);
     }
