@@ -238,6 +238,29 @@ TEST(ImpulseNoise, LightNoiseKeepsOnePixelBars) {
     EXPECT_EQ(clean.pixels[30 * clean.stride + 41], 220);
 }
 
+// The cleaned copy does not depend on where a pixel falls in the row: the
+// same picture placed 1 to 17 columns further right cleans the same.
+TEST(ImpulseNoise, CleaningDoesNotDependOnThePlaceInTheRow) {
+    GreyImage bars(70, 24, 220);
+    for (int x = 6; x <= 66; x += 4)  // up to the row's last, unvectored, pixels
+        for (int y = 0; y < bars.height; ++y) bars.at(x, y) = 30;
+    const GreyImage picture = WithImpulses(bars, 0.05, 9);
+    std::vector<uint8_t> storage;
+    ASSERT_EQ(MeasureImpulseNoise(picture.Plane()), ImpulseNoise::kLight);
+    const Plane base = WithoutImpulseNoise(picture.Plane(), &storage);
+    const std::vector<uint8_t> expected(base.pixels, base.pixels + storage.size());
+    for (int shift = 1; shift <= 17; ++shift) {
+        const GreyImage moved = testsupport::PlacedOn(picture, picture.width + shift, picture.height, shift, 0, 220);
+        std::vector<uint8_t> movedStorage;
+        const Plane clean = WithoutImpulseNoise(moved.Plane(), &movedStorage);
+        ASSERT_EQ(MeasureImpulseNoise(moved.Plane()), ImpulseNoise::kLight) << shift;
+        for (int y = 1; y + 1 < picture.height; ++y)
+            for (int x = 3; x + 3 < picture.width; ++x)
+                ASSERT_EQ(clean.pixels[y * clean.stride + x + shift], expected[size_t(y) * picture.width + x])
+                    << "shift " << shift << " at " << x << ", " << y;
+    }
+}
+
 TEST(ImpulseNoise, PlanesOfBitsAreLeft) {
     const std::vector<uint32_t> bits(64 * 2, 0x55555555u);
     Plane plane;
