@@ -52,12 +52,12 @@ std::vector<Result> Checked(std::vector<Result> results, const grey::Plane& plan
 // The grey-level pass where it is needed, the merge, and the checks.
 std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const std::optional<EngineRect>& rect,
                                  std::vector<Result> engine, bool addons) {
-    // Stopping at the first result, the grey-level pass is needed only when
-    // the engine's results do not pass the guards by themselves, or when an
-    // EAN/UPC symbol the engine found may have an add-on.
     // A page of impulse noise is read by grey levels, and checked, without it.
     std::vector<uint8_t> cleaned;
     const grey::Plane plane = grey::WithoutImpulseNoise(input.Grey(), &cleaned);
+    // Stopping at the first result, the grey-level pass is needed only when
+    // the engine's results do not pass the guards by themselves, or when an
+    // EAN/UPC symbol the engine found may have an add-on.
     if (!options.multiple && !engine.empty() && !addons) {
         std::vector<Result> alone = Checked(engine, plane, options);
         if (alone.size() == engine.size()) return alone;
