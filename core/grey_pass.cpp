@@ -84,11 +84,11 @@ bool GreyOptions(const Options& o, const std::optional<EngineRect>& rect, int32_
     return options.directions != 0;
 }
 
-void ReadWithGreyLevels(PageInput& input, const Options& options, const std::optional<EngineRect>& rect,
+void ReadWithGreyLevels(const grey::Plane& plane, const Options& options, const std::optional<EngineRect>& rect,
                         std::vector<Result>* results) {
     grey::Options greyOptions;
-    if (GreyOptions(options, rect, input.width(), input.height(), &greyOptions))
-        ReadGreyPlane(input.Grey(), greyOptions, results);
+    if (GreyOptions(options, rect, plane.width, plane.height, &greyOptions))
+        ReadGreyPlane(plane, greyOptions, results);
 }
 
 void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::vector<Result>* results) {

@@ -24,9 +24,8 @@ bool GreyOptions(const Options& options, const std::optional<EngineRect>& rect, 
 // Throws std::bad_alloc when memory runs out.
 void ReadGreyPlane(const grey::Plane& plane, const grey::Options& options, std::vector<Result>* results);
 
-// Both for a page input: its grey samples are taken only when there is
-// something to read.
-void ReadWithGreyLevels(PageInput& input, const Options& options, const std::optional<EngineRect>& rect,
+// Both for a page's plane.
+void ReadWithGreyLevels(const grey::Plane& plane, const Options& options, const std::optional<EngineRect>& rect,
                         std::vector<Result>* results);
 
 }  // namespace core

@@ -16,6 +16,7 @@
 #include "guards.h"
 #include "gs1_form.h"
 #include "identifiers.h"
+#include "impulse_noise.h"
 #include "merge.h"
 #include "symbology/codabar.h"
 #include "symbology/code32.h"
@@ -51,16 +52,19 @@ std::vector<Result> Checked(std::vector<Result> results, const grey::Plane& plan
 // The grey-level pass where it is needed, the merge, and the checks.
 std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const std::optional<EngineRect>& rect,
                                  std::vector<Result> engine, bool addons) {
+    // A page of impulse noise is read by grey levels, and checked, without it.
+    std::vector<uint8_t> cleaned;
+    const grey::Plane plane = grey::WithoutImpulseNoise(input.Grey(), &cleaned);
     // Stopping at the first result, the grey-level pass is needed only when
     // the engine's results do not pass the guards by themselves, or when an
     // EAN/UPC symbol the engine found may have an add-on.
     if (!options.multiple && !engine.empty() && !addons) {
-        std::vector<Result> alone = Checked(engine, input.Grey(), options);
+        std::vector<Result> alone = Checked(engine, plane, options);
         if (alone.size() == engine.size()) return alone;
     }
     std::vector<Result> grey;
-    ReadWithGreyLevels(input, options, rect, &grey);
-    return Checked(MergeReads(std::move(engine), std::move(grey), options.allow_duplicates), input.Grey(), options);
+    ReadWithGreyLevels(plane, options, rect, &grey);
+    return Checked(MergeReads(std::move(engine), std::move(grey), options.allow_duplicates), plane, options);
 }
 
 // With Code 32 asked for, a Code 39 whose text is a valid Code 32 is

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "grey_image.h"
+#include "grey_view.h"
 #include "guards.h"
 #include "scanner.h"
 #include "test_image.h"
@@ -23,21 +24,10 @@ using barcode::Result;
 using barcode::Symbology;
 using testsupport::GreyImage;
 
-barcode::ImageView ViewOf(const GreyImage& image) {
-    barcode::ImageView view;
-    view.data = image.pixels.data();
-    view.width = image.width;
-    view.height = image.height;
-    view.stride = image.width;
-    view.format = barcode::PixelFormat::Grey8;
-    view.dpi = 300;
-    return view;
-}
-
 std::vector<Result> Scan(const GreyImage& image, bool try_harder, Options options = Options()) {
     options.try_harder = try_harder;
     barcode::core::Scanner scanner(options);
-    return scanner.ScanView(ViewOf(image)).barcodes;
+    return scanner.ScanView(testsupport::GreyView(image)).barcodes;
 }
 
 // The most thorough settings: every line, slanted lines, three-row sampling
