@@ -279,6 +279,37 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
     return false;
 }
 
+bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degrees, float* x, float* y) const {
+    float angle = std::fmod(line.angle, 180.0f);
+    if (angle < 0.0f) angle += 180.0f;
+    size_t last = SIZE_MAX;
+    int32_t tiles = 0;
+    float turn = 0.0f, sx = 0.0f, sy = 0.0f;
+    for (int32_t at = 0; at < line.length; at += kProbe) {
+        const float px = line.x0 + static_cast<float>(at) * line.dx, py = line.y0 + static_cast<float>(at) * line.dy;
+        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(px) / kTile));
+        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(py) / kTile));
+        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        const uint8_t o = orientation_[tile];
+        if (o == kNoOrientation || tile == last) continue;
+        // Signed, -90 to 90 degrees from the line's angle.
+        float d = static_cast<float>(o) - angle;
+        if (d > 90.0f) d -= 180.0f;
+        if (d < -90.0f) d += 180.0f;
+        if (std::fabs(d) > tolerance) continue;
+        last = tile;
+        ++tiles;
+        turn += d;
+        sx += (static_cast<float>(tx) + 0.5f) * kTile;
+        sy += (static_cast<float>(ty) + 0.5f) * kTile;
+    }
+    if (tiles < kAcrossTiles) return false;
+    *degrees = angle + turn / static_cast<float>(tiles);
+    *x = sx / static_cast<float>(tiles);
+    *y = sy / static_cast<float>(tiles);
+    return true;
+}
+
 void ActivityMap::Skip(const Rect& rect) {
     const int32_t tx0 = std::max(0, (rect.left + kTile - 1) / kTile), tx1 = std::min(tiles_x_, rect.right / kTile);
     const int32_t ty0 = std::max(0, (rect.top + kTile - 1) / kTile), ty1 = std::min(tiles_y_, rect.bottom / kTile);
