@@ -156,9 +156,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
         if (!activity.SlantAlong(line, 0.5f * tolerance, &slant, &x, &y)) continue;
         if (std::fabs(slant - line.angle) < kMinSlant || votes.ReadNear(x, y)) continue;
         slant = std::round(slant);
-        const double a = slant * 3.14159265358979323846 / 180.0;
-        const float centre = static_cast<float>(-(x - 0.5 * (plane.width - 1)) * std::sin(a) +
-                                                (y - 0.5 * (plane.height - 1)) * std::cos(a));
+        const float centre = OffsetAt(plane.width, plane.height, slant, x, y);
         const float grid = 0.5f * spacing;
         for (float k : kSlantOffsets) {
             const float offset = grid * std::round(centre / grid + 2.0f * k);
