@@ -34,6 +34,12 @@ constexpr double kCoherence = 0.5;
 // symbol at a module of a pixel and a half, five or more); one or two
 // such tiles are as often strokes of text or texture.
 constexpr int32_t kAcrossTiles = 3;
+// A symbol's tiles along a line agree on their orientation within a degree
+// or two (it is rounded to whole degrees); those of texture and text within
+// a few degrees of the line spread evenly over them. A slanted symbol short
+// enough to need its own lines is still crossed over several tiles.
+constexpr float kSlantSpread = 2.0f;
+constexpr int32_t kSlantTiles = 5;
 
 // The least and greatest value of a block of the plane: a whole tile's rows
 // one vector each where the processor has byte vectors.
@@ -284,7 +290,7 @@ bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degre
     if (angle < 0.0f) angle += 180.0f;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
-    float turn = 0.0f, sx = 0.0f, sy = 0.0f;
+    float turn = 0.0f, squares = 0.0f, sx = 0.0f, sy = 0.0f;
     for (int32_t at = 0; at < line.length; at += kProbe) {
         const float px = line.x0 + static_cast<float>(at) * line.dx, py = line.y0 + static_cast<float>(at) * line.dy;
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(px) / kTile));
@@ -300,11 +306,14 @@ bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degre
         last = tile;
         ++tiles;
         turn += d;
+        squares += d * d;
         sx += (static_cast<float>(tx) + 0.5f) * kTile;
         sy += (static_cast<float>(ty) + 0.5f) * kTile;
     }
-    if (tiles < kAcrossTiles) return false;
-    *degrees = angle + turn / static_cast<float>(tiles);
+    if (tiles < kSlantTiles) return false;
+    const float mean = turn / static_cast<float>(tiles);
+    if (squares / static_cast<float>(tiles) - mean * mean > kSlantSpread * kSlantSpread) return false;
+    *degrees = angle + mean;
     *x = sx / static_cast<float>(tiles);
     *y = sy / static_cast<float>(tiles);
     return true;
