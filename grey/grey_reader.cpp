@@ -131,7 +131,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     // where it crosses a tile whose gradients point its way, within one step
     // of the angles (a symbol between two angles is read by both).
     const float tolerance = AngleStep(plane.width, plane.height);
-    std::vector<ScanLine> missed;
+    std::vector<ScanLine> missed;  // lines with edges that read nothing
     for (const ScanLine& line : lines) {
         const bool axis = line.angle == 0.0f || line.angle == 90.0f;
         if (!axis && !activity.Across(line, tolerance)) continue;
@@ -140,7 +140,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
             continue;
         }
         if (scanner.narrow()) narrow.push_back(line);
-        missed.push_back(line);
+        if (scanner.edges()) missed.push_back(line);
     }
 
     const float spacing = LineSpacing(plane.width, plane.height);

@@ -84,7 +84,7 @@ bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
 }
 
 bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
-    narrow_ = false;
+    narrow_ = edges_ = false;
     Stretch stretch;
     if (!ActiveStretch(line, &stretch)) return false;
     const int32_t n = stretch.last - stretch.first + 1;
@@ -92,6 +92,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     SampleLine(plane_, line, stretch.first, n, samples_.data());
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
     if (ScanElements(line, stretch, votes)) return true;
+    edges_ = true;
     // Rows and columns only: there a dense sample costs four pixels, at an
     // angle sixteen.
     if (line.dx != 0.0f && line.dy != 0.0f) return false;

@@ -26,6 +26,8 @@ public:
     // Whether the last line Scan read nothing but is a row or column with
     // many edges and elements narrow enough for ScanFine to be worth its time.
     bool narrow() const { return narrow_; }
+    // Whether the last line Scan read nothing but had edges enough for a symbol.
+    bool edges() const { return edges_; }
     // Scans the line sampled twice as densely, bicubically: elements of a
     // module and a half or less, whose swing blur leaves short of the slope
     // tests and the mid-level, keep their edges and widths there.
@@ -64,6 +66,7 @@ private:
     std::vector<float> fine_;
     std::vector<float> narrow_widths_;
     bool narrow_ = false;
+    bool edges_ = false;
     EdgeFinder finder_;
     EdgeFinder fine_finder_;
     Elements elements_;
