@@ -48,7 +48,7 @@ GreyImage Mirrored(const GreyImage& image) {
     return out;
 }
 
-// The first column with ink in rows top .. bottom - 1.
+// The first column with ink in rows top .. bottom - 1, and one past the last.
 int FirstInk(const GreyImage& image, int top, int bottom) {
     for (int x = 0; x < image.width; ++x)
         for (int y = top; y < bottom; ++y)
@@ -56,12 +56,20 @@ int FirstInk(const GreyImage& image, int top, int bottom) {
     return 0;
 }
 
+int EndOfInk(const GreyImage& image, int top, int bottom) {
+    for (int x = image.width; x-- > 0;)
+        for (int y = top; y < bottom; ++y)
+            if (image.at(x, y) < 128) return x + 1;
+    return image.width;
+}
+
 TEST(PhotoKinds, QuietZoneCutByThePicturesEdge) {
     // zint prints EAN-13's first digit, and UPC-A's first and last, in the
     // quiet zones: cut at that digit, or at the guard itself, little or no
-    // quiet zone is left. The guards, the check digit and the agreeing lines
-    // carry the read; the halves of an EAN-13 (a UPC-E or an EAN-8 in the
-    // bars of each) are still not reported.
+    // quiet zone is left; cut into the guard's outer bar, a part of the bar
+    // is left. The guards, the check digit and the agreeing lines carry the
+    // read; the halves of an EAN-13 (a UPC-E or an EAN-8 in the bars of
+    // each) are still not reported.
     struct Case {
         const char* name;
         int symbology;
@@ -76,7 +84,8 @@ TEST(PhotoKinds, QuietZoneCutByThePicturesEdge) {
     for (const Case& s : symbols) {
         const GreyImage drawn = testsupport::ZintGrey(s.symbology, s.data, 3, 80);
         const int digit = FirstInk(drawn, 0, drawn.height);
-        const int guard = FirstInk(drawn, 0, drawn.height / 2);
+        const int guard = FirstInk(drawn, 0, drawn.height / 2), end = EndOfInk(drawn, 0, drawn.height / 2);
+        // Into a bar: one of its three pixels cut off.
         const struct {
             const char* name;
             GreyImage image;
@@ -85,6 +94,10 @@ TEST(PhotoKinds, QuietZoneCutByThePicturesEdge) {
             {"at the guard", Columns(drawn, guard, drawn.width)},
             {"at the guard, on the right", Mirrored(Columns(drawn, guard, drawn.width))},
             {"at the guard, blurred", testsupport::Blurred(Columns(drawn, guard, drawn.width), 0.8)},
+            {"into the first bar", Columns(drawn, guard + 1, drawn.width)},
+            {"into the last bar", Columns(drawn, 0, end - 1)},
+            {"into both, blurred", testsupport::Blurred(Columns(drawn, guard + 1, end - 1), 0.6)},
+            {"into the first bar, mirrored", Mirrored(Columns(drawn, guard + 1, drawn.width))},
         };
         for (const auto& cut : cuts) {
             SCOPED_TRACE(std::string(s.name) + " cut " + cut.name);
