@@ -34,6 +34,12 @@ constexpr double kCoherence = 0.5;
 // symbol at a module of a pixel and a half, five or more); one or two
 // such tiles are as often strokes of text or texture.
 constexpr int32_t kAcrossTiles = 3;
+// A symbol's tiles along a line agree on their orientation within a degree
+// or two (it is rounded to whole degrees); those of texture and text within
+// a few degrees of the line spread evenly over them. A slanted symbol short
+// enough to need its own lines is still crossed over several tiles.
+constexpr float kSlantSpread = 2.0f;
+constexpr int32_t kSlantTiles = 5;
 
 // The least and greatest value of a block of the plane: a whole tile's rows
 // one vector each where the processor has byte vectors.
@@ -277,6 +283,40 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
         if (++tiles >= kAcrossTiles) return true;
     }
     return false;
+}
+
+bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degrees, float* x, float* y) const {
+    float angle = std::fmod(line.angle, 180.0f);
+    if (angle < 0.0f) angle += 180.0f;
+    size_t last = SIZE_MAX;
+    int32_t tiles = 0;
+    float turn = 0.0f, squares = 0.0f, sx = 0.0f, sy = 0.0f;
+    for (int32_t at = 0; at < line.length; at += kProbe) {
+        const float px = line.x0 + static_cast<float>(at) * line.dx, py = line.y0 + static_cast<float>(at) * line.dy;
+        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(px) / kTile));
+        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(py) / kTile));
+        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        const uint8_t o = orientation_[tile];
+        if (o == kNoOrientation || tile == last) continue;
+        // Signed, -90 to 90 degrees from the line's angle.
+        float d = static_cast<float>(o) - angle;
+        if (d > 90.0f) d -= 180.0f;
+        if (d < -90.0f) d += 180.0f;
+        if (std::fabs(d) > tolerance) continue;
+        last = tile;
+        ++tiles;
+        turn += d;
+        squares += d * d;
+        sx += (static_cast<float>(tx) + 0.5f) * kTile;
+        sy += (static_cast<float>(ty) + 0.5f) * kTile;
+    }
+    if (tiles < kSlantTiles) return false;
+    const float mean = turn / static_cast<float>(tiles);
+    if (squares / static_cast<float>(tiles) - mean * mean > kSlantSpread * kSlantSpread) return false;
+    *degrees = angle + mean;
+    *x = sx / static_cast<float>(tiles);
+    *y = sy / static_cast<float>(tiles);
+    return true;
 }
 
 void ActivityMap::Skip(const Rect& rect) {

@@ -41,6 +41,11 @@ public:
     // line's angle, a few of them. Tiles inside a skipped rectangle do not
     // count.
     bool Across(const ScanLine& line, float tolerance) const;
+    // Where the line crosses a few tiles whose edges run across it at an
+    // angle of their own, within tolerance degrees of the line's: their mean
+    // orientation in *degrees and their centre in *x, *y; false where fewer
+    // such tiles lie on it.
+    bool SlantAlong(const ScanLine& line, float tolerance, float* degrees, float* x, float* y) const;
     // Tiles that lie wholly inside rect count no more for Across.
     void Skip(const Rect& rect);
 

@@ -28,6 +28,16 @@ namespace {
 // characters for combination where the symbol is damaged.
 constexpr float kDensify[] = {0.25f, 0.5f, 0.75f};
 
+// A short symbol turned a few degrees from the nearest angle of the first
+// pass is crossed whole by none of its lines (a symbol 30 pixels tall and
+// 300 long, at 6 degrees from the rows); lines at the angle of its bars'
+// own tiles read it. Turns below kMinSlant leave the rows reading it.
+constexpr float kMinSlant = 2.0f;
+// Those lines lie at these multiples of the row spacing beside the tiles'
+// centre, on a grid of half spacings, so that the rows crossing one symbol
+// ask for the same lines.
+constexpr float kSlantOffsets[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+
 // At most this many lines of the first pass are sampled again twice as
 // densely, evenly spread over those with narrow elements: enough to cross a
 // small symbol a few times, the lines beside each that reads add the rest.
@@ -121,14 +131,16 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     // where it crosses a tile whose gradients point its way, within one step
     // of the angles (a symbol between two angles is read by both).
     const float tolerance = AngleStep(plane.width, plane.height);
+    std::vector<ScanLine> missed;  // lines with edges that read nothing
     for (const ScanLine& line : lines) {
         const bool axis = line.angle == 0.0f || line.angle == 90.0f;
         if (!axis && !activity.Across(line, tolerance)) continue;
         if (scanner.Scan(line, &votes)) {
             hits.push_back(line);
-        } else if (scanner.narrow()) {
-            narrow.push_back(line);
+            continue;
         }
+        if (scanner.narrow()) narrow.push_back(line);
+        if (scanner.edges()) missed.push_back(line);
     }
 
     const float spacing = LineSpacing(plane.width, plane.height);
@@ -139,6 +151,20 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
         return done.insert({std::llround(angle * 10.0f), std::llround(offset * 8.0f)}).second;
     };
     for (const ScanLine& line : lines) first_time(line.angle, line.offset);
+    for (const ScanLine& line : missed) {
+        float slant = 0.0f, x = 0.0f, y = 0.0f;
+        if (!activity.SlantAlong(line, 0.5f * tolerance, &slant, &x, &y)) continue;
+        if (std::fabs(slant - line.angle) < kMinSlant || votes.ReadNear(x, y)) continue;
+        slant = std::round(slant);
+        const float centre = OffsetAt(plane.width, plane.height, slant, x, y);
+        const float grid = 0.5f * spacing;
+        for (float k : kSlantOffsets) {
+            const float offset = grid * std::round(centre / grid + 2.0f * k);
+            if (!first_time(slant, offset)) continue;
+            const ScanLine extra = LineAt(plane.width, plane.height, slant, offset);
+            if (extra.length >= 16 && scanner.Scan(extra, &votes)) hits.push_back(extra);
+        }
+    }
     auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
         for (const ScanLine& hit : found) {
             const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;

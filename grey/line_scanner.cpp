@@ -121,7 +121,7 @@ bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
 }
 
 bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
-    narrow_ = false;
+    narrow_ = edges_ = false;
     Stretch stretch;
     if (!ActiveStretch(line, &stretch)) return false;
     const int32_t n = stretch.last - stretch.first + 1;
@@ -136,6 +136,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
         if (!averaged_hit_) ScanAveraged(line, stretch, votes);
         return true;
     }
+    edges_ = true;
     // Rows and columns only: there a dense sample costs four pixels, at an
     // angle sixteen.
     if (axis) {

@@ -27,6 +27,8 @@ public:
     // Whether the last line Scan read nothing but is a row or column with
     // many edges and elements narrow enough for ScanFine to be worth its time.
     bool narrow() const { return narrow_; }
+    // Whether the last line Scan read nothing but had edges enough for a symbol.
+    bool edges() const { return edges_; }
     // Scans the line sampled twice as densely, bicubically: elements of a
     // module and a half or less, whose swing blur leaves short of the slope
     // tests and the mid-level, keep their edges and widths there.
@@ -84,6 +86,7 @@ private:
     bool narrow_ = false;
     bool averaged_ = false;      // some decoder takes averaged lines
     bool averaged_hit_ = false;  // one of those read or framed on the line as sampled
+    bool edges_ = false;         // the last line scanned had edges and read nothing
     EdgeFinder finder_;
     EdgeFinder fine_finder_;
     Elements elements_;

@@ -68,6 +68,11 @@ ScanLine LineAt(int32_t width, int32_t height, float angle, float offset) {
     return line;
 }
 
+float OffsetAt(int32_t width, int32_t height, float angle, float x, float y) {
+    const double a = angle * kPi / 180.0;
+    return static_cast<float>(-(x - (width - 1) / 2.0) * std::sin(a) + (y - (height - 1) / 2.0) * std::cos(a));
+}
+
 float LineSpacing(int32_t width, int32_t height) {
     // About 80 lines across the shorter side: a small photo gets lines two
     // pixels apart, a page every sixteenth row.

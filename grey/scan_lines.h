@@ -29,6 +29,9 @@ struct ScanLine {
 // bottom) whose signed distance from the centre is offset, clipped to the
 // width x height plane; length 0 when it misses the plane.
 ScanLine LineAt(int32_t width, int32_t height, float angle, float offset);
+// The offset of the line at angle degrees through the point (x, y): the
+// inverse of LineAt.
+float OffsetAt(int32_t width, int32_t height, float angle, float x, float y);
 
 // The widest spacing of rows and columns, on pages: 16 pixels are 1.4 mm at
 // 300 dpi, a few lines across the shortest symbol.

@@ -159,6 +159,12 @@ struct Candidate {
 
 }  // namespace
 
+bool Votes::ReadNear(float x, float y) const {
+    for (const LineRead& r : reads_)
+        if ((r.has_family || r.read.checked) && DistanceToRead(x, y, r) < 0.25f * Length(r)) return true;
+    return false;
+}
+
 void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const {
     std::vector<const LineRead*> complete, frames;
     for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);

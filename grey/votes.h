@@ -37,6 +37,11 @@ public:
     void set_min_lines(int32_t lines) { min_lines_ = lines; }
     void Add(const LineRead& read) { reads_.push_back(read); }
     size_t size() const { return reads_.size(); }
+    // Whether a read of a checked symbology (or a frame of one) so far lies
+    // near the point: closer to its segment than a quarter of its length
+    // (the lines beside it read that symbol). A piece of an unchecked
+    // symbol may be all that was read of it.
+    bool ReadNear(float x, float y) const;
     // Groups, votes and appends the symbols found to *results.
     void Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const;
 

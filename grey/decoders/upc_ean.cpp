@@ -60,7 +60,7 @@ struct Layout {
     const char* name;
 };
 
-const Layout kEan13Layout = {6, 6, &kLeftAB, 59, 95, symbology::kEan13Name};
+constexpr Layout kEan13Layout = {6, 6, &kLeftAB, 59, 95, symbology::kEan13Name};
 const Layout kEan8Layout = {4, 4, &kLeftA, 43, 67, symbology::kEan8Name};
 const Layout kUpceLayout = {6, 0, &kLeftAB, 33, 51, symbology::kUpceName};
 
@@ -149,7 +149,11 @@ bool FinishUpce(const std::vector<CharRead>& chars, const DecodeOptions& options
     return true;
 }
 
-bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, SymbolRead* frame) {
+// The frame from line[start] with the guards and quiet zones tested; a side
+// where the picture's edge cuts the guard's outer bar (see FindCutFrame) has
+// no quiet zone to test.
+bool FitFrame(const Layout& layout, const ElementLine& line, size_t start, bool cut_before, bool cut_after,
+              SymbolRead* frame) {
     if (start % 2 == 0 || start + layout.elements >= line.count) return false;
     const float module = line.Sum(start, layout.elements) / static_cast<float>(layout.modules);
     if (!(module > 0.0f)) return false;
@@ -158,8 +162,8 @@ bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, S
     const size_t after = start + layout.elements;
     const float lead = start == 1 ? kCutQuiet : kQuietModules;
     const float trail = after + 1 == line.count ? kCutQuiet : (layout.right == 0 ? kUpceTrailingQuiet : kQuietModules);
-    if (line[start - 1] < lead * module) return false;
-    if (line[after] < trail * module) return false;
+    if (!cut_before && line[start - 1] < lead * module) return false;
+    if (!cut_after && line[after] < trail * module) return false;
     if (!FitsPattern(line.widths + start, kGuard, 3, module, kGuardTolerance)) return false;
     const size_t end_guard = after - (layout.right == 0 ? 6 : 3);
     if (layout.right == 0) {
@@ -179,6 +183,58 @@ bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, S
     for (size_t i = 0; i < layout.right; ++i)
         if (!ReadDigit(line, middle + 5 + 4 * i, kRightC, module, frame)) return false;
     return true;
+}
+
+// Where the picture's edge cuts through a guard's outer bar, the line starts
+// (or ends) inside that bar, and the edge finder joins what is left of it to
+// the space beside it: one element that reaches the line's end. It stands
+// for the two: the space is taken as one module, the rest as the bar, and
+// the guard's similar-edge sums test them as any others (a bar cut to less
+// than a third of a module fails them). Only EAN-13 and UPC-A, whose guards,
+// middle guard and check digit all stand behind such a read; the picture's
+// edge is their quiet zone there.
+bool FindCutFrame(const ElementLine& line, bool before, bool after, SymbolRead* frame) {
+    const Layout& layout = kEan13Layout;
+    const size_t joined = (before ? 1 : 0) + (after ? 1 : 0);
+    // The symbol's elements apart on the line: from line[1] (line[0] is the
+    // joined element or the quiet zone), and the trailing quiet zone after
+    // them unless the end is cut.
+    const size_t apart = layout.elements - 2 * joined;
+    if (after ? line.count != apart + 1 + 1 : line.count < apart + 1 + 1) return false;
+    float sum = line.Sum(1, apart);
+    if (before) sum += line[0];
+    if (after) sum += line[apart + 1];
+    const float module = sum / static_cast<float>(layout.modules);
+    if (!(module > 0.0f)) return false;
+    if ((before && line[0] <= module) || (after && line[apart + 1] <= module)) return false;
+    // The frame's elements with a quiet zone (or none) on each side.
+    float widths[kEan13Layout.elements + 2];
+    size_t n = 0;
+    widths[n++] = before ? 0.0f : line[0];
+    if (before) {
+        widths[n++] = line[0] - module;
+        widths[n++] = module;
+    }
+    for (size_t i = 1; i <= apart; ++i) widths[n++] = line[i];
+    if (after) {
+        widths[n++] = module;
+        widths[n++] = line[apart + 1] - module;
+    }
+    widths[n++] = after ? 0.0f : line[apart + 1];
+    if (!FitFrame(layout, ElementLine{widths, n}, 1, before, after, frame)) return false;
+    // Back to the line's elements: a joined element holds two of the frame's.
+    const size_t shift = before ? 2 : 0;
+    for (CharRead& c : frame->chars) c.element -= shift;
+    frame->first = before ? 0 : 1;
+    frame->end = after ? line.count : apart + 1;
+    return true;
+}
+
+bool FindEanFrame(const Layout& layout, const ElementLine& line, size_t start, SymbolRead* frame) {
+    if (FitFrame(layout, line, start, false, false, frame)) return true;
+    if (start != 1 || &layout != &kEan13Layout) return false;
+    return FindCutFrame(line, true, false, frame) || FindCutFrame(line, false, true, frame) ||
+           FindCutFrame(line, true, true, frame);
 }
 
 }  // namespace

@@ -55,4 +55,23 @@ TEST(GreyScanLines, FineSamplesOfAHardStepStayInRange) {
     EXPECT_EQ(fine.back(), 255.0f);
 }
 
+TEST(GreyScanLines, TheLineAtAPointsOffsetPassesThroughIt) {
+    // Angled lines through a tile's centre are placed by OffsetAt; the line
+    // LineAt then draws holds the point (rows and columns are drawn on whole
+    // pixels, so points on them are taken there).
+    const struct {
+        float angle, x, y;
+    } cases[] = {{6.0f, 120.5f, 40.0f}, {30.0f, 10.0f, 90.0f}, {150.0f, 190.0f, 5.5f}, {96.0f, 64.0f, 64.0f},
+                 {0.0f, 50.0f, 17.0f}, {90.0f, 33.0f, 70.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const float offset = barcode::grey::OffsetAt(200, 100, c.angle, c.x, c.y);
+        const barcode::grey::ScanLine line = barcode::grey::LineAt(200, 100, c.angle, offset);
+        ASSERT_GE(line.length, 16);
+        // Distance of the point from the line through (x0, y0) along (dx, dy).
+        EXPECT_NEAR((c.x - line.x0) * line.dy - (c.y - line.y0) * line.dx, 0.0f, 1e-3f);
+    }
+}
+
 }  // namespace
+

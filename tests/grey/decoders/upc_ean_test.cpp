@@ -129,4 +129,59 @@ TEST(GreyUpcEan, RefusesBrokenSymbols) {
     EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan13, reversed, DecodeOptions(), &read));
 }
 
+TEST(GreyUpcEan, GuardBarCutByThePicturesEdge) {
+    // The picture's edge cuts into the start (or end) guard's outer bar: the
+    // line starts (ends) inside it, and what is left of the bar joins the
+    // space beside it in one element that reaches the line's end. EAN-13
+    // and UPC-A read so; a sliver of the bar, or none, is no guard; the check
+    // digit still decides, and the shorter families do not read so.
+    const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_EANX, "590123412345", 10);
+    std::vector<float> wrong = clean;  // the "2" at elements 8..11 read as "1"
+    wrong[9] = 2.0f;
+    wrong[11] = 1.0f;
+    // widths[1 .. 59] are the symbol's, widths[0] and widths[60] the quiet zones.
+    auto cut = [](std::vector<float> w, float before, float after) {
+        if (after > 0.0f) {
+            w[58] += w[59] - after;  // the end guard's last space and what is left of its bar
+            w.resize(59);
+        }
+        if (before > 0.0f) {
+            w[2] += w[1] - before;
+            w.erase(w.begin(), w.begin() + 2);
+        }
+        return w;
+    };
+    // Where it is read, the line's elements: the first digit's, and one past
+    // the symbol's (the line's end where a joined element ends it).
+    const struct {
+        const char* name;
+        std::vector<float> widths;
+        bool read;
+        size_t first_digit, end;
+    } cases[] = {
+        {"half the first bar cut off", cut(clean, 0.5f, 0.0f), true, 2, 58},
+        {"half the last bar cut off", cut(clean, 0.0f, 0.5f), true, 4, 59},
+        {"both", cut(clean, 0.4f, 0.6f), true, 2, 57},
+        {"a sliver of the first bar left", cut(clean, 0.85f, 0.0f), false, 0, 0},
+        {"no first bar at all", cut(clean, 1.0f, 0.0f), false, 0, 0},
+        {"a wrong digit", cut(wrong, 0.5f, 0.0f), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SymbolRead read;
+        ASSERT_EQ(DecodeAt1(barcode::grey::DecodeEan13, c.widths, DecodeOptions(), &read), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(read.text, "590123412345");
+        EXPECT_EQ(read.chars.front().element, c.first_digit);
+        EXPECT_EQ(read.end, c.end);
+    }
+    const std::vector<float> ean8 = testsupport::ZintModuleWidths(BARCODE_EANX, "5512345", 10);
+    std::vector<float> ean8_cut(ean8.begin() + 2, ean8.end());
+    ean8_cut[0] += 0.5f;
+    SymbolRead read;
+    EXPECT_TRUE(DecodeAt1(barcode::grey::DecodeEan8, ean8, DecodeOptions(), &read));
+    EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan8, ean8_cut, DecodeOptions(), &read));
+}
+
 }  // namespace
+
