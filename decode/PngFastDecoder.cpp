@@ -401,17 +401,17 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
                 const uint32_t index = (in[x / perByte] >> (8 - h.depth * (x % perByte + 1))) & mask;
                 if (index >= paletteEntries) return nullptr;  // libpng decides on indices beyond the palette
                 const uint8_t* e = palette.data + 3 * index;
-                composeRGBAPixel(e[0], e[1], e[2], 255, &line[x]);
+                line[x] = RgbaWord(e[0], e[1], e[2], 255);
             }
         } else {
             for (uint32_t x = 0; x < h.width; ++x) {
                 const uint8_t* p = in + static_cast<size_t>(x) * channels;
                 if (h.colour == 2)
-                    composeRGBAPixel(p[0], p[1], p[2], 255, &line[x]);
+                    line[x] = RgbaWord(p[0], p[1], p[2], 255);
                 else if (h.colour == 6)
-                    composeRGBAPixel(p[0], p[1], p[2], p[3], &line[x]);
+                    line[x] = RgbaWord(p[0], p[1], p[2], p[3]);
                 else
-                    composeRGBAPixel(p[0], p[0], p[0], p[1], &line[x]);
+                    line[x] = RgbaWord(p[0], p[0], p[0], p[1]);
             }
         }
     }
