@@ -3,10 +3,9 @@
 // CRCs and the image data's Adler-32 checked by libdeflate), the image data
 // inflated by zlib in one call into a buffer sized from the header, rows
 // unfiltered in place and written straight into a Leptonica page of the
-// depth libpng's path gives. Anything
-// unusual (interlace, 16 bits, transparency, an unknown critical chunk, a
-// bad CRC, short, surplus or malformed data) is left to libpng, which then
-// decides.
+// depth libpng's path gives. Anything unusual (interlace, 16 bits,
+// transparency, an unknown critical chunk, a bad CRC, short, surplus or
+// malformed data) is left to libpng, which then decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
