@@ -46,10 +46,10 @@ void set_defaults(tagKZ_BARCODE_STATE* s) {
 #endif
 #endif
 
-// The record (about 350 KB, most of it the candidate store) zeroed. Mapped
-// from the system, its pages are zeroed as they are first used; calloc
-// clears all of it whenever the heap has the room (a program that keeps
-// large blocks in its heap), a tenth of the start of a small scan.
+// The record (about 350 KB, most of it the result and candidate lists)
+// zeroed. Mapped from the system, its pages are zeroed as they are first
+// used; calloc clears all of it whenever the heap has the room (a program
+// that keeps large blocks in its heap), a tenth of the start of a small scan.
 void* zeroed_record() {
 #if defined(KZ_SESSION_FROM_HEAP)
     return calloc(1, sizeof(tagKZ_BARCODE_STATE));
