@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The worker pool of a batch. Inputs are handed out by an atomic counter, so
 // a slow file holds up only its own worker; finished results wait in their
-// input slot until everything before them has been delivered.
+// input slot until everything before them has been delivered. A batch of
+// one worker runs on the calling thread.
 #include "batch.h"
 
 #include <algorithm>
@@ -12,12 +13,44 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include "file_scanner.h"
 
 namespace barscan {
+
+namespace {
+
+std::unique_ptr<FileScanner> MakeScanner(const Settings& settings) {
+    try {
+        return std::make_unique<FileScanner>(settings);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// One input's result, or its failure as the input's problem; scanner is null
+// where no reader could be made.
+ScanResult ScanOne(FileScanner* scanner, const Input& input, const std::vector<unsigned char>& stdinBytes) {
+    const char* why = "out of memory";
+    std::string what;
+    if (scanner) {
+        try {
+            return scanner->Scan(input, stdinBytes);
+        } catch (const std::exception& e) {
+            what = e.what();
+            why = what.c_str();
+        }
+    }
+    ScanResult result;
+    result.input = input;
+    result.problems.push_back({0, why});
+    return result;
+}
+
+}  // namespace
 
 void RunBatch(const Settings& settings, const std::vector<Input>& inputs,
               const std::vector<unsigned char>& stdinBytes, const std::function<void(ScanResult&)>& deliver,
@@ -29,39 +62,29 @@ void RunBatch(const Settings& settings, const std::vector<Input>& inputs,
     size_t done = 0;
     std::atomic<size_t> next{0};
 
-    auto finish = [&](size_t i, ScanResult&& result) {
-        std::lock_guard<std::mutex> lock(mutex);
-        slots[i] = std::move(result);
-        ++done;
-        ready.notify_one();
-    };
-    auto failed = [&](size_t i, const char* why) {
-        ScanResult result;
-        result.input = inputs[i];
-        result.problems.push_back({0, why});
-        finish(i, std::move(result));
-    };
-    auto work = [&] {
-        std::unique_ptr<FileScanner> scanner;
-        try {
-            scanner = std::make_unique<FileScanner>(settings);
-        } catch (const std::exception&) {
-            scanner.reset();
-        }
-        for (size_t i = next++; i < total; i = next++) {
-            if (!scanner) {
-                failed(i, "out of memory");
-                continue;
-            }
-            try {
-                finish(i, scanner->Scan(inputs[i], stdinBytes));
-            } catch (const std::exception& e) {
-                failed(i, e.what());
-            }
-        }
-    };
-
     const size_t workers = std::max<size_t>(1, std::min<size_t>(settings.jobs, total));
+    if (workers == 1) {
+        // One worker scans on the calling thread: no thread to start for a
+        // single file, and the pages' buffers stay in the main heap.
+        const std::unique_ptr<FileScanner> scanner = MakeScanner(settings);
+        for (size_t i = 0; i < total; ++i) {
+            ScanResult result = ScanOne(scanner.get(), inputs[i], stdinBytes);
+            deliver(result);
+            progress(i + 1);
+        }
+        return;
+    }
+
+    auto work = [&] {
+        const std::unique_ptr<FileScanner> scanner = MakeScanner(settings);
+        for (size_t i = next++; i < total; i = next++) {
+            ScanResult result = ScanOne(scanner.get(), inputs[i], stdinBytes);
+            std::lock_guard<std::mutex> lock(mutex);
+            slots[i] = std::move(result);
+            ++done;
+            ready.notify_one();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(workers);
     try {

@@ -13,7 +13,8 @@
 
 namespace barscan {
 
-// Scans inputs on settings.jobs threads (never more than there are inputs).
+// Scans inputs on settings.jobs threads (never more than there are inputs;
+// one runs on the calling thread).
 // deliver gets every result, in input order, as soon as it and all before it
 // are done; progress gets the number of inputs done, now and then. Both are
 // called on the calling thread only.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Rows of bytes into the rows of a Leptonica page, which keeps a row as
-// 32-bit words with the leftmost byte most significant.
+// 32-bit words with the leftmost byte most significant, and colour pixels
+// into its 32-bit words.
 #ifndef VANDREL_READER_CODECS_PIX_ROWS_H
 #define VANDREL_READER_CODECS_PIX_ROWS_H
+
+#include <leptonica/allheaders.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +35,14 @@ inline void PackRowBytes(const uint8_t* in, size_t count, uint32_t* line, size_t
         }
         line[w] = word ^ flip;
     }
+}
+
+// One pixel of a 32-bit page in Leptonica's layout, as composeRGBAPixel
+// gives it; inline, where the library's call a pixel cost a tenth of the
+// decoding time of colour PNGs.
+inline uint32_t RgbaWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return (uint32_t{r} << L_RED_SHIFT) | (uint32_t{g} << L_GREEN_SHIFT) | (uint32_t{b} << L_BLUE_SHIFT) |
+           (uint32_t{a} << L_ALPHA_SHIFT);
 }
 
 }  // namespace detail

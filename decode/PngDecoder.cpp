@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "PixRows.h"
 #include "SilentCodecs.h"
 
 namespace VandrelBarcodeLib {
@@ -70,9 +71,7 @@ Pix* ToPix(png_uint_32 width, png_uint_32 height, int channels, bool oneBit, png
         } else {
             for (png_uint_32 x = 0; x < width; ++x) {
                 const png_bytep p = in + static_cast<size_t>(x) * channels;
-                l_uint32 value = 0;
-                composeRGBAPixel(p[0], p[1], p[2], channels == 4 ? p[3] : 255, &value);
-                line[x] = value;
+                line[x] = RgbaWord(p[0], p[1], p[2], channels == 4 ? p[3] : 255);
             }
         }
     }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The common PNGs decoded without libpng: chunks parsed here (lengths and
-// CRCs checked by libdeflate), the image data inflated by zlib in one call
-// into a buffer sized from the header, rows unfiltered in place and written
-// straight into a Leptonica page of the depth libpng's path gives. Anything
-// unusual (interlace, 16 bits, transparency, an unknown critical chunk, a
-// bad CRC, short, surplus or malformed data) is left to libpng, which then
-// decides.
+// CRCs and the image data's Adler-32 checked by libdeflate), the image data
+// inflated by zlib in one call into a buffer sized from the header, rows
+// unfiltered in place and written straight into a Leptonica page of the
+// depth libpng's path gives. Anything unusual (interlace, 16 bits,
+// transparency, an unknown critical chunk, a bad CRC, short, surplus or
+// malformed data) is left to libpng, which then decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -83,6 +83,8 @@ int Channels(int colour) {
 
 // Inflates a whole zlib stream into exactly outSize bytes: false unless the
 // stream ends (its Adler-32 checked) where the input and the output both do.
+// zlib reads the Adler-32 but leaves its check to libdeflate, whose sum is
+// several times as fast (zlib's was a twentieth of reading a noisy A4 page).
 // zlib, not libdeflate, although libdeflate inflates about three times as
 // fast (0.07 against 0.22 ms a file over the 1565 PNGs of the test corpora,
 // whose scan takes about 10 ms a file): libdeflate decodes streams that zlib, and with it
@@ -91,6 +93,7 @@ int Channels(int colour) {
 bool Inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
+    inflateValidate(&z, 0);
     z.next_in = const_cast<Bytef*>(in);
     z.next_out = out;
     int status = Z_OK;
@@ -107,7 +110,8 @@ bool Inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
     const bool whole = status == Z_STREAM_END && static_cast<size_t>(z.next_in - in) == inSize &&
                        static_cast<size_t>(z.next_out - out) == outSize;
     inflateEnd(&z);
-    return whole;
+    // A whole stream ends in the Adler-32 of what it inflates to.
+    return whole && inSize >= 4 && libdeflate_adler32(1, out, outSize) == Be32(in + inSize - 4);
 }
 
 // The predictor of the Paeth filter, without branches: its choice follows
@@ -353,6 +357,12 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     // as 0, palettes as the darker of their two entries.
     const bool invert = h.colour == 0 || Brightness(palette, 0) < Brightness(palette, 1);
     const uint32_t paletteEntries = static_cast<uint32_t>(palette.size / 3);
+    // The page's word of each palette entry, looked up a pixel.
+    uint32_t paletteWords[256] = {};
+    for (uint32_t i = 0; i < paletteEntries; ++i) {
+        const uint8_t* e = palette.data + 3 * i;
+        paletteWords[i] = RgbaWord(e[0], e[1], e[2], 255);
+    }
     const uint8_t* prev = nullptr;
     ReleasedBehind released(raw.data(), rawBytes);
     // 8-bit grey rows are unfiltered into the copy, when there is one, and
@@ -394,24 +404,28 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
                 const uint32_t v = (in[x / perByte] >> (8 - h.depth * (x % perByte + 1))) & mask;
                 SET_DATA_BYTE(line, x, v * scale);
             }
+        } else if (h.colour == 3 && h.depth == 8) {
+            for (uint32_t x = 0; x < h.width; ++x) {
+                if (in[x] >= paletteEntries) return nullptr;  // as below
+                line[x] = paletteWords[in[x]];
+            }
         } else if (h.colour == 3) {
             const int perByte = 8 / h.depth;
             const uint32_t mask = (1u << h.depth) - 1;
             for (uint32_t x = 0; x < h.width; ++x) {
                 const uint32_t index = (in[x / perByte] >> (8 - h.depth * (x % perByte + 1))) & mask;
                 if (index >= paletteEntries) return nullptr;  // libpng decides on indices beyond the palette
-                const uint8_t* e = palette.data + 3 * index;
-                composeRGBAPixel(e[0], e[1], e[2], 255, &line[x]);
+                line[x] = paletteWords[index];
             }
         } else {
             for (uint32_t x = 0; x < h.width; ++x) {
                 const uint8_t* p = in + static_cast<size_t>(x) * channels;
                 if (h.colour == 2)
-                    composeRGBAPixel(p[0], p[1], p[2], 255, &line[x]);
+                    line[x] = RgbaWord(p[0], p[1], p[2], 255);
                 else if (h.colour == 6)
-                    composeRGBAPixel(p[0], p[1], p[2], p[3], &line[x]);
+                    line[x] = RgbaWord(p[0], p[1], p[2], p[3]);
                 else
-                    composeRGBAPixel(p[0], p[0], p[0], p[1], &line[x]);
+                    line[x] = RgbaWord(p[0], p[0], p[0], p[1]);
             }
         }
     }

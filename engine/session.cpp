@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Session record: creation with the defaults, slot reset and release.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -36,11 +38,40 @@ void set_defaults(tagKZ_BARCODE_STATE* s) {
     std::memcpy(s->skew_step_mask, kSkewStepMask, sizeof kSkewStepMask);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KZ_SESSION_FROM_HEAP 1  // the sanitizer guards heap blocks only
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZ_SESSION_FROM_HEAP 1
+#endif
+#endif
+
+// The record (about 350 KB, most of it the result and candidate lists)
+// zeroed. Mapped from the system, its pages are zeroed as they are first
+// used; calloc clears all of it whenever the heap has the room (a program
+// that keeps large blocks in its heap), a tenth of the start of a small scan.
+void* zeroed_record() {
+#if defined(KZ_SESSION_FROM_HEAP)
+    return calloc(1, sizeof(tagKZ_BARCODE_STATE));
+#else
+    void* m = mmap(nullptr, sizeof(tagKZ_BARCODE_STATE), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return m == MAP_FAILED ? nullptr : m;
+#endif
+}
+
+void release_record(void* record) {
+#if defined(KZ_SESSION_FROM_HEAP)
+    free(record);
+#else
+    munmap(record, sizeof(tagKZ_BARCODE_STATE));
+#endif
+}
+
 }  // namespace
 
 extern "C" void* KZCreateBarCodeSession(void) {
-    // calloc gives every field not listed in set_defaults its 0 / empty value.
-    tagKZ_BARCODE_STATE* s = static_cast<tagKZ_BARCODE_STATE*>(calloc(1, sizeof(tagKZ_BARCODE_STATE)));
+    // Every field not listed in set_defaults keeps its 0 / empty value.
+    tagKZ_BARCODE_STATE* s = static_cast<tagKZ_BARCODE_STATE*>(zeroed_record());
     if (s == nullptr) return nullptr;
     set_defaults(s);
     KZInitBarCodeDLL(s);
@@ -63,5 +94,5 @@ extern "C" int KZInitBarCodeDLL(void* hBarcode) {
 extern "C" void KZFreeBarCodeSession(void* hBarcode) {
     if (hBarcode == nullptr) return;
     _kz_init_results(hBarcode);
-    free(hBarcode);
+    release_record(hBarcode);
 }

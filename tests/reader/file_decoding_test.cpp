@@ -338,7 +338,7 @@ TEST(FileDecoding, StreamsZlibRefusesAreRefusedByBothPngPaths) {
         row[0] = 0;  // filter: none
         return row;
     }();
-    auto stream = [&raw](uint32_t lengthSymbol, uint32_t distanceCode) {
+    auto stream = [&raw](uint32_t lengthSymbol, uint32_t distanceCode, bool wrongAdler = false) {
         DeflateBits bits;
         bits.Field(1, 1);  // the last block
         bits.Field(1, 2);  // fixed codes
@@ -347,7 +347,9 @@ TEST(FileDecoding, StreamsZlibRefusesAreRefusedByBothPngPaths) {
         bits.FixedSymbol(lengthSymbol);
         bits.Code(distanceCode, 5);
         bits.FixedSymbol(256);  // end of block
-        return GreyPng(259, 1, bits.Zlib(raw));
+        std::vector<uint8_t> zlibData = bits.Zlib(raw);
+        if (wrongAdler) zlibData.back() ^= 1;
+        return GreyPng(259, 1, zlibData);
     };
     const std::vector<uint8_t> valid = stream(285, 0);  // length 258, distance 1
     detail::PixPtr fast(detail::DecodePngFast(valid.data(), valid.size()));
@@ -362,6 +364,7 @@ TEST(FileDecoding, StreamsZlibRefusesAreRefusedByBothPngPaths) {
     } refused[] = {
         {"reserved length symbol 286", stream(286, 0)},
         {"reserved distance code 30", stream(285, 30)},
+        {"a wrong Adler-32", stream(285, 0, true)},
         {"reserved length symbol in a file of the field",
          readertest::ReadFile(BARCODE_TEST_DATA "/png-invalid-deflate-code.png")},
     };
