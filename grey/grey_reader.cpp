@@ -16,6 +16,7 @@
 #include "edges.h"
 #include "line_scanner.h"
 #include "scan_lines.h"
+#include "settled.h"
 #include "votes.h"
 
 namespace barcode {
@@ -112,26 +113,48 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     LineScanner scanner(plane, options);
     const float min_slope = LeastSlope(plane);
     scanner.set_min_slope(min_slope);
-    const ActivityMap activity(plane, min_slope);
+    ActivityMap activity(plane, min_slope);
     scanner.set_activity(&activity);
     Votes votes;
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
-    std::vector<ScanLine> hits, narrow;
-    // A line at an angle reads bars that run across it: it is taken only
-    // where it crosses a tile whose gradients point its way, within one step
-    // of the angles (a symbol between two angles is read by both).
-    const float tolerance = AngleStep(plane.width, plane.height);
-    for (const ScanLine& line : lines) {
-        const bool axis = line.angle == 0.0f || line.angle == 90.0f;
-        if (!axis && !activity.Across(line, tolerance)) continue;
-        if (scanner.Scan(line, &votes)) {
-            hits.push_back(line);
+    const float spacing = LineSpacing(plane.width, plane.height);
+    // Rows and columns first, then the lines at angles, which go where the
+    // rows and columns left something open; the reads are voted on in the
+    // plan's order of lines all the same.
+    std::vector<std::pair<size_t, size_t>> line_reads(lines.size(), {0, 0});
+    std::vector<size_t> hits, narrow;  // lines by index
+    auto scan = [&](size_t k) {
+        line_reads[k].first = votes.size();
+        if (scanner.Scan(lines[k], &votes)) {
+            hits.push_back(k);
         } else if (scanner.narrow()) {
-            narrow.push_back(line);
+            narrow.push_back(k);
         }
+        line_reads[k].second = votes.size();
+    };
+    auto axis = [](const ScanLine& line) { return line.angle == 0.0f || line.angle == 90.0f; };
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (axis(lines[k])) scan(k);
+    // A line at an angle reads bars that run across it: it is taken only
+    // where it crosses tiles whose gradients point its way, within one step
+    // of the angles (a symbol between two angles is read by both), and that
+    // lie outside the symbols the rows and columns settled.
+    for (const Rect& box : SettledSymbols(votes.reads(), spacing).boxes) activity.Skip(box);
+    const float tolerance = AngleStep(plane.width, plane.height);
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (!axis(lines[k]) && activity.Across(lines[k], tolerance)) scan(k);
+    votes.Reorder(&line_reads);
+    std::sort(hits.begin(), hits.end());
+    std::sort(narrow.begin(), narrow.end());
+    // Lines beside the hits of open symbols only.
+    const Settled settled = SettledSymbols(votes.reads(), spacing);
+    std::vector<ScanLine> open;
+    for (size_t k : hits) {
+        bool all = true;
+        for (size_t i = line_reads[k].first; i < line_reads[k].second; ++i) all = all && settled.reads[i];
+        if (!all) open.push_back(lines[k]);
     }
 
-    const float spacing = LineSpacing(plane.width, plane.height);
     // Lines scanned already, by angle and offset (to a tenth of a degree and
     // an eighth of a pixel).
     std::set<std::pair<int64_t, int64_t>> done;
@@ -141,8 +164,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     for (const ScanLine& line : lines) first_time(line.angle, line.offset);
     auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
         for (const ScanLine& hit : found) {
-            const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
-            const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
+            const float step = axis(hit) ? spacing : AngledLineSpacing(plane.width, plane.height);
             for (float f : kDensify)
                 for (float sign : {-1.0f, 1.0f}) {
                     const float offset = hit.offset + sign * f * step;
@@ -153,7 +175,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
                 }
         }
     };
-    densify(hits, false);
+    densify(open, false);
     votes.Resolve(options, scanner.decode_options(), results);
     if (!results->empty() || narrow.empty()) return;
     // Nothing read: the lines with narrow elements once more, sampled twice
@@ -162,7 +184,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     std::vector<ScanLine> fine_hits;
     const size_t stride = (narrow.size() + kMaxFineLines - 1) / kMaxFineLines;
     for (size_t k = 0; k < narrow.size(); k += stride)
-        if (scanner.ScanFine(narrow[k], &votes)) fine_hits.push_back(narrow[k]);
+        if (scanner.ScanFine(lines[narrow[k]], &votes)) fine_hits.push_back(lines[narrow[k]]);
     if (fine_hits.empty()) return;
     densify(fine_hits, true);
     votes.Resolve(options, scanner.decode_options(), results);

@@ -46,22 +46,6 @@ bool LiesOn(const std::vector<const LineRead*>& piece, const std::vector<const L
     return true;
 }
 
-Rect Bounds(const std::vector<const LineRead*>& reads) {
-    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
-    for (const LineRead* r : reads) {
-        left = std::min({left, r->x0, r->x1});
-        right = std::max({right, r->x0, r->x1});
-        top = std::min({top, r->y0, r->y1});
-        bottom = std::max({bottom, r->y0, r->y1});
-    }
-    Rect rect;
-    rect.left = static_cast<int32_t>(std::floor(left));
-    rect.top = static_cast<int32_t>(std::floor(top));
-    rect.right = static_cast<int32_t>(std::floor(right)) + 1;
-    rect.bottom = static_cast<int32_t>(std::floor(bottom)) + 1;
-    return rect;
-}
-
 int32_t MajorityDirection(const std::vector<const LineRead*>& reads) {
     int32_t counts[4] = {0, 0, 0, 0};
     for (const LineRead* r : reads)
@@ -157,6 +141,17 @@ struct Candidate {
 };
 
 }  // namespace
+
+void Votes::Reorder(std::vector<std::pair<size_t, size_t>>* ranges) {
+    std::vector<LineRead> ordered;
+    ordered.reserve(reads_.size());
+    for (auto& range : *ranges) {
+        const size_t first = ordered.size();
+        for (size_t i = range.first; i < range.second; ++i) ordered.push_back(std::move(reads_[i]));
+        range = {first, ordered.size()};
+    }
+    reads_ = std::move(ordered);
+}
 
 void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const {
     std::vector<const LineRead*> complete, frames;
