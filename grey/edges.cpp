@@ -193,6 +193,64 @@ void PeakCandidates(const float* padded, size_t m, const float* envelope, float 
     PeaksScalar(padded, m, envelope, min_slope, relative, out);
 }
 
+namespace {
+
+// The crossing of mid by the samples (falling or rising) nearest at, between
+// lower and upper (at most kMaxShift from at on either side), the first of
+// equally near ones; -1 when there is none.
+float NearestCrossingScalar(const float* s, size_t n, float mid, bool falling, float lower, float upper, float at) {
+    float best = -1.0f, best_distance = 1e9f;
+    for (size_t j = static_cast<size_t>(std::max(0.0f, lower)); j + 1 < n && static_cast<float>(j) < upper; ++j) {
+        const float v0 = s[j] - mid, v1 = s[j + 1] - mid;
+        const bool crosses = falling ? (v0 > 0 && v1 <= 0) : (v0 < 0 && v1 >= 0);
+        if (!crosses) continue;
+        const float x = static_cast<float>(j) + v0 / (v0 - v1);
+        if (x < lower || x > upper) continue;
+        const float distance = std::fabs(x - at);
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = x;
+        }
+    }
+    return best;
+}
+
+// The same in four lanes, the same operations on the same floats: the
+// window of 2 kMaxShift holds at most four sample steps, and the branches
+// of the scalar loop mispredict on every edge.
+float NearestCrossing(const float* s, size_t n, float mid, bool falling, float lower, float upper, float at) {
+#if defined(__SSE2__)
+    static_assert(2.0f * kMaxShift <= 3.0f, "four lanes span the window");
+    const size_t j0 = static_cast<size_t>(std::max(0.0f, lower));
+    if (j0 + 5 <= n) {
+        const __m128 m = _mm_set1_ps(mid), zero = _mm_setzero_ps();
+        const __m128 v0 = _mm_sub_ps(_mm_loadu_ps(s + j0), m), v1 = _mm_sub_ps(_mm_loadu_ps(s + j0 + 1), m);
+        const __m128 j = _mm_add_ps(_mm_set1_ps(static_cast<float>(j0)), _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f));
+        // Lanes past the window (j + 1 < n holds for all four).
+        const __m128 inside = _mm_cmplt_ps(j, _mm_set1_ps(upper));
+        const __m128 crosses = falling ? _mm_and_ps(_mm_cmpgt_ps(v0, zero), _mm_cmple_ps(v1, zero))
+                                       : _mm_and_ps(_mm_cmplt_ps(v0, zero), _mm_cmpge_ps(v1, zero));
+        // (Lanes that do not cross may divide by zero; they are masked out.)
+        const __m128 x = _mm_add_ps(j, _mm_div_ps(v0, _mm_sub_ps(v0, v1)));
+        const __m128 between = _mm_and_ps(_mm_cmpge_ps(x, _mm_set1_ps(lower)), _mm_cmple_ps(x, _mm_set1_ps(upper)));
+        const __m128 valid = _mm_and_ps(_mm_and_ps(inside, crosses), between);
+        const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(x, _mm_set1_ps(at)));
+        const __m128 far = _mm_set1_ps(1e9f);
+        const __m128 d = _mm_or_ps(_mm_and_ps(valid, distance), _mm_andnot_ps(valid, far));
+        __m128 least = _mm_min_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 0, 3, 2)));
+        least = _mm_min_ps(least, _mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int hits = _mm_movemask_ps(_mm_and_ps(valid, _mm_cmpeq_ps(d, least)));
+        if (hits == 0 || !(_mm_cvtss_f32(least) < 1e9f)) return -1.0f;
+        alignas(16) float xs[4];
+        _mm_store_ps(xs, x);
+        return xs[__builtin_ctz(static_cast<unsigned>(hits))];
+    }
+#endif
+    return NearestCrossingScalar(s, n, mid, falling, lower, upper, at);
+}
+
+}  // namespace
+
 // Derivative peaks of two close edges push each other apart under blur (a
 // narrow element looks wider); the crossing of the level halfway between the
 // local black and white does not. Each edge moves to that crossing when one
@@ -242,19 +300,7 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
         // the neighbouring edges.
         const float lower = std::max(k > 0 ? edges_[k - 1] : 0.0f, edges_[k] - kMaxShift);
         const float upper = std::min(k + 1 < count ? edges_[k + 1] : static_cast<float>(n - 1), edges_[k] + kMaxShift);
-        float best = -1.0f, best_distance = 1e9f;
-        for (size_t j = static_cast<size_t>(std::max(0.0f, lower)); j + 1 < n && static_cast<float>(j) < upper; ++j) {
-            const float v0 = s[j] - mid, v1 = s[j + 1] - mid;
-            const bool crosses = falling ? (v0 > 0 && v1 <= 0) : (v0 < 0 && v1 >= 0);
-            if (!crosses) continue;
-            const float x = static_cast<float>(j) + v0 / (v0 - v1);
-            if (x < lower || x > upper) continue;
-            const float distance = std::fabs(x - edges_[k]);
-            if (distance < best_distance) {
-                best_distance = distance;
-                best = x;
-            }
-        }
+        const float best = NearestCrossing(s, n, mid, falling, lower, upper, edges_[k]);
         if (best >= 0.0f) placed_[k] = best;
     }
     for (size_t k = 0; k < count; ++k) edges_[k] = placed_[k];
