@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "activity.h"
 #include "edges.h"
@@ -155,13 +155,18 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
         if (!all) open.push_back(lines[k]);
     }
 
-    // Lines scanned already, by angle and offset (to a tenth of a degree and
-    // an eighth of a pixel).
-    std::set<std::pair<int64_t, int64_t>> done;
+    // Lines added already, by angle and offset (to a tenth of a degree and
+    // an eighth of a pixel), sorted: those of neighbouring hits meet. They
+    // lie a quarter of a spacing or more (half a pixel) off the first pass's
+    // lines, which need no entry.
+    std::vector<std::pair<int64_t, int64_t>> done;
     auto first_time = [&](float angle, float offset) {
-        return done.insert({std::llround(angle * 10.0f), std::llround(offset * 8.0f)}).second;
+        const std::pair<int64_t, int64_t> key{std::llround(angle * 10.0f), std::llround(offset * 8.0f)};
+        const auto at = std::lower_bound(done.begin(), done.end(), key);
+        if (at != done.end() && *at == key) return false;
+        done.insert(at, key);
+        return true;
     };
-    for (const ScanLine& line : lines) first_time(line.angle, line.offset);
     auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
         for (const ScanLine& hit : found) {
             const float step = axis(hit) ? spacing : AngledLineSpacing(plane.width, plane.height);
