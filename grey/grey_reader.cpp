@@ -133,14 +133,38 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
         line_reads[k].second = votes.size();
     };
     auto axis = [](const ScanLine& line) { return line.angle == 0.0f || line.angle == 90.0f; };
+    // Every other row and column first. Those between them that cross a
+    // symbol these settled are taken only where they also cross something
+    // else pointing their way (tiles a tile or more off the symbol, as its
+    // own reach past its box), as lines at an angle are: else they would
+    // read that symbol again, and only it.
+    auto even = [&](const ScanLine& line) { return std::llround(line.offset / spacing) % 2 == 0; };
     for (size_t k = 0; k < lines.size(); ++k)
-        if (axis(lines[k])) scan(k);
+        if (axis(lines[k]) && even(lines[k])) scan(k);
+    const float tolerance = AngleStep(plane.width, plane.height);
+    const std::vector<Rect> boxes = SettledSymbols(votes.reads(), spacing).boxes;
+    ActivityMap beside = activity;
+    for (Rect box : boxes) {
+        box.left -= ActivityMap::kTile;
+        box.top -= ActivityMap::kTile;
+        box.right += ActivityMap::kTile;
+        box.bottom += ActivityMap::kTile;
+        beside.Skip(box);
+    }
+    auto crosses_settled = [&](const ScanLine& line) {
+        for (const Rect& box : boxes)
+            if (line.dy == 0.0f ? line.y0 >= box.top && line.y0 < box.bottom : line.x0 >= box.left && line.x0 < box.right)
+                return true;
+        return false;
+    };
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (axis(lines[k]) && !even(lines[k]) && (!crosses_settled(lines[k]) || beside.Across(lines[k], tolerance)))
+            scan(k);
     // A line at an angle reads bars that run across it: it is taken only
     // where it crosses tiles whose gradients point its way, within one step
     // of the angles (a symbol between two angles is read by both), and that
     // lie outside the symbols the rows and columns settled.
     for (const Rect& box : SettledSymbols(votes.reads(), spacing).boxes) activity.Skip(box);
-    const float tolerance = AngleStep(plane.width, plane.height);
     for (size_t k = 0; k < lines.size(); ++k)
         if (!axis(lines[k]) && activity.Across(lines[k], tolerance)) scan(k);
     votes.Reorder(&line_reads);
