@@ -249,6 +249,58 @@ float NearestCrossing(const float* s, size_t n, float mid, bool falling, float l
     return NearestCrossingScalar(s, n, mid, falling, lower, upper, at);
 }
 
+// The least and the greatest of s[a .. b] (a <= b < n). The samples are
+// grey levels, never -0 or not a number, so the order in which they are
+// compared changes neither: short stretches (most elements) in two masked
+// vectors, long ones four at a time.
+void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, float* hi) {
+    size_t j = a + 1;
+    float least = s[a], most = s[a];
+#if defined(__SSE2__)
+    const size_t count = b - a + 1;
+    if (count <= 8 && a + 8 <= n) {
+        const __m128i c = _mm_set1_epi32(static_cast<int>(count));
+        const __m128 keep0 = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), c));
+        const __m128 keep1 = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(7, 6, 5, 4), c));
+        const __m128 v0 = _mm_loadu_ps(s + a), v1 = _mm_loadu_ps(s + a + 4);
+        // Lanes past b repeat s[a], which is in the stretch.
+        const __m128 first = _mm_set1_ps(s[a]);
+        const __m128 w0 = _mm_or_ps(_mm_and_ps(keep0, v0), _mm_andnot_ps(keep0, first));
+        const __m128 w1 = _mm_or_ps(_mm_and_ps(keep1, v1), _mm_andnot_ps(keep1, first));
+        __m128 l = _mm_min_ps(w0, w1), h = _mm_max_ps(w0, w1);
+        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(1, 0, 3, 2)));
+        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 3, 2)));
+        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 3, 0, 1)));
+        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 3, 0, 1)));
+        *lo = _mm_cvtss_f32(l);
+        *hi = _mm_cvtss_f32(h);
+        return;
+    }
+    if (count > 8) {
+        __m128 l = _mm_set1_ps(least), h = l;
+        for (; j + 4 <= b + 1; j += 4) {
+            const __m128 v = _mm_loadu_ps(s + j);
+            l = _mm_min_ps(l, v);
+            h = _mm_max_ps(h, v);
+        }
+        alignas(16) float ls[4], hs[4];
+        _mm_store_ps(ls, l);
+        _mm_store_ps(hs, h);
+        for (int k = 0; k < 4; ++k) {
+            least = std::min(least, ls[k]);
+            most = std::max(most, hs[k]);
+        }
+    }
+#endif
+    (void)n;
+    for (; j <= b; ++j) {
+        least = std::min(least, s[j]);
+        most = std::max(most, s[j]);
+    }
+    *lo = least;
+    *hi = most;
+}
+
 }  // namespace
 
 // Derivative peaks of two close edges push each other apart under blur (a
@@ -268,13 +320,7 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
         const float from = e == 0 ? 0.0f : edges_[e - 1];
         const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
         const size_t a = static_cast<size_t>(from), b = std::min(n - 1, static_cast<size_t>(to) + 1);
-        float lo = s[a], hi = s[a];
-        for (size_t j = a + 1; j <= b; ++j) {
-            lo = std::min(lo, s[j]);
-            hi = std::max(hi, s[j]);
-        }
-        lows_[e] = lo;
-        highs_[e] = hi;
+        RangeExtremes(s, n, a, b, &lows_[e], &highs_[e]);
     }
     placed_.resize(count);
     for (size_t k = 0; k < count; ++k) {
