@@ -371,7 +371,7 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     // Every edge needs a difference of its own at least this steep.
     if (steep < min_edges) return 0;
     envelope_.resize(blocks);
-    const float decay = std::pow(kDecay, static_cast<float>(kBlock));
+    static const float decay = std::pow(kDecay, static_cast<float>(kBlock));
     float env = 0.0f;
     for (size_t b = 0; b < blocks; ++b) {
         env = std::max(env * decay, block_max_[b]);
