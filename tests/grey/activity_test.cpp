@@ -234,16 +234,7 @@ TEST(GreyActivity, LinesAcrossBarsUntilTheirTilesAreSkipped) {
     // A row crosses the bars of an upright symbol, a column and a line at 45
     // degrees do not; once the symbol's tiles are skipped no row does, and
     // the answers for rows change with it.
-    testsupport::ZintSymbol symbol;
-    symbol.symbology = BARCODE_CODE128;
-    symbol.data = "ACROSS-128";
-    symbol.module_px = 3;
-    symbol.height_px = 90;
-    symbol.quiet_px = 30;
-    std::string error;
-    const testsupport::OneBitImage bits = testsupport::RenderZint(symbol, &error);
-    ASSERT_GT(bits.width(), 0) << error;
-    const GreyImage one = testsupport::ToGrey(bits);
+    const GreyImage one = testsupport::ZintGrey(BARCODE_CODE128, "ACROSS-128", 3, 90);
     const GreyImage page = testsupport::PlacedOn(one, one.width + 80, one.height + 80, 40, 40);
     ActivityMap map(page.Plane(), kSlope);
     const ScanLine row = barcode::grey::LineAt(page.width, page.height, 0.0f, 0.0f);
