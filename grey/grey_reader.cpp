@@ -14,6 +14,7 @@
 
 #include "activity.h"
 #include "edges.h"
+#include "line_groups.h"
 #include "line_scanner.h"
 #include "scan_lines.h"
 #include "settled.h"
@@ -144,13 +145,7 @@ void ReadPlane(const Plane& plane, const Options& options, std::vector<Result>* 
     const float tolerance = AngleStep(plane.width, plane.height);
     const std::vector<Rect> boxes = SettledSymbols(votes.reads(), spacing).boxes;
     ActivityMap beside = activity;
-    for (Rect box : boxes) {
-        box.left -= ActivityMap::kTile;
-        box.top -= ActivityMap::kTile;
-        box.right += ActivityMap::kTile;
-        box.bottom += ActivityMap::kTile;
-        beside.Skip(box);
-    }
+    for (const Rect& box : boxes) beside.Skip(Grown(box, ActivityMap::kTile));
     auto crosses_settled = [&](const ScanLine& line) {
         for (const Rect& box : boxes)
             if (line.dy == 0.0f ? line.y0 >= box.top && line.y0 < box.bottom : line.x0 >= box.left && line.x0 < box.right)

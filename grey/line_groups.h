@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Grouping of line reads by place, shared by the votes, the joiner of
-// stacked rows and the test for settled symbols: a read's length and box,
-// whether two reads are of one place, the groups of reads that such links
-// and a test of their own put together, and the characters of a group voted.
+// stacked rows and the test for settled symbols: a read's length and box, a
+// box widened, whether two reads are of one place, the groups of reads that
+// such links and a test of their own put together, and the characters of a
+// group voted.
 #ifndef BARCODE_GREY_LINE_GROUPS_H
 #define BARCODE_GREY_LINE_GROUPS_H
 
@@ -35,6 +36,16 @@ inline Rect Bounds(const std::vector<const LineRead*>& reads) {
     rect.right = static_cast<int32_t>(std::floor(right)) + 1;
     rect.bottom = static_cast<int32_t>(std::floor(bottom)) + 1;
     return rect;
+}
+
+// The rectangle widened by margin on every side.
+inline Rect Grown(Rect r, float margin) {
+    const int32_t m = static_cast<int32_t>(std::ceil(margin));
+    r.left -= m;
+    r.top -= m;
+    r.right += m;
+    r.bottom += m;
+    return r;
 }
 
 // Two reads are of one place when their midpoints are closer than half the

@@ -108,15 +108,6 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-Rect Grown(Rect r, float margin) {
-    const int32_t m = static_cast<int32_t>(std::ceil(margin));
-    r.left -= m;
-    r.top -= m;
-    r.right += m;
-    r.bottom += m;
-    return r;
-}
-
 bool IsEan(const LineRead& r) { return r.has_family && r.family != Family::kCode128; }
 
 // The add-on the candidate's lines agree on, appended to its text; false
