@@ -19,13 +19,14 @@ constexpr size_t kMaxElements = 8;
 
 // Whether some row's similar-edge sums are each the whole number within
 // the rounding limit of the measured sums: the best row is a match only
-// then, and most places a decoder tries have none. Integer compares, before
-// the rows' squared errors.
+// then, and about half the characters tried on photographs have none.
+// Integer compares, before the rows' squared errors.
 bool AnyRowRounds(const float* sums, const PatternTable& table) {
     const size_t n = table.n;
     int32_t nearest[kMaxElements];
     for (size_t k = 0; k + 1 < n; ++k) {
-        // Too far for any pattern (or no number at all).
+        // Too far for any pattern, whose sums of two widths of a byte stay
+        // below 511 (or no number at all).
         if (!(sums[k] > -1.0f && sums[k] < 512.0f)) return false;
         const int32_t below = static_cast<int32_t>(std::floor(sums[k]));
         // The deviation as the match measures it; at most one of the two
