@@ -268,6 +268,22 @@ namespace grey {
 bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
     float angle = std::fmod(line.angle, 180.0f);
     if (angle < 0.0f) angle += 180.0f;
+    // Which tiles point the line's way, kept for the next line: lines come
+    // an angle at a time, and an angle with too few such tiles on the whole
+    // plane needs no probes.
+    if (!(angle == across_angle_ && tolerance == across_tolerance_)) {
+        across_angle_ = angle;
+        across_tolerance_ = tolerance;
+        across_.resize(orientation_.size());
+        across_count_ = 0;
+        for (size_t tile = 0; tile < orientation_.size(); ++tile) {
+            const uint8_t o = orientation_[tile];
+            const float d = std::fabs(static_cast<float>(o) - angle);
+            across_[tile] = o != kNoOrientation && std::min(d, 180.0f - d) <= tolerance ? 1 : 0;
+            across_count_ += across_[tile];
+        }
+    }
+    if (across_count_ < static_cast<size_t>(kAcrossTiles)) return false;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
     for (int32_t at = 0; at < line.length; at += kProbe) {
@@ -275,10 +291,7 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
         const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
-        const uint8_t o = orientation_[tile];
-        if (o == kNoOrientation || tile == last) continue;
-        const float d = std::fabs(static_cast<float>(o) - angle);
-        if (std::min(d, 180.0f - d) > tolerance) continue;
+        if (across_[tile] == 0 || tile == last) continue;
         last = tile;
         if (++tiles >= kAcrossTiles) return true;
     }
@@ -324,6 +337,7 @@ void ActivityMap::Skip(const Rect& rect) {
     const int32_t ty0 = std::max(0, (rect.top + kTile - 1) / kTile), ty1 = std::min(tiles_y_, rect.bottom / kTile);
     for (int32_t ty = ty0; ty < ty1; ++ty)
         for (int32_t tx = tx0; tx < tx1; ++tx) orientation_[static_cast<size_t>(ty) * tiles_x_ + tx] = kNoOrientation;
+    across_angle_ = -1.0f;  // the tiles pointing each way change
 }
 
 }  // namespace grey

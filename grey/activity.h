@@ -61,6 +61,12 @@ private:
     // kNoOrientation where its gradients point every way, or it is flat.
     static constexpr uint8_t kNoOrientation = 255;
     std::vector<uint8_t> orientation_;
+    // Across's tiles that point its last line's way (within its
+    // tolerance), and how many; an angle of -1 when there is no last line.
+    mutable float across_angle_ = -1.0f;
+    mutable float across_tolerance_ = 0.0f;
+    mutable std::vector<uint8_t> across_;
+    mutable size_t across_count_ = 0;
     // The active tiles' bounding box; box_x1_ < box_x0_ when none is.
     int32_t box_x0_ = 0, box_y0_ = 0, box_x1_ = -1, box_y1_ = -1;
 };

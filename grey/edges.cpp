@@ -193,6 +193,116 @@ void PeakCandidates(const float* padded, size_t m, const float* envelope, float 
     PeaksScalar(padded, m, envelope, min_slope, relative, out);
 }
 
+namespace {
+
+// The crossing of mid by the samples (falling or rising) nearest at, between
+// lower and upper (at most kMaxShift from at on either side), the first of
+// equally near ones; -1 when there is none.
+float NearestCrossingScalar(const float* s, size_t n, float mid, bool falling, float lower, float upper, float at) {
+    float best = -1.0f, best_distance = 1e9f;
+    for (size_t j = static_cast<size_t>(std::max(0.0f, lower)); j + 1 < n && static_cast<float>(j) < upper; ++j) {
+        const float v0 = s[j] - mid, v1 = s[j + 1] - mid;
+        const bool crosses = falling ? (v0 > 0 && v1 <= 0) : (v0 < 0 && v1 >= 0);
+        if (!crosses) continue;
+        const float x = static_cast<float>(j) + v0 / (v0 - v1);
+        if (x < lower || x > upper) continue;
+        const float distance = std::fabs(x - at);
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = x;
+        }
+    }
+    return best;
+}
+
+// The same in four lanes, the same operations on the same floats: the
+// window of 2 kMaxShift holds at most four sample steps, and the branches
+// of the scalar loop mispredict on every edge.
+float NearestCrossing(const float* s, size_t n, float mid, bool falling, float lower, float upper, float at) {
+#if defined(__SSE2__)
+    static_assert(2.0f * kMaxShift <= 3.0f, "four lanes span the window");
+    const size_t j0 = static_cast<size_t>(std::max(0.0f, lower));
+    if (j0 + 5 <= n) {
+        const __m128 m = _mm_set1_ps(mid), zero = _mm_setzero_ps();
+        const __m128 v0 = _mm_sub_ps(_mm_loadu_ps(s + j0), m), v1 = _mm_sub_ps(_mm_loadu_ps(s + j0 + 1), m);
+        const __m128 j = _mm_add_ps(_mm_set1_ps(static_cast<float>(j0)), _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f));
+        // Lanes past the window (j + 1 < n holds for all four).
+        const __m128 inside = _mm_cmplt_ps(j, _mm_set1_ps(upper));
+        const __m128 crosses = falling ? _mm_and_ps(_mm_cmpgt_ps(v0, zero), _mm_cmple_ps(v1, zero))
+                                       : _mm_and_ps(_mm_cmplt_ps(v0, zero), _mm_cmpge_ps(v1, zero));
+        // (Lanes that do not cross may divide by zero; they are masked out.)
+        const __m128 x = _mm_add_ps(j, _mm_div_ps(v0, _mm_sub_ps(v0, v1)));
+        const __m128 between = _mm_and_ps(_mm_cmpge_ps(x, _mm_set1_ps(lower)), _mm_cmple_ps(x, _mm_set1_ps(upper)));
+        const __m128 valid = _mm_and_ps(_mm_and_ps(inside, crosses), between);
+        const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(x, _mm_set1_ps(at)));
+        const __m128 far = _mm_set1_ps(1e9f);
+        const __m128 d = _mm_or_ps(_mm_and_ps(valid, distance), _mm_andnot_ps(valid, far));
+        __m128 least = _mm_min_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 0, 3, 2)));
+        least = _mm_min_ps(least, _mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int hits = _mm_movemask_ps(_mm_and_ps(valid, _mm_cmpeq_ps(d, least)));
+        if (hits == 0 || !(_mm_cvtss_f32(least) < 1e9f)) return -1.0f;
+        alignas(16) float xs[4];
+        _mm_store_ps(xs, x);
+        return xs[__builtin_ctz(static_cast<unsigned>(hits))];
+    }
+#endif
+    return NearestCrossingScalar(s, n, mid, falling, lower, upper, at);
+}
+
+// The least and the greatest of s[a .. b] (a <= b < n). The samples are
+// grey levels, never -0 or not a number, so the order in which they are
+// compared changes neither: short stretches (most elements) in two masked
+// vectors, long ones four at a time.
+void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, float* hi) {
+    size_t j = a + 1;
+    float least = s[a], most = s[a];
+#if defined(__SSE2__)
+    const size_t count = b - a + 1;
+    if (count <= 8 && a + 8 <= n) {
+        const __m128i c = _mm_set1_epi32(static_cast<int>(count));
+        const __m128 keep0 = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), c));
+        const __m128 keep1 = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(7, 6, 5, 4), c));
+        const __m128 v0 = _mm_loadu_ps(s + a), v1 = _mm_loadu_ps(s + a + 4);
+        // Lanes past b repeat s[a], which is in the stretch.
+        const __m128 first = _mm_set1_ps(s[a]);
+        const __m128 w0 = _mm_or_ps(_mm_and_ps(keep0, v0), _mm_andnot_ps(keep0, first));
+        const __m128 w1 = _mm_or_ps(_mm_and_ps(keep1, v1), _mm_andnot_ps(keep1, first));
+        __m128 l = _mm_min_ps(w0, w1), h = _mm_max_ps(w0, w1);
+        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(1, 0, 3, 2)));
+        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 3, 2)));
+        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 3, 0, 1)));
+        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 3, 0, 1)));
+        *lo = _mm_cvtss_f32(l);
+        *hi = _mm_cvtss_f32(h);
+        return;
+    }
+    if (count > 8) {
+        __m128 l = _mm_set1_ps(least), h = l;
+        for (; j + 4 <= b + 1; j += 4) {
+            const __m128 v = _mm_loadu_ps(s + j);
+            l = _mm_min_ps(l, v);
+            h = _mm_max_ps(h, v);
+        }
+        alignas(16) float ls[4], hs[4];
+        _mm_store_ps(ls, l);
+        _mm_store_ps(hs, h);
+        for (int k = 0; k < 4; ++k) {
+            least = std::min(least, ls[k]);
+            most = std::max(most, hs[k]);
+        }
+    }
+#endif
+    (void)n;
+    for (; j <= b; ++j) {
+        least = std::min(least, s[j]);
+        most = std::max(most, s[j]);
+    }
+    *lo = least;
+    *hi = most;
+}
+
+}  // namespace
+
 // Derivative peaks of two close edges push each other apart under blur (a
 // narrow element looks wider); the crossing of the level halfway between the
 // local black and white does not. Each edge moves to that crossing when one
@@ -210,13 +320,7 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
         const float from = e == 0 ? 0.0f : edges_[e - 1];
         const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
         const size_t a = static_cast<size_t>(from), b = std::min(n - 1, static_cast<size_t>(to) + 1);
-        float lo = s[a], hi = s[a];
-        for (size_t j = a + 1; j <= b; ++j) {
-            lo = std::min(lo, s[j]);
-            hi = std::max(hi, s[j]);
-        }
-        lows_[e] = lo;
-        highs_[e] = hi;
+        RangeExtremes(s, n, a, b, &lows_[e], &highs_[e]);
     }
     placed_.resize(count);
     for (size_t k = 0; k < count; ++k) {
@@ -242,19 +346,7 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
         // the neighbouring edges.
         const float lower = std::max(k > 0 ? edges_[k - 1] : 0.0f, edges_[k] - kMaxShift);
         const float upper = std::min(k + 1 < count ? edges_[k + 1] : static_cast<float>(n - 1), edges_[k] + kMaxShift);
-        float best = -1.0f, best_distance = 1e9f;
-        for (size_t j = static_cast<size_t>(std::max(0.0f, lower)); j + 1 < n && static_cast<float>(j) < upper; ++j) {
-            const float v0 = s[j] - mid, v1 = s[j + 1] - mid;
-            const bool crosses = falling ? (v0 > 0 && v1 <= 0) : (v0 < 0 && v1 >= 0);
-            if (!crosses) continue;
-            const float x = static_cast<float>(j) + v0 / (v0 - v1);
-            if (x < lower || x > upper) continue;
-            const float distance = std::fabs(x - edges_[k]);
-            if (distance < best_distance) {
-                best_distance = distance;
-                best = x;
-            }
-        }
+        const float best = NearestCrossing(s, n, mid, falling, lower, upper, edges_[k]);
         if (best >= 0.0f) placed_[k] = best;
     }
     for (size_t k = 0; k < count; ++k) edges_[k] = placed_[k];
@@ -279,7 +371,7 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     // Every edge needs a difference of its own at least this steep.
     if (steep < min_edges) return 0;
     envelope_.resize(blocks);
-    const float decay = std::pow(kDecay, static_cast<float>(kBlock));
+    static const float decay = std::pow(kDecay, static_cast<float>(kBlock));
     float env = 0.0f;
     for (size_t b = 0; b < blocks; ++b) {
         env = std::max(env * decay, block_max_[b]);

@@ -9,13 +9,15 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "activity.h"
 #include "edges.h"
+#include "line_groups.h"
 #include "line_scanner.h"
 #include "scan_lines.h"
+#include "settled.h"
 #include "votes.h"
 
 namespace barcode {
@@ -116,59 +118,117 @@ constexpr int32_t kSparseSide = static_cast<int32_t>(kLinesAcross * kMaxLineSpac
 // symbol, which must then do.
 constexpr int32_t kThinPlane = 8;
 
+// A line's angle and offset, to a tenth of a degree and an eighth of a pixel.
+std::pair<int64_t, int64_t> LineKey(float angle, float offset) {
+    return {std::llround(angle * 10.0f), std::llround(offset * 8.0f)};
+}
+
 void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
     LineScanner scanner(plane, options, one_way);
     const float min_slope = LeastSlope(plane);
     scanner.set_min_slope(min_slope);
-    const ActivityMap activity(plane, min_slope);
+    ActivityMap activity(plane, min_slope);
     scanner.set_activity(&activity);
     Votes votes;
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
-    std::vector<ScanLine> hits, narrow;
-    // A line at an angle reads bars that run across it: it is taken only
-    // where it crosses a tile whose gradients point its way, within one step
-    // of the angles (a symbol between two angles is read by both).
-    const float tolerance = AngleStep(plane.width, plane.height);
-    std::vector<ScanLine> missed;  // lines with edges that read nothing
-    for (const ScanLine& line : lines) {
-        const bool axis = line.angle == 0.0f || line.angle == 90.0f;
-        if (!axis && !activity.Across(line, tolerance)) continue;
-        if (scanner.Scan(line, &votes)) {
-            hits.push_back(line);
-            continue;
+    const float spacing = LineSpacing(plane.width, plane.height);
+    // Rows and columns first, then the lines at angles, which go where the
+    // rows and columns left something open; the reads are voted on in the
+    // plan's order of lines all the same.
+    std::vector<std::pair<size_t, size_t>> line_reads(lines.size(), {0, 0});
+    std::vector<size_t> hits, narrow;  // lines by index
+    std::vector<size_t> missed;        // lines with edges that read nothing
+    auto scan = [&](size_t k) {
+        line_reads[k].first = votes.size();
+        if (scanner.Scan(lines[k], &votes)) {
+            hits.push_back(k);
+        } else {
+            if (scanner.narrow()) narrow.push_back(k);
+            if (scanner.edges()) missed.push_back(k);
         }
-        if (scanner.narrow()) narrow.push_back(line);
-        if (scanner.edges()) missed.push_back(line);
+        line_reads[k].second = votes.size();
+    };
+    auto axis = [](const ScanLine& line) { return line.angle == 0.0f || line.angle == 90.0f; };
+    // Every other row and column first. Those between them that cross a
+    // symbol these settled are taken only where they also cross something
+    // else pointing their way (tiles a tile or more off the symbol, as its
+    // own reach past its box), as lines at an angle are: else they would
+    // read that symbol again, and only it.
+    auto even = [&](const ScanLine& line) { return std::llround(line.offset / spacing) % 2 == 0; };
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (axis(lines[k]) && even(lines[k])) scan(k);
+    const float tolerance = AngleStep(plane.width, plane.height);
+    const std::vector<Rect> boxes = SettledSymbols(votes.reads(), spacing).boxes;
+    ActivityMap beside = activity;
+    for (const Rect& box : boxes) beside.Skip(Grown(box, ActivityMap::kTile));
+    auto crosses_settled = [&](const ScanLine& line) {
+        for (const Rect& box : boxes)
+            if (line.dy == 0.0f ? line.y0 >= box.top && line.y0 < box.bottom : line.x0 >= box.left && line.x0 < box.right)
+                return true;
+        return false;
+    };
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (axis(lines[k]) && !even(lines[k]) && (!crosses_settled(lines[k]) || beside.Across(lines[k], tolerance)))
+            scan(k);
+    // A line at an angle reads bars that run across it: it is taken only
+    // where it crosses tiles whose gradients point its way, within one step
+    // of the angles (a symbol between two angles is read by both), and that
+    // lie outside the symbols the rows and columns settled.
+    for (const Rect& box : SettledSymbols(votes.reads(), spacing).boxes) activity.Skip(box);
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (!axis(lines[k]) && activity.Across(lines[k], tolerance)) scan(k);
+    votes.Reorder(&line_reads);
+    std::sort(hits.begin(), hits.end());
+    std::sort(narrow.begin(), narrow.end());
+    std::sort(missed.begin(), missed.end());
+    // Lines beside the hits of open symbols only.
+    const Settled settled = SettledSymbols(votes.reads(), spacing);
+    std::vector<ScanLine> open;
+    for (size_t k : hits) {
+        bool all = true;
+        for (size_t i = line_reads[k].first; i < line_reads[k].second; ++i) all = all && settled.reads[i];
+        if (!all) open.push_back(lines[k]);
     }
 
-    const float spacing = LineSpacing(plane.width, plane.height);
-    // Lines scanned already, by angle and offset (to a tenth of a degree and
-    // an eighth of a pixel).
-    std::set<std::pair<int64_t, int64_t>> done;
+    // Lines added already, by angle and offset (to a tenth of a degree and
+    // an eighth of a pixel), sorted: those of neighbouring hits meet. They
+    // lie a quarter of a spacing or more (half a pixel) off the first pass's
+    // lines, which need no entry.
+    std::vector<std::pair<int64_t, int64_t>> done;
     auto first_time = [&](float angle, float offset) {
-        return done.insert({std::llround(angle * 10.0f), std::llround(offset * 8.0f)}).second;
+        const std::pair<int64_t, int64_t> key = LineKey(angle, offset);
+        const auto at = std::lower_bound(done.begin(), done.end(), key);
+        if (at != done.end() && *at == key) return false;
+        done.insert(at, key);
+        return true;
     };
-    for (const ScanLine& line : lines) first_time(line.angle, line.offset);
-    for (const ScanLine& line : missed) {
+    // A line with edges that read nothing may cross a short symbol slanted
+    // off the plan's angles: lines at the slant its tiles agree on. They may
+    // fall on the plan's own lines, which count as scanned then.
+    if (!missed.empty()) {
+        for (const ScanLine& line : lines) done.push_back(LineKey(line.angle, line.offset));
+        std::sort(done.begin(), done.end());
+    }
+    for (size_t k : missed) {
+        const ScanLine& line = lines[k];
         float slant = 0.0f, x = 0.0f, y = 0.0f;
         if (!activity.SlantAlong(line, 0.5f * tolerance, &slant, &x, &y)) continue;
         if (std::fabs(slant - line.angle) < kMinSlant || votes.ReadNear(x, y)) continue;
         slant = std::round(slant);
         const float centre = OffsetAt(plane.width, plane.height, slant, x, y);
         const float grid = 0.5f * spacing;
-        for (float k : kSlantOffsets) {
-            const float offset = grid * std::round(centre / grid + 2.0f * k);
+        for (float f : kSlantOffsets) {
+            const float offset = grid * std::round(centre / grid + 2.0f * f);
             if (!first_time(slant, offset)) continue;
             const ScanLine extra = LineAt(plane.width, plane.height, slant, offset);
-            if (extra.length >= 16 && scanner.Scan(extra, &votes)) hits.push_back(extra);
+            if (extra.length >= 16 && scanner.Scan(extra, &votes)) open.push_back(extra);
         }
     }
     auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
         for (const ScanLine& hit : found) {
-            const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
-            const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
+            const float step = axis(hit) ? spacing : AngledLineSpacing(plane.width, plane.height);
             for (float f : kDensify)
                 for (float sign : {-1.0f, 1.0f}) {
                     const float offset = hit.offset + sign * f * step;
@@ -179,7 +239,7 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
                 }
         }
     };
-    densify(hits, false);
+    densify(open, false);
     votes.Resolve(options, scanner.decode_options(), results);
     if (!results->empty() || narrow.empty()) return;
     // Nothing read: the lines with narrow elements once more, sampled twice
@@ -188,7 +248,7 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     std::vector<ScanLine> fine_hits;
     const size_t stride = (narrow.size() + kMaxFineLines - 1) / kMaxFineLines;
     for (size_t k = 0; k < narrow.size(); k += stride)
-        if (scanner.ScanFine(narrow[k], &votes)) fine_hits.push_back(narrow[k]);
+        if (scanner.ScanFine(lines[narrow[k]], &votes)) fine_hits.push_back(lines[narrow[k]]);
     if (fine_hits.empty()) return;
     densify(fine_hits, true);
     votes.Resolve(options, scanner.decode_options(), results);

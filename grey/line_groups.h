@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// Grouping of line reads by place, shared by the votes and the joiner of
-// stacked rows: a read's length, whether two reads are of one place, the
-// groups of reads that such links and a test of their own put together, and
-// the characters of a group voted.
+// Grouping of line reads by place, shared by the votes, the joiner of
+// stacked rows and the test for settled symbols: a read's length and box, a
+// box widened, whether two reads are of one place, the groups of reads that
+// such links and a test of their own put together, and the characters of a
+// group voted.
 #ifndef BARCODE_GREY_LINE_GROUPS_H
 #define BARCODE_GREY_LINE_GROUPS_H
 
@@ -19,6 +20,33 @@ namespace barcode {
 namespace grey {
 
 inline float Length(const LineRead& r) { return std::hypot(r.x1 - r.x0, r.y1 - r.y0); }
+
+// The box the reads' segments span, in whole pixels.
+inline Rect Bounds(const std::vector<const LineRead*>& reads) {
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (const LineRead* r : reads) {
+        left = std::min({left, r->x0, r->x1});
+        right = std::max({right, r->x0, r->x1});
+        top = std::min({top, r->y0, r->y1});
+        bottom = std::max({bottom, r->y0, r->y1});
+    }
+    Rect rect;
+    rect.left = static_cast<int32_t>(std::floor(left));
+    rect.top = static_cast<int32_t>(std::floor(top));
+    rect.right = static_cast<int32_t>(std::floor(right)) + 1;
+    rect.bottom = static_cast<int32_t>(std::floor(bottom)) + 1;
+    return rect;
+}
+
+// The rectangle widened by margin on every side.
+inline Rect Grown(Rect r, float margin) {
+    const int32_t m = static_cast<int32_t>(std::ceil(margin));
+    r.left -= m;
+    r.top -= m;
+    r.right += m;
+    r.bottom += m;
+    return r;
+}
 
 // Two reads are of one place when their midpoints are closer than half the
 // symbol's length and their lengths are alike; groups link such reads.

@@ -46,22 +46,6 @@ bool LiesOn(const std::vector<const LineRead*>& piece, const std::vector<const L
     return true;
 }
 
-Rect Bounds(const std::vector<const LineRead*>& reads) {
-    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
-    for (const LineRead* r : reads) {
-        left = std::min({left, r->x0, r->x1});
-        right = std::max({right, r->x0, r->x1});
-        top = std::min({top, r->y0, r->y1});
-        bottom = std::max({bottom, r->y0, r->y1});
-    }
-    Rect rect;
-    rect.left = static_cast<int32_t>(std::floor(left));
-    rect.top = static_cast<int32_t>(std::floor(top));
-    rect.right = static_cast<int32_t>(std::floor(right)) + 1;
-    rect.bottom = static_cast<int32_t>(std::floor(bottom)) + 1;
-    return rect;
-}
-
 int32_t MajorityDirection(const std::vector<const LineRead*>& reads) {
     int32_t counts[4] = {0, 0, 0, 0};
     for (const LineRead* r : reads)
@@ -125,15 +109,6 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-Rect Grown(Rect r, float margin) {
-    const int32_t m = static_cast<int32_t>(std::ceil(margin));
-    r.left -= m;
-    r.top -= m;
-    r.right += m;
-    r.bottom += m;
-    return r;
-}
-
 bool IsEan(const LineRead& r) { return r.has_family && r.family != Family::kCode128; }
 
 // The add-on the candidate's lines agree on, appended to its text; false
@@ -163,6 +138,17 @@ bool Votes::ReadNear(float x, float y) const {
     for (const LineRead& r : reads_)
         if ((r.has_family || r.read.checked) && DistanceToRead(x, y, r) < 0.25f * Length(r)) return true;
     return false;
+}
+
+void Votes::Reorder(std::vector<std::pair<size_t, size_t>>* ranges) {
+    std::vector<LineRead> ordered;
+    ordered.reserve(reads_.size());
+    for (auto& range : *ranges) {
+        const size_t first = ordered.size();
+        for (size_t i = range.first; i < range.second; ++i) ordered.push_back(std::move(reads_[i]));
+        range = {first, ordered.size()};
+    }
+    reads_ = std::move(ordered);
 }
 
 void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const {

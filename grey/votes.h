@@ -6,7 +6,9 @@
 #ifndef BARCODE_GREY_VOTES_H
 #define BARCODE_GREY_VOTES_H
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "decoders/element_line.h"
@@ -42,6 +44,10 @@ public:
     // (the lines beside it read that symbol). A piece of an unchecked
     // symbol may be all that was read of it.
     bool ReadNear(float x, float y) const;
+    const std::vector<LineRead>& reads() const { return reads_; }
+    // Keeps the reads of the ranges [first, second), in the ranges' order;
+    // each range is then where its reads are.
+    void Reorder(std::vector<std::pair<size_t, size_t>>* ranges);
     // Groups, votes and appends the symbols found to *results.
     void Resolve(const Options& options, const DecodeOptions& decode, std::vector<Result>* results) const;
 

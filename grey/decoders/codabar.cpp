@@ -41,6 +41,11 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     // The start letter alone first: most starts fail here, cheaply.
     const PatternFit first = FitPattern(line, start, kCharElements, &kMasks[kFirstLetter], 4);
     if (!first.ok()) return false;
+    // Then what the start must have whatever the symbol's length, before
+    // the whole table (whose best fit, where it is a letter, is this one):
+    // the least quiet zone, and a gap and a character behind it.
+    if (!QuietZoneFits(line, start - 1, first, kAnyLength, true)) return false;
+    if (start + kCharStep + kCharElements >= line.count || !GapFits(line[start + kCharStep - 1], first)) return false;
     const PatternFit best = FitPattern(line, start, kCharElements, kMasks, kCharCount);
     if (!IsLetter(best.pattern)) return false;
 

@@ -84,7 +84,13 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
     PatternFit first;
     if (need_start_stop) {
         // The start character alone first: most starts fail here, cheaply.
-        if (!FitPattern(line, start, kCharElements, &kMasks[kStar], 1).ok()) return false;
+        // Then what it must have whatever the symbol's length, before the
+        // whole table (whose best fit, where it is the star, is this one):
+        // the least quiet zone, and a gap and a character behind it.
+        const PatternFit star = FitPattern(line, start, kCharElements, &kMasks[kStar], 1);
+        if (!star.ok() || !QuietZoneFits(line, start - 1, star, kAnyLength, true)) return false;
+        if (start + kCharStep + kCharElements >= line.count || !GapFits(line[start + kCharStep - 1], star))
+            return false;
         first = FitPattern(line, start, kCharElements, kMasks, kCharCount);
         if (first.pattern != kStar) return false;
     } else {

@@ -143,6 +143,13 @@ bool FitMask(const ElementLine& line, size_t first, size_t n, uint32_t mask, con
     return true;
 }
 
+// Whether every width is a length.
+bool ValidWidths(const ElementLine& line, size_t first, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if (!(line[first + k] >= 0.0f && line[first + k] <= kMaxWidth)) return false;
+    return true;
+}
+
 // Which masks can fit at all. One ink spread shifts every bar alike, and
 // every space, so a fit (whose narrowest wide element must exceed its widest
 // narrow one) makes the wide bars exactly the widest bars, and the wide
@@ -152,8 +159,7 @@ class WidthOrder {
 public:
     // False when some width is no length: then no mask fits.
     bool Build(const ElementLine& line, size_t first, size_t n) {
-        for (size_t k = 0; k < n; ++k)
-            if (!(line[first + k] >= 0.0f && line[first + k] <= kMaxWidth)) return false;
+        if (!ValidWidths(line, first, n)) return false;
         for (int bar = 0; bar < 2; ++bar) {
             Class& c = classes_[bar];
             size_t order[32];
@@ -194,17 +200,40 @@ private:
     Class classes_[2];
 };
 
+// WidthOrder's test for one mask without the order: in each class the
+// mask's wide elements all wider than its narrow ones. The same answer, for
+// a few masks (the start characters every bar is tried for) cheaper than
+// sorting the widths.
+bool WideAboveNarrow(const ElementLine& line, size_t first, size_t n, uint32_t mask) {
+    float least_wide[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float most_narrow[2] = {-1.0f, -1.0f};
+    for (size_t k = 0; k < n; ++k) {
+        const size_t bar = (first + k) % 2;
+        const float w = line[first + k];
+        if ((mask >> k) & 1u)
+            least_wide[bar] = std::min(least_wide[bar], w);
+        else
+            most_narrow[bar] = std::max(most_narrow[bar], w);
+    }
+    return least_wide[0] > most_narrow[0] && least_wide[1] > most_narrow[1];
+}
+
+// Up to this many masks are tested one by one; more share one sort.
+constexpr size_t kFewMasks = 4;
+
 // The best of the masks, with the ink spread estimated or given.
 PatternFit BestFit(const ElementLine& line, size_t first, size_t n, const uint32_t* masks, size_t mask_count,
                    const float* fixed_spread, const Limits& limits) {
     PatternFit best;
     WidthOrder order;
     // (Masks hold at most 32 elements.)
-    if (n > 32 || !order.Build(line, first, n)) return best;
+    if (n > 32) return best;
+    const bool few = mask_count <= kFewMasks;
+    if (few ? !ValidWidths(line, first, n) : !order.Build(line, first, n)) return best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;
-        if (!order.MayFit(masks[m])) continue;
+        if (few ? !WideAboveNarrow(line, first, n, masks[m]) : !order.MayFit(masks[m])) continue;
         if (!FitMask(line, first, n, masks[m], fixed_spread, limits, &c) || c.residual >= best_residual) continue;
         best_residual = c.residual;
         best.pattern = static_cast<int32_t>(m);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ bool GapFits(float gap, const PatternFit& fit);
 // symbol with unique start and stop characters cannot be part of another.
 bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit, float symbol_narrow,
                    bool at_border);
+// A symbol_narrow for QuietZoneFits that asks for the least quiet zone a
+// symbol of any length needs.
+constexpr float kAnyLength = std::numeric_limits<float>::infinity();
 
 // What the characters of one symbol must share. Their mean wide/narrow ratio
 // lies closer to 2 to 3.5 than any one character's. And their ink spread is

@@ -17,6 +17,36 @@ constexpr float kRoundLimit = 0.5f;
 constexpr float kBarWeight = 0.25f;
 constexpr size_t kMaxElements = 8;
 
+// Whether some row's similar-edge sums are each the whole number within
+// the rounding limit of the measured sums: the best row is a match only
+// then, and about half the characters tried on photographs have none.
+// Integer compares, before the rows' squared errors.
+bool AnyRowRounds(const float* sums, const PatternTable& table) {
+    const size_t n = table.n;
+    int32_t nearest[kMaxElements];
+    for (size_t k = 0; k + 1 < n; ++k) {
+        // Too far for any pattern, whose sums of two widths of a byte stay
+        // below 511 (or no number at all).
+        if (!(sums[k] > -1.0f && sums[k] < 512.0f)) return false;
+        const int32_t below = static_cast<int32_t>(std::floor(sums[k]));
+        // The deviation as the match measures it; at most one of the two
+        // whole numbers around a sum lies within the limit.
+        if (std::fabs(sums[k] - static_cast<float>(below)) < kRoundLimit)
+            nearest[k] = below;
+        else if (std::fabs(sums[k] - static_cast<float>(below + 1)) < kRoundLimit)
+            nearest[k] = below + 1;
+        else
+            return false;
+    }
+    for (size_t row = 0; row < table.count; ++row) {
+        const uint8_t* p = table.widths + row * n;
+        size_t k = 0;
+        while (k + 1 < n && p[k] + p[k + 1] == nearest[k]) ++k;
+        if (k + 1 == n) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CharMatch MatchSimilarEdges(const float* w, const PatternTable& table) {
@@ -33,6 +63,7 @@ CharMatch MatchSimilarEdges(const float* w, const PatternTable& table) {
     float sums[kMaxElements];
     for (size_t i = 0; i + 1 < n; ++i) sums[i] = (w[i] + w[i + 1]) * unit;
     bars *= unit;
+    if (!AnyRowRounds(sums, table)) return match;
 
     float best = 1e30f, second = 1e30f, best_dev = 0.0f;
     for (size_t row = 0; row < table.count; ++row) {

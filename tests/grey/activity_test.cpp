@@ -230,4 +230,22 @@ TEST(GreyActivity, SymbolsOnAPageKeepTheirPlaces) {
     }
 }
 
+TEST(GreyActivity, LinesAcrossBarsUntilTheirTilesAreSkipped) {
+    // A row crosses the bars of an upright symbol, a column and a line at 45
+    // degrees do not; once the symbol's tiles are skipped no row does, and
+    // the answers for rows change with it.
+    const GreyImage one = testsupport::ZintGrey(BARCODE_CODE128, "ACROSS-128", 3, 90);
+    const GreyImage page = testsupport::PlacedOn(one, one.width + 80, one.height + 80, 40, 40);
+    ActivityMap map(page.Plane(), kSlope);
+    const ScanLine row = barcode::grey::LineAt(page.width, page.height, 0.0f, 0.0f);
+    const ScanLine column = barcode::grey::LineAt(page.width, page.height, 90.0f, 0.0f);
+    const ScanLine diagonal = barcode::grey::LineAt(page.width, page.height, 45.0f, 0.0f);
+    EXPECT_TRUE(map.Across(row, 15.0f));
+    EXPECT_FALSE(map.Across(column, 15.0f));
+    EXPECT_FALSE(map.Across(diagonal, 15.0f));
+    EXPECT_TRUE(map.Across(row, 15.0f));
+    map.Skip(barcode::grey::Rect{0, 0, page.width, page.height});
+    EXPECT_FALSE(map.Across(row, 15.0f));
+}
+
 }  // namespace
