@@ -9,6 +9,7 @@
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
+#include "deblur.h"
 
 namespace barcode {
 namespace grey {
@@ -34,6 +35,16 @@ constexpr float kNarrowElement = 1.6f;
 // with noise of sigma 25 to 45 levels at 3-pixel modules that reads all 30
 // symbols (one on each side, 27). Tried only where the line alone reads none.
 constexpr int32_t kAveragedSide = 2;
+// A line whose steepest slope says its blur is this many samples or more
+// (an EAN of 2-pixel modules at 0.75 module; sharp photos give about 1) is
+// sharpened for EAN/UPC where it read none of those.
+constexpr float kBlurredLine = 1.5f;
+// The part of the estimated blur undone, and in how many steps: on zint
+// EAN-13, UPC-A and EAN-8 blurred 0.68 to 0.85 module (2 to 5 pixel modules,
+// some with noise or JPEG) 0.8 and 5 read the most (8 of 36; 1.0 reads 3 and
+// 0.6 reads 1, 3 steps 6, 8 steps 6), losing none of those read below 0.68.
+constexpr float kUndoneBlur = 0.8f;
+constexpr int kDeblurSteps = 5;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -75,6 +86,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o, bool one_way)
                    bool averaged = false) {
         if (on && reads_one_way == one_way) {
             decoders_.push_back(Decoder{kind, family, f, fn, reach, reads_one_way, averaged});
+            ean_ = ean_ || IsEanFamily(decoders_.back());
             min_edges_ = std::min(min_edges_, min_edges);
             min_reach_ = std::min(min_reach_, reach);
             averaged_ = averaged_ || averaged;
@@ -132,7 +144,9 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     // Averaging takes edges away, never adds them: a line of too few has
     // none to read averaged either.
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, min_edges_) < min_edges_) return false;
+    ean_read_ = false;
     if (ScanElements(line, stretch, false, votes)) {
+        if (!ean_read_) ScanSharpened(line, stretch, votes);
         if (!averaged_hit_) ScanAveraged(line, stretch, votes);
         return true;
     }
@@ -147,7 +161,8 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
         std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
         narrow_ = *quarter < kNarrowElement;
     }
-    return ScanAveraged(line, stretch, votes);
+    const bool sharp = ScanSharpened(line, stretch, votes);
+    return ScanAveraged(line, stretch, votes) || sharp;
 }
 
 bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
@@ -178,6 +193,19 @@ bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Vot
     for (int32_t k = 0; k < n; ++k) samples_[k] /= summed_[k];
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
     return ScanElements(line, stretch, true, votes);
+}
+
+bool LineScanner::ScanSharpened(const ScanLine& line, const Stretch& stretch, Votes* votes) {
+    if (!ean_) return false;
+    const int32_t n = stretch.last - stretch.first + 1;
+    const float sigma = BlurOf(samples_.data(), static_cast<size_t>(n));
+    if (!(sigma >= kBlurredLine)) return false;
+    Deblur(samples_.data(), static_cast<size_t>(n), kUndoneBlur * sigma, kDeblurSteps, &sharp_, &sharp_scratch_);
+    if (finder_.Find(sharp_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    sharpened_ = true;
+    const bool found = ScanElements(line, stretch, false, votes);
+    sharpened_ = false;
+    return found;
 }
 
 bool LineScanner::InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const {
@@ -247,6 +275,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
         for (const Decoder& d : decoders_) {
             if (i + d.reach >= count || (d.one_way && !one_way)) continue;
             if (averaged && !d.averaged) continue;
+            if (sharpened_ && !IsEanFamily(d)) continue;
             read_.form = -1;  // set by the decoders of symbologies of several forms alone
             bool hit, complete;
             if (d.has_family) {
@@ -260,7 +289,8 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
             } else {
                 hit = complete = d.decode(el, i, decode_, &read_);
             }
-            if (!hit) continue;
+            if (!hit || (sharpened_ && !complete)) continue;
+            if (IsEanFamily(d)) ean_read_ = ean_read_ || complete;
             found = true;
             averaged_hit_ = averaged_hit_ || d.averaged;
             LineRead r;

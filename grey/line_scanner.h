@@ -65,6 +65,13 @@ private:
     // it and scanned for the decoders that take averaged lines; false with
     // none of those decoders.
     bool ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes);
+    // The line whose samples_ hold stretch, when its slopes say it is
+    // strongly blurred: sharpened (see deblur.h) and scanned again for
+    // complete EAN/UPC reads alone; false on a sharp line.
+    bool ScanSharpened(const ScanLine& line, const Stretch& stretch, Votes* votes);
+    static bool IsEanFamily(const Decoder& d) {
+        return d.has_family && (d.family == Family::kEan13 || d.family == Family::kEan8 || d.family == Family::kUpce);
+    }
     // Narrows samples *first to *last of a line to those inside the plane;
     // false when none is.
     bool InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const;
@@ -86,6 +93,11 @@ private:
     bool narrow_ = false;
     bool averaged_ = false;      // some decoder takes averaged lines
     bool averaged_hit_ = false;  // one of those read or framed on the line as sampled
+    std::vector<float> sharp_;
+    std::vector<float> sharp_scratch_;
+    bool ean_ = false;           // some decoder reads EAN/UPC
+    bool ean_read_ = false;      // an EAN/UPC read complete on the line
+    bool sharpened_ = false;     // scanning the sharpened line: EAN/UPC only, complete reads only
     bool edges_ = false;         // the last line scanned had edges and read nothing
     EdgeFinder finder_;
     EdgeFinder fine_finder_;
