@@ -32,34 +32,41 @@ void Deblur(const float* in, size_t n, float sigma, int steps, std::vector<float
         total += k == 0 ? kernel[k] : 2.0f * kernel[k];
     }
     for (size_t k = 0; k <= radius; ++k) kernel[k] /= total;
-    std::vector<float>& x = *out;
-    std::vector<float>& blurred = *scratch;
-    blurred.resize(n);
-    const ptrdiff_t last = static_cast<ptrdiff_t>(n) - 1;
+    // x is kept with radius samples repeated beyond each end (a quiet zone
+    // cut by the picture's edge stays flat), so that the kernel's loops run
+    // straight over the line and vectorise.
+    std::vector<float>& x = *scratch;
+    x.assign(n + 2 * radius, 0.0f);
+    std::vector<float>& blurred = *out;
+    std::copy(in, in + n, x.begin() + static_cast<ptrdiff_t>(radius));
     for (int s = 0; s < steps; ++s) {
-        // The line's ends repeat outwards: a quiet zone cut by the picture's
-        // edge stays flat.
-        for (ptrdiff_t i = 0; i <= last; ++i) {
-            float v = kernel[0] * x[i];
-            for (size_t k = 1; k <= radius; ++k) {
-                const ptrdiff_t d = static_cast<ptrdiff_t>(k);
-                v += kernel[k] * (x[std::max<ptrdiff_t>(0, i - d)] + x[std::min(last, i + d)]);
-            }
-            blurred[i] = v;
+        std::fill(x.begin(), x.begin() + static_cast<ptrdiff_t>(radius), x[radius]);
+        std::fill(x.end() - static_cast<ptrdiff_t>(radius), x.end(), x[radius + n - 1]);
+        const float* c = x.data() + radius;
+        blurred.assign(n, 0.0f);
+        float* b = blurred.data();
+        for (size_t i = 0; i < n; ++i) b[i] = kernel[0] * c[i];
+        for (size_t k = 1; k <= radius; ++k) {
+            const float* before = c - k;
+            const float* after = c + k;
+            for (size_t i = 0; i < n; ++i) b[i] += kernel[k] * (before[i] + after[i]);
         }
-        for (ptrdiff_t i = 0; i <= last; ++i) x[i] += kRelax * (in[i] - blurred[i]);
+        float* xc = x.data() + radius;
+        for (size_t i = 0; i < n; ++i) xc[i] += kRelax * (in[i] - b[i]);
     }
+    blurred.assign(x.begin() + static_cast<ptrdiff_t>(radius), x.begin() + static_cast<ptrdiff_t>(radius + n));
 }
 
 float BlurOf(const float* s, size_t n) {
     if (n < 3) return 0.0f;
-    float lo = s[0], hi = s[0], slope = 0.0f;
-    for (size_t i = 0; i < n; ++i) {
-        lo = std::min(lo, s[i]);
-        hi = std::max(hi, s[i]);
+    float lo = std::min(s[0], s[1]), hi = std::max(s[0], s[1]), slope = 0.0f;
+    for (size_t i = 2; i < n; ++i) {
+        lo = s[i] < lo ? s[i] : lo;
+        hi = s[i] > hi ? s[i] : hi;
+        // Over two samples: a step between two samples still counts whole.
+        const float d = std::fabs(s[i] - s[i - 2]);
+        slope = d > slope ? d : slope;
     }
-    // Over two samples: a step between two samples still counts whole.
-    for (size_t i = 0; i + 2 < n; ++i) slope = std::max(slope, std::fabs(s[i + 2] - s[i]));
     slope *= 0.5f;
     if (!(slope > 0.0f)) return 0.0f;
     return (hi - lo) / (slope * 2.5066283f);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Sharpening of a blurred scan line: a few steps of Van Cittert deconvolution
-// of a gaussian blur along the line, for lines where EAN/UPC guards were seen.
+// of a gaussian blur along the line, and the line's blur told from its slopes.
 #ifndef BARCODE_GREY_DEBLUR_H
 #define BARCODE_GREY_DEBLUR_H
 

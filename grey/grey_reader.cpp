@@ -42,6 +42,12 @@ constexpr float kSlantOffsets[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 // densely, evenly spread over those with narrow elements: enough to cross a
 // small symbol a few times, the lines beside each that reads add the rest.
 constexpr size_t kMaxFineLines = 12;
+// Likewise the strongly blurred lines sharpened for EAN/UPC, where nothing
+// else read: the sharpening costs about five times the line's edges.
+constexpr size_t kMaxBlurredLines = 12;
+// They are chosen among this many lines that read no EAN/UPC, evenly spread,
+// tested for blur (each sampled again).
+constexpr size_t kBlurTested = 48;
 
 // The page's noise: the lower quartile of the slopes along a sample of rows
 // (flat paper or picture, even where a barcode fills most of the frame).
@@ -126,7 +132,7 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     scanner.set_activity(&activity);
     Votes votes;
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
-    std::vector<ScanLine> hits, narrow;
+    std::vector<ScanLine> hits, narrow, ean_missed;
     // A line at an angle reads bars that run across it: it is taken only
     // where it crosses a tile whose gradients point its way, within one step
     // of the angles (a symbol between two angles is read by both).
@@ -135,7 +141,9 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     for (const ScanLine& line : lines) {
         const bool axis = line.angle == 0.0f || line.angle == 90.0f;
         if (!axis && !activity.Across(line, tolerance)) continue;
-        if (scanner.Scan(line, &votes)) {
+        const bool hit = scanner.Scan(line, &votes);
+        if (scanner.ean_missed()) ean_missed.push_back(line);
+        if (hit) {
             hits.push_back(line);
             continue;
         }
@@ -165,7 +173,8 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
             if (extra.length >= 16 && scanner.Scan(extra, &votes)) hits.push_back(extra);
         }
     }
-    auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
+    enum class Pass { kPlain, kFine, kSharpened };
+    auto densify = [&](const std::vector<ScanLine>& found, Pass pass) {
         for (const ScanLine& hit : found) {
             const bool axis = hit.angle == 0.0f || hit.angle == 90.0f;
             const float step = axis ? spacing : AngledLineSpacing(plane.width, plane.height);
@@ -175,22 +184,43 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
                     if (!first_time(hit.angle, offset)) continue;
                     const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
                     if (extra.length < 16) continue;
-                    if (!scanner.Scan(extra, &votes) && fine) scanner.ScanFine(extra, &votes);
+                    if (pass == Pass::kSharpened) {
+                        scanner.ScanSharpened(extra, &votes);
+                    } else if (!scanner.Scan(extra, &votes) && pass == Pass::kFine) {
+                        scanner.ScanFine(extra, &votes);
+                    }
                 }
         }
     };
-    densify(hits, false);
+    densify(hits, Pass::kPlain);
     votes.Resolve(options, scanner.decode_options(), results);
-    if (!results->empty() || narrow.empty()) return;
+    if (!results->empty()) return;
+    // Nothing read: the strongly blurred lines once more, sharpened; then
+    // the narrow ones (below).
+    std::vector<ScanLine> again;
+    auto spread = [&](const std::vector<ScanLine>& lines, size_t most, bool sharpened) {
+        again.clear();
+        const size_t stride = (lines.size() + most - 1) / most;
+        for (size_t k = 0; k < lines.size(); k += stride)
+            if (sharpened ? scanner.ScanSharpened(lines[k], &votes) : scanner.ScanFine(lines[k], &votes))
+                again.push_back(lines[k]);
+        return !again.empty();
+    };
+    std::vector<ScanLine> blurred;
+    const size_t tested = (ean_missed.size() + kBlurTested - 1) / kBlurTested;
+    for (size_t k = 0; k < ean_missed.size(); k += tested)
+        if (scanner.Blurred(ean_missed[k])) blurred.push_back(ean_missed[k]);
+    if (!blurred.empty() && spread(blurred, kMaxBlurredLines, true)) {
+        densify(again, Pass::kSharpened);
+        votes.Resolve(options, scanner.decode_options(), results);
+        if (!results->empty()) return;
+    }
+    if (narrow.empty()) return;
     // Nothing read: the lines with narrow elements once more, sampled twice
     // as densely. Only here, as it costs twice a line's sampling and edges,
     // and lines that read as they are do not need it.
-    std::vector<ScanLine> fine_hits;
-    const size_t stride = (narrow.size() + kMaxFineLines - 1) / kMaxFineLines;
-    for (size_t k = 0; k < narrow.size(); k += stride)
-        if (scanner.ScanFine(narrow[k], &votes)) fine_hits.push_back(narrow[k]);
-    if (fine_hits.empty()) return;
-    densify(fine_hits, true);
+    if (!spread(narrow, kMaxFineLines, false)) return;
+    densify(again, Pass::kFine);
     votes.Resolve(options, scanner.decode_options(), results);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
@@ -36,8 +38,8 @@ constexpr float kNarrowElement = 1.6f;
 // symbols (one on each side, 27). Tried only where the line alone reads none.
 constexpr int32_t kAveragedSide = 2;
 // A line whose steepest slope says its blur is this many samples or more
-// (an EAN of 2-pixel modules at 0.75 module; sharp photos give about 1) is
-// sharpened for EAN/UPC where it read none of those.
+// (an EAN of 2-pixel modules at 0.75 module; sharp photos give about 1) may
+// be sharpened for EAN/UPC where it read none of those.
 constexpr float kBlurredLine = 1.5f;
 // The part of the estimated blur undone, and in how many steps: on zint
 // EAN-13, UPC-A and EAN-8 blurred 0.68 to 0.85 module (2 to 5 pixel modules,
@@ -133,7 +135,7 @@ bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
 }
 
 bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
-    narrow_ = edges_ = false;
+    narrow_ = edges_ = ean_missed_ = false;
     Stretch stretch;
     if (!ActiveStretch(line, &stretch)) return false;
     const int32_t n = stretch.last - stretch.first + 1;
@@ -145,8 +147,9 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     // none to read averaged either.
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, min_edges_) < min_edges_) return false;
     ean_read_ = false;
-    if (ScanElements(line, stretch, false, votes)) {
-        if (!ean_read_) ScanSharpened(line, stretch, votes);
+    const bool found = ScanElements(line, stretch, false, votes);
+    ean_missed_ = ean_ && !ean_read_;
+    if (found) {
         if (!averaged_hit_) ScanAveraged(line, stretch, votes);
         return true;
     }
@@ -161,8 +164,7 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
         std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
         narrow_ = *quarter < kNarrowElement;
     }
-    const bool sharp = ScanSharpened(line, stretch, votes);
-    return ScanAveraged(line, stretch, votes) || sharp;
+    return ScanAveraged(line, stretch, votes);
 }
 
 bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
@@ -195,13 +197,27 @@ bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Vot
     return ScanElements(line, stretch, true, votes);
 }
 
-bool LineScanner::ScanSharpened(const ScanLine& line, const Stretch& stretch, Votes* votes) {
-    if (!ean_) return false;
-    const int32_t n = stretch.last - stretch.first + 1;
-    const float sigma = BlurOf(samples_.data(), static_cast<size_t>(n));
+float LineScanner::SampleBlur(const ScanLine& line, Stretch* stretch) {
+    if (!ean_ || !ActiveStretch(line, stretch)) return 0.0f;
+    const int32_t n = stretch->last - stretch->first + 1;
+    if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
+    SampleLine(plane_, line, stretch->first, n, samples_.data());
+    return BlurOf(samples_.data(), static_cast<size_t>(n));
+}
+
+bool LineScanner::Blurred(const ScanLine& line) {
+    Stretch stretch;
+    return SampleBlur(line, &stretch) >= kBlurredLine;
+}
+
+bool LineScanner::ScanSharpened(const ScanLine& line, Votes* votes) {
+    Stretch stretch;
+    const float sigma = SampleBlur(line, &stretch);
     if (!(sigma >= kBlurredLine)) return false;
-    Deblur(samples_.data(), static_cast<size_t>(n), kUndoneBlur * sigma, kDeblurSteps, &sharp_, &sharp_scratch_);
-    if (finder_.Find(sharp_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    const size_t n = static_cast<size_t>(stretch.last - stretch.first + 1);
+    if (getenv("BLUR_DBG")) fprintf(stderr, "deblur n=%zu sigma=%.2f\n", n, sigma);
+    Deblur(samples_.data(), n, kUndoneBlur * sigma, kDeblurSteps, &sharp_, &sharp_scratch_);
+    if (finder_.Find(sharp_.data(), n, &elements_, kMinEdges) < kMinEdges) return false;
     sharpened_ = true;
     const bool found = ScanElements(line, stretch, false, votes);
     sharpened_ = false;

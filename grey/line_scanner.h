@@ -33,6 +33,13 @@ public:
     // module and a half or less, whose swing blur leaves short of the slope
     // tests and the mid-level, keep their edges and widths there.
     bool ScanFine(const ScanLine& line, Votes* votes);
+    // Whether the last line Scan had edges but read no EAN/UPC (with those enabled).
+    bool ean_missed() const { return ean_missed_; }
+    // Whether the line's slopes say it is strongly blurred: worth ScanSharpened.
+    bool Blurred(const ScanLine& line);
+    // Scans the line sharpened against its blur (see deblur.h) for complete
+    // EAN/UPC reads alone; false on a line that is not blurred.
+    bool ScanSharpened(const ScanLine& line, Votes* votes);
     const DecodeOptions& decode_options() const { return decode_; }
     void set_min_slope(float slope) {
         finder_.set_min_slope(slope);
@@ -65,13 +72,12 @@ private:
     // it and scanned for the decoders that take averaged lines; false with
     // none of those decoders.
     bool ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes);
-    // The line whose samples_ hold stretch, when its slopes say it is
-    // strongly blurred: sharpened (see deblur.h) and scanned again for
-    // complete EAN/UPC reads alone; false on a sharp line.
-    bool ScanSharpened(const ScanLine& line, const Stretch& stretch, Votes* votes);
     static bool IsEanFamily(const Decoder& d) {
         return d.has_family && (d.family == Family::kEan13 || d.family == Family::kEan8 || d.family == Family::kUpce);
     }
+    // Samples the line's active stretch into samples_; returns its blur in
+    // samples (BlurOf), 0 with no EAN/UPC decoder or nothing to sample.
+    float SampleBlur(const ScanLine& line, Stretch* stretch);
     // Narrows samples *first to *last of a line to those inside the plane;
     // false when none is.
     bool InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const;
@@ -97,6 +103,7 @@ private:
     std::vector<float> sharp_scratch_;
     bool ean_ = false;           // some decoder reads EAN/UPC
     bool ean_read_ = false;      // an EAN/UPC read complete on the line
+    bool ean_missed_ = false;    // the last line scanned had edges and read no EAN/UPC
     bool sharpened_ = false;     // scanning the sharpened line: EAN/UPC only, complete reads only
     bool edges_ = false;         // the last line scanned had edges and read nothing
     EdgeFinder finder_;
