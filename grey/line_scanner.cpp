@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <cstdio>
-#include <cstdlib>
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
@@ -43,8 +41,9 @@ constexpr int32_t kAveragedSide = 2;
 constexpr float kBlurredLine = 1.5f;
 // The part of the estimated blur undone, and in how many steps: on zint
 // EAN-13, UPC-A and EAN-8 blurred 0.68 to 0.85 module (2 to 5 pixel modules,
-// some with noise or JPEG) 0.8 and 5 read the most (8 of 36; 1.0 reads 3 and
-// 0.6 reads 1, 3 steps 6, 8 steps 6), losing none of those read below 0.68.
+// a third with noise, a third JPEG; bench/accuracy/make_blurred_ean.py) 0.8
+// and 5 read the most (8 of 36; 1.0 reads 3 and 0.6 reads 1, 3 steps 6,
+// 8 steps 6), losing none of those read below 0.68.
 constexpr float kUndoneBlur = 0.8f;
 constexpr int kDeblurSteps = 5;
 
@@ -168,7 +167,13 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
 }
 
 bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
-    if (!averaged_) return false;
+    if (!averaged_ || !AverageNeighbours(line, stretch)) return false;
+    const int32_t n = stretch.last - stretch.first + 1;
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    return ScanElements(line, stretch, true, votes);
+}
+
+bool LineScanner::AverageNeighbours(const ScanLine& line, const Stretch& stretch) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (neighbour_.size() < static_cast<size_t>(n)) neighbour_.resize(n);
     summed_.assign(static_cast<size_t>(n), 1.0f);
@@ -193,8 +198,7 @@ bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Vot
     }
     if (!any) return false;
     for (int32_t k = 0; k < n; ++k) samples_[k] /= summed_[k];
-    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
-    return ScanElements(line, stretch, true, votes);
+    return true;
 }
 
 float LineScanner::SampleBlur(const ScanLine& line, Stretch* stretch) {
@@ -214,8 +218,11 @@ bool LineScanner::ScanSharpened(const ScanLine& line, Votes* votes) {
     Stretch stretch;
     const float sigma = SampleBlur(line, &stretch);
     if (!(sigma >= kBlurredLine)) return false;
+    // Sharpening raises the noise with the narrow elements' swing: the
+    // neighbours, along the bars, cut it first (on the zint sets of
+    // kUndoneBlur, 4 more of 288 symbols read, 1 fewer).
+    AverageNeighbours(line, stretch);
     const size_t n = static_cast<size_t>(stretch.last - stretch.first + 1);
-    if (getenv("BLUR_DBG")) fprintf(stderr, "deblur n=%zu sigma=%.2f\n", n, sigma);
     Deblur(samples_.data(), n, kUndoneBlur * sigma, kDeblurSteps, &sharp_, &sharp_scratch_);
     if (finder_.Find(sharp_.data(), n, &elements_, kMinEdges) < kMinEdges) return false;
     sharpened_ = true;

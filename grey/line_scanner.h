@@ -72,6 +72,9 @@ private:
     // it and scanned for the decoders that take averaged lines; false with
     // none of those decoders.
     bool ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes);
+    // samples_, which hold stretch of line, averaged with the lines beside
+    // it; false when none of those lies in the plane.
+    bool AverageNeighbours(const ScanLine& line, const Stretch& stretch);
     static bool IsEanFamily(const Decoder& d) {
         return d.has_family && (d.family == Family::kEan13 || d.family == Family::kEan8 || d.family == Family::kUpce);
     }
