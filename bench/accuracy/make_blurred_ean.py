@@ -53,15 +53,9 @@ def write_item(args):
         name = f"none-{band}-{index:02d}.png"
         image.save(os.path.join(out, name))
         return [name, "1", "NONE", "", f"nobarcode-{band}", "", f"{what}; blur {sigma:g} px"]
-    image, (sym, expected, cond, module, detail, quality) = blurred(symbology, band, index, seed)
-    name = f"{symbology.lower()}-{band}-{index:02d}"
-    if quality:
-        name += ".jpg"
-        image.save(os.path.join(out, name), quality=quality)
-    else:
-        name += ".png"
-        image.save(os.path.join(out, name))
-    return [name, "1", sym, expected, cond, f"{module:g}", detail]
+    image, row = blurred(symbology, band, index, seed)
+    ext = ".jpg" if row[-1] else ".png"
+    return md.save_item(out, f"{symbology.lower()}-{band}-{index:02d}{ext}", image, row)
 
 
 def main():
@@ -77,10 +71,7 @@ def main():
     items += [(args.out, "NONE", k, i, args.seed) for k in md.EMPTY_KINDS for i in range(args.empty)]
     with Pool(args.jobs) as pool:
         rows = pool.map(write_item, items)
-    with open(os.path.join(args.out, "manifest.tsv"), "w", encoding="utf-8") as f:
-        f.write("file\tpage\tsymbology\texpected\tcondition\tmodule_px\tdetail\n")
-        for row in rows:
-            f.write("\t".join(row) + "\n")
+    md.write_manifest(args.out, rows)
     print(f"make_blurred_ean.py: {len(rows)} images in {args.out}")
 
 
