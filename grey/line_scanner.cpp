@@ -9,6 +9,7 @@
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
+#include "decoders/upc_ean_profile.h"
 #include "deblur.h"
 
 namespace barcode {
@@ -46,6 +47,11 @@ constexpr float kBlurredLine = 1.5f;
 // 8 steps 6), losing none of those read below 0.68.
 constexpr float kUndoneBlur = 0.8f;
 constexpr int kDeblurSteps = 5;
+// A blurred line is averaged with this many on each side before sharpening:
+// sharpening raises the noise with the narrow elements' swing, and a symbol
+// blurred this much is tall. On three such sets (seeds 1 to 3, 432 symbols)
+// 2 read 115, 4 read 122, 6 read 123, 8 read 117.
+constexpr int32_t kSharpenedSide = 6;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -167,13 +173,13 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
 }
 
 bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
-    if (!averaged_ || !AverageNeighbours(line, stretch)) return false;
+    if (!averaged_ || !AverageNeighbours(line, stretch, kAveragedSide)) return false;
     const int32_t n = stretch.last - stretch.first + 1;
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
     return ScanElements(line, stretch, true, votes);
 }
 
-bool LineScanner::AverageNeighbours(const ScanLine& line, const Stretch& stretch) {
+bool LineScanner::AverageNeighbours(const ScanLine& line, const Stretch& stretch, int32_t side) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (neighbour_.size() < static_cast<size_t>(n)) neighbour_.resize(n);
     summed_.assign(static_cast<size_t>(n), 1.0f);
@@ -181,7 +187,7 @@ bool LineScanner::AverageNeighbours(const ScanLine& line, const Stretch& stretch
     // Neighbours across the line: along the bars of a symbol it crosses
     // square, each sample beside its own. Each is sampled where it lies
     // inside the plane (the whole line, or nothing, for rows and columns).
-    for (int32_t d = -kAveragedSide; d <= kAveragedSide; ++d) {
+    for (int32_t d = -side; d <= side; ++d) {
         if (d == 0) continue;
         ScanLine beside = line;
         beside.x0 -= static_cast<float>(d) * line.dy;
@@ -219,16 +225,28 @@ bool LineScanner::ScanSharpened(const ScanLine& line, Votes* votes) {
     const float sigma = SampleBlur(line, &stretch);
     if (!(sigma >= kBlurredLine)) return false;
     // Sharpening raises the noise with the narrow elements' swing: the
-    // neighbours, along the bars, cut it first (on the zint sets of
-    // kUndoneBlur, 4 more of 288 symbols read, 1 fewer).
-    AverageNeighbours(line, stretch);
+    // neighbours, along the bars, cut it first.
+    AverageNeighbours(line, stretch, kSharpenedSide);
     const size_t n = static_cast<size_t>(stretch.last - stretch.first + 1);
     Deblur(samples_.data(), n, kUndoneBlur * sigma, kDeblurSteps, &sharp_, &sharp_scratch_);
     if (finder_.Find(sharp_.data(), n, &elements_, kMinEdges) < kMinEdges) return false;
     sharpened_ = true;
+    sharp_first_ = stretch.first;
+    sharp_count_ = n;
+    sharp_sigma_ = sigma;
     const bool found = ScanElements(line, stretch, false, votes);
     sharpened_ = false;
     return found;
+}
+
+bool LineScanner::ProfileFits(Family family, const ElementLine& el, bool reversed) const {
+    const size_t count = el.count;
+    const size_t first = reversed ? count - read_.end : read_.first;
+    const size_t last = reversed ? count - 1 - read_.first : read_.end - 1;
+    const float offset = static_cast<float>(sharp_first_);
+    const float t0 = elements_.starts[first] - offset;
+    const float t1 = elements_.starts[last] + elements_.widths[last] - offset;
+    return BlurredProfileFits(family, read_.chars, reversed, samples_.data(), sharp_count_, t0, t1, sharp_sigma_);
 }
 
 bool LineScanner::InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const {
@@ -313,6 +331,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
                 hit = complete = d.decode(el, i, decode_, &read_);
             }
             if (!hit || (sharpened_ && !complete)) continue;
+            if (sharpened_ && !ProfileFits(d.family, el, reversed)) continue;
             if (IsEanFamily(d)) ean_read_ = ean_read_ || complete;
             found = true;
             averaged_hit_ = averaged_hit_ || d.averaged;
