@@ -122,6 +122,27 @@ constexpr int32_t kSparseSide = static_cast<int32_t>(kLinesAcross * kMaxLineSpac
 // symbol, which must then do.
 constexpr int32_t kThinPlane = 8;
 
+// A blurred symbol may read, sharpened, on the lines near the ends of its
+// bars alone, which stand apart as two places: one text twice, the two
+// closer than the longer side of either, is one symbol (the better supported,
+// first after Resolve).
+void JoinBlurredEnds(std::vector<Result>* results) {
+    auto gap = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1) { return std::max(0, std::max(a0, b0) - std::min(a1, b1)); };
+    std::vector<Result> kept;
+    for (Result& r : *results) {
+        bool same = false;
+        for (const Result& k : kept) {
+            const int32_t side = std::max({k.rect.right - k.rect.left, k.rect.bottom - k.rect.top,
+                                           r.rect.right - r.rect.left, r.rect.bottom - r.rect.top});
+            same = same || (k.type == r.type && k.text == r.text &&
+                            gap(k.rect.left, k.rect.right, r.rect.left, r.rect.right) < side &&
+                            gap(k.rect.top, k.rect.bottom, r.rect.top, r.rect.bottom) < side);
+        }
+        if (!same) kept.push_back(std::move(r));
+    }
+    results->swap(kept);
+}
+
 void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
@@ -211,8 +232,20 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     for (size_t k = 0; k < ean_missed.size(); k += tested)
         if (scanner.Blurred(ean_missed[k])) blurred.push_back(ean_missed[k]);
     if (!blurred.empty() && spread(blurred, kMaxBlurredLines, true)) {
+        // The other lines at the angles that read, so that those across one
+        // symbol lie side by side (a few far apart would stand for two).
+        std::set<std::pair<int64_t, int64_t>> sharpened;
+        for (const ScanLine& hit : again) sharpened.insert({std::llround(hit.angle * 10.0f), std::llround(hit.offset * 8.0f)});
+        std::set<int64_t> angles;
+        for (const auto& hit : sharpened) angles.insert(hit.first);
+        for (const ScanLine& line : ean_missed) {
+            const int64_t angle = std::llround(line.angle * 10.0f);
+            if (angles.count(angle) == 0 || !sharpened.insert({angle, std::llround(line.offset * 8.0f)}).second) continue;
+            if (scanner.ScanSharpened(line, &votes)) again.push_back(line);
+        }
         densify(again, Pass::kSharpened);
         votes.Resolve(options, scanner.decode_options(), results);
+        JoinBlurredEnds(results);
         if (!results->empty()) return;
     }
     if (narrow.empty()) return;
