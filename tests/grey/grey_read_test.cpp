@@ -385,6 +385,8 @@ TEST(GreyRead, StronglyBlurredEanAndUpc) {
         {"UPC-A", BARCODE_UPCA, "72527273070", 3.0, 0.85, 0.0, "EAN13", "072527273070"},
         {"EAN-8", BARCODE_EANX, "5512345", 2.0, 0.80, 0.0, "EAN8", "55123457"},
         {"EAN-8", BARCODE_EANX, "9638507", 4.0, 0.85, 0.0, "EAN8", "96385074"},
+        {"UPC-E", BARCODE_UPCE, "0123456", 2.5, 0.75, 0.0, "UPCE", "01234500006"},
+        {"UPC-E", BARCODE_UPCE, "0923810", 2.5, 0.78, 0.0, "UPCE", "09200000381"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.module_px) + " px, blur " +
