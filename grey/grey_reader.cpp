@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,12 @@ constexpr float kSlantOffsets[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 // densely, evenly spread over those with narrow elements: enough to cross a
 // small symbol a few times, the lines beside each that reads add the rest.
 constexpr size_t kMaxFineLines = 12;
+// Likewise the strongly blurred lines sharpened for EAN/UPC, where nothing
+// else read: the sharpening costs about five times the line's edges.
+constexpr size_t kMaxBlurredLines = 12;
+// They are chosen among this many lines that read no EAN/UPC, evenly spread,
+// tested for blur (each sampled again).
+constexpr size_t kBlurTested = 48;
 
 // The page's noise: the lower quartile of the slopes along a sample of rows
 // (flat paper or picture, even where a barcode fills most of the frame).
@@ -123,6 +130,27 @@ std::pair<int64_t, int64_t> LineKey(float angle, float offset) {
     return {std::llround(angle * 10.0f), std::llround(offset * 8.0f)};
 }
 
+// A blurred symbol may read, sharpened, on the lines near the ends of its
+// bars alone, which stand apart as two places: one text twice, the two
+// closer than the longer side of either, is one symbol (the better supported,
+// first after Resolve).
+void JoinBlurredEnds(std::vector<Result>* results) {
+    auto gap = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1) { return std::max(0, std::max(a0, b0) - std::min(a1, b1)); };
+    std::vector<Result> kept;
+    for (Result& r : *results) {
+        bool same = false;
+        for (const Result& k : kept) {
+            const int32_t side = std::max({k.rect.right - k.rect.left, k.rect.bottom - k.rect.top,
+                                           r.rect.right - r.rect.left, r.rect.bottom - r.rect.top});
+            same = same || (k.type == r.type && k.text == r.text &&
+                            gap(k.rect.left, k.rect.right, r.rect.left, r.rect.right) < side &&
+                            gap(k.rect.top, k.rect.bottom, r.rect.top, r.rect.bottom) < side);
+        }
+        if (!same) kept.push_back(std::move(r));
+    }
+    results->swap(kept);
+}
+
 void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
@@ -140,9 +168,12 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     std::vector<std::pair<size_t, size_t>> line_reads(lines.size(), {0, 0});
     std::vector<size_t> hits, narrow;  // lines by index
     std::vector<size_t> missed;        // lines with edges that read nothing
+    std::vector<size_t> ean_missed;    // lines that may cross an EAN/UPC too blurred to read
     auto scan = [&](size_t k) {
         line_reads[k].first = votes.size();
-        if (scanner.Scan(lines[k], &votes)) {
+        const bool hit = scanner.Scan(lines[k], &votes);
+        if (scanner.ean_missed()) ean_missed.push_back(k);
+        if (hit) {
             hits.push_back(k);
         } else {
             if (scanner.narrow()) narrow.push_back(k);
@@ -183,6 +214,7 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     std::sort(hits.begin(), hits.end());
     std::sort(narrow.begin(), narrow.end());
     std::sort(missed.begin(), missed.end());
+    std::sort(ean_missed.begin(), ean_missed.end());
     // Lines beside the hits of open symbols only.
     const Settled settled = SettledSymbols(votes.reads(), spacing);
     std::vector<ScanLine> open;
@@ -226,7 +258,8 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
             if (extra.length >= 16 && scanner.Scan(extra, &votes)) open.push_back(extra);
         }
     }
-    auto densify = [&](const std::vector<ScanLine>& found, bool fine) {
+    enum class Pass { kPlain, kFine, kSharpened };
+    auto densify = [&](const std::vector<ScanLine>& found, Pass pass) {
         for (const ScanLine& hit : found) {
             const float step = axis(hit) ? spacing : AngledLineSpacing(plane.width, plane.height);
             for (float f : kDensify)
@@ -235,22 +268,58 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
                     if (!first_time(hit.angle, offset)) continue;
                     const ScanLine extra = LineAt(plane.width, plane.height, hit.angle, offset);
                     if (extra.length < 16) continue;
-                    if (!scanner.Scan(extra, &votes) && fine) scanner.ScanFine(extra, &votes);
+                    if (pass == Pass::kSharpened) {
+                        scanner.ScanSharpened(extra, &votes);
+                    } else if (!scanner.Scan(extra, &votes) && pass == Pass::kFine) {
+                        scanner.ScanFine(extra, &votes);
+                    }
                 }
         }
     };
-    densify(open, false);
+    densify(open, Pass::kPlain);
     votes.Resolve(options, scanner.decode_options(), results);
-    if (!results->empty() || narrow.empty()) return;
+    if (!results->empty()) return;
+    // Nothing read: the strongly blurred lines once more, sharpened; then
+    // the narrow ones (below).
+    std::vector<ScanLine> again;
+    auto spread = [&](const std::vector<ScanLine>& candidates, size_t most, bool sharpened) {
+        again.clear();
+        const size_t stride = (candidates.size() + most - 1) / most;
+        for (size_t k = 0; k < candidates.size(); k += stride)
+            if (sharpened ? scanner.ScanSharpened(candidates[k], &votes) : scanner.ScanFine(candidates[k], &votes))
+                again.push_back(candidates[k]);
+        return !again.empty();
+    };
+    std::vector<ScanLine> blurred;
+    const size_t tested = (ean_missed.size() + kBlurTested - 1) / kBlurTested;
+    for (size_t k = 0; k < ean_missed.size(); k += tested)
+        if (scanner.Blurred(lines[ean_missed[k]])) blurred.push_back(lines[ean_missed[k]]);
+    if (!blurred.empty() && spread(blurred, kMaxBlurredLines, true)) {
+        // The other lines at the angles that read, so that those across one
+        // symbol lie side by side (a few far apart would stand for two).
+        std::set<std::pair<int64_t, int64_t>> sharpened;
+        for (const ScanLine& hit : again) sharpened.insert(LineKey(hit.angle, hit.offset));
+        std::set<int64_t> angles;
+        for (const auto& hit : sharpened) angles.insert(hit.first);
+        for (size_t k : ean_missed) {
+            const ScanLine& line = lines[k];
+            const std::pair<int64_t, int64_t> key = LineKey(line.angle, line.offset);
+            if (angles.count(key.first) == 0 || !sharpened.insert(key).second) continue;
+            if (scanner.ScanSharpened(line, &votes)) again.push_back(line);
+        }
+        densify(again, Pass::kSharpened);
+        votes.Resolve(options, scanner.decode_options(), results);
+        JoinBlurredEnds(results);
+        if (!results->empty()) return;
+    }
+    if (narrow.empty()) return;
     // Nothing read: the lines with narrow elements once more, sampled twice
     // as densely. Only here, as it costs twice a line's sampling and edges,
     // and lines that read as they are do not need it.
-    std::vector<ScanLine> fine_hits;
-    const size_t stride = (narrow.size() + kMaxFineLines - 1) / kMaxFineLines;
-    for (size_t k = 0; k < narrow.size(); k += stride)
-        if (scanner.ScanFine(lines[narrow[k]], &votes)) fine_hits.push_back(lines[narrow[k]]);
-    if (fine_hits.empty()) return;
-    densify(fine_hits, true);
+    std::vector<ScanLine> narrow_lines;
+    for (size_t k : narrow) narrow_lines.push_back(lines[k]);
+    if (!spread(narrow_lines, kMaxFineLines, false)) return;
+    densify(again, Pass::kFine);
     votes.Resolve(options, scanner.decode_options(), results);
 }
 

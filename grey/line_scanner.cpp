@@ -9,6 +9,8 @@
 
 #include "decoders/decoders.h"
 #include "decoders/upc_ean_addon.h"
+#include "decoders/upc_ean_profile.h"
+#include "deblur.h"
 
 namespace barcode {
 namespace grey {
@@ -34,6 +36,22 @@ constexpr float kNarrowElement = 1.6f;
 // with noise of sigma 25 to 45 levels at 3-pixel modules that reads all 30
 // symbols (one on each side, 27). Tried only where the line alone reads none.
 constexpr int32_t kAveragedSide = 2;
+// A line whose steepest slope says its blur is this many samples or more
+// (an EAN of 2-pixel modules at 0.75 module; sharp photos give about 1) may
+// be sharpened for EAN/UPC where it read none of those.
+constexpr float kBlurredLine = 1.5f;
+// The part of the estimated blur undone, and in how many steps: on zint
+// EAN-13, UPC-A and EAN-8 blurred 0.68 to 0.85 module (2 to 5 pixel modules,
+// a third with noise, a third JPEG; bench/accuracy/make_blurred_ean.py) 0.8
+// and 5 read the most (8 of 36; 1.0 reads 3 and 0.6 reads 1, 3 steps 6,
+// 8 steps 6), losing none of those read below 0.68.
+constexpr float kUndoneBlur = 0.8f;
+constexpr int kDeblurSteps = 5;
+// A blurred line is averaged with this many on each side before sharpening:
+// sharpening raises the noise with the narrow elements' swing, and a symbol
+// blurred this much is tall. On three such sets (seeds 1 to 3, 432 symbols)
+// 2 read 115, 4 read 122, 6 read 123, 8 read 117.
+constexpr int32_t kSharpenedSide = 6;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -75,6 +93,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o, bool one_way)
                    bool averaged = false) {
         if (on && reads_one_way == one_way) {
             decoders_.push_back(Decoder{kind, family, f, fn, reach, reads_one_way, averaged});
+            ean_ = ean_ || IsEanFamily(decoders_.back());
             min_edges_ = std::min(min_edges_, min_edges);
             min_reach_ = std::min(min_reach_, reach);
             averaged_ = averaged_ || averaged;
@@ -121,7 +140,7 @@ bool LineScanner::ActiveStretch(const ScanLine& line, Stretch* stretch) const {
 }
 
 bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
-    narrow_ = edges_ = false;
+    narrow_ = edges_ = ean_missed_ = false;
     Stretch stretch;
     if (!ActiveStretch(line, &stretch)) return false;
     const int32_t n = stretch.last - stretch.first + 1;
@@ -132,7 +151,10 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     // Averaging takes edges away, never adds them: a line of too few has
     // none to read averaged either.
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, min_edges_) < min_edges_) return false;
-    if (ScanElements(line, stretch, false, votes)) {
+    ean_read_ = false;
+    const bool found = ScanElements(line, stretch, false, votes);
+    ean_missed_ = ean_ && !ean_read_;
+    if (found) {
         if (!averaged_hit_) ScanAveraged(line, stretch, votes);
         return true;
     }
@@ -151,7 +173,13 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
 }
 
 bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes) {
-    if (!averaged_) return false;
+    if (!averaged_ || !AverageNeighbours(line, stretch, kAveragedSide)) return false;
+    const int32_t n = stretch.last - stretch.first + 1;
+    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
+    return ScanElements(line, stretch, true, votes);
+}
+
+bool LineScanner::AverageNeighbours(const ScanLine& line, const Stretch& stretch, int32_t side) {
     const int32_t n = stretch.last - stretch.first + 1;
     if (neighbour_.size() < static_cast<size_t>(n)) neighbour_.resize(n);
     summed_.assign(static_cast<size_t>(n), 1.0f);
@@ -159,7 +187,7 @@ bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Vot
     // Neighbours across the line: along the bars of a symbol it crosses
     // square, each sample beside its own. Each is sampled where it lies
     // inside the plane (the whole line, or nothing, for rows and columns).
-    for (int32_t d = -kAveragedSide; d <= kAveragedSide; ++d) {
+    for (int32_t d = -side; d <= side; ++d) {
         if (d == 0) continue;
         ScanLine beside = line;
         beside.x0 -= static_cast<float>(d) * line.dy;
@@ -176,8 +204,49 @@ bool LineScanner::ScanAveraged(const ScanLine& line, const Stretch& stretch, Vot
     }
     if (!any) return false;
     for (int32_t k = 0; k < n; ++k) samples_[k] /= summed_[k];
-    if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, kMinEdges) < kMinEdges) return false;
-    return ScanElements(line, stretch, true, votes);
+    return true;
+}
+
+float LineScanner::SampleBlur(const ScanLine& line, Stretch* stretch) {
+    if (!ean_ || !ActiveStretch(line, stretch)) return 0.0f;
+    const int32_t n = stretch->last - stretch->first + 1;
+    if (samples_.size() < static_cast<size_t>(n)) samples_.resize(n);
+    SampleLine(plane_, line, stretch->first, n, samples_.data());
+    return BlurOf(samples_.data(), static_cast<size_t>(n));
+}
+
+bool LineScanner::Blurred(const ScanLine& line) {
+    Stretch stretch;
+    return SampleBlur(line, &stretch) >= kBlurredLine;
+}
+
+bool LineScanner::ScanSharpened(const ScanLine& line, Votes* votes) {
+    Stretch stretch;
+    const float sigma = SampleBlur(line, &stretch);
+    if (!(sigma >= kBlurredLine)) return false;
+    // Sharpening raises the noise with the narrow elements' swing: the
+    // neighbours, along the bars, cut it first.
+    AverageNeighbours(line, stretch, kSharpenedSide);
+    const size_t n = static_cast<size_t>(stretch.last - stretch.first + 1);
+    Deblur(samples_.data(), n, kUndoneBlur * sigma, kDeblurSteps, &sharp_, &sharp_scratch_);
+    if (finder_.Find(sharp_.data(), n, &elements_, kMinEdges) < kMinEdges) return false;
+    sharpened_ = true;
+    sharp_first_ = stretch.first;
+    sharp_count_ = n;
+    sharp_sigma_ = sigma;
+    const bool found = ScanElements(line, stretch, false, votes);
+    sharpened_ = false;
+    return found;
+}
+
+bool LineScanner::ProfileFits(Family family, const ElementLine& el, bool reversed) const {
+    const size_t count = el.count;
+    const size_t first = reversed ? count - read_.end : read_.first;
+    const size_t last = reversed ? count - 1 - read_.first : read_.end - 1;
+    const float offset = static_cast<float>(sharp_first_);
+    const float t0 = elements_.starts[first] - offset;
+    const float t1 = elements_.starts[last] + elements_.widths[last] - offset;
+    return BlurredProfileFits(family, read_.chars, reversed, samples_.data(), sharp_count_, t0, t1, sharp_sigma_);
 }
 
 bool LineScanner::InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const {
@@ -247,6 +316,7 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
         for (const Decoder& d : decoders_) {
             if (i + d.reach >= count || (d.one_way && !one_way)) continue;
             if (averaged && !d.averaged) continue;
+            if (sharpened_ && !IsEanFamily(d)) continue;
             read_.form = -1;  // set by the decoders of symbologies of several forms alone
             bool hit, complete;
             if (d.has_family) {
@@ -260,7 +330,9 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
             } else {
                 hit = complete = d.decode(el, i, decode_, &read_);
             }
-            if (!hit) continue;
+            if (!hit || (sharpened_ && !complete)) continue;
+            if (sharpened_ && !ProfileFits(d.family, el, reversed)) continue;
+            if (IsEanFamily(d)) ean_read_ = ean_read_ || complete;
             found = true;
             averaged_hit_ = averaged_hit_ || d.averaged;
             LineRead r;

@@ -33,6 +33,13 @@ public:
     // module and a half or less, whose swing blur leaves short of the slope
     // tests and the mid-level, keep their edges and widths there.
     bool ScanFine(const ScanLine& line, Votes* votes);
+    // Whether the last line Scan had edges but read no EAN/UPC (with those enabled).
+    bool ean_missed() const { return ean_missed_; }
+    // Whether the line's slopes say it is strongly blurred: worth ScanSharpened.
+    bool Blurred(const ScanLine& line);
+    // Scans the line sharpened against its blur (see deblur.h) for complete
+    // EAN/UPC reads alone; false on a line that is not blurred.
+    bool ScanSharpened(const ScanLine& line, Votes* votes);
     const DecodeOptions& decode_options() const { return decode_; }
     void set_min_slope(float slope) {
         finder_.set_min_slope(slope);
@@ -65,6 +72,18 @@ private:
     // it and scanned for the decoders that take averaged lines; false with
     // none of those decoders.
     bool ScanAveraged(const ScanLine& line, const Stretch& stretch, Votes* votes);
+    // samples_, which hold stretch of line, averaged with the lines beside
+    // it; false when none of those lies in the plane.
+    bool AverageNeighbours(const ScanLine& line, const Stretch& stretch, int32_t side);
+    static bool IsEanFamily(const Decoder& d) {
+        return d.has_family && (d.family == Family::kEan13 || d.family == Family::kEan8 || d.family == Family::kUpce);
+    }
+    // Samples the line's active stretch into samples_; returns its blur in
+    // samples (BlurOf), 0 with no EAN/UPC decoder or nothing to sample.
+    float SampleBlur(const ScanLine& line, Stretch* stretch);
+    // Whether read_, an EAN/UPC read of family on the sharpened line el,
+    // fits the line's samples before sharpening (see upc_ean_profile.h).
+    bool ProfileFits(Family family, const ElementLine& el, bool reversed) const;
     // Narrows samples *first to *last of a line to those inside the plane;
     // false when none is.
     bool InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const;
@@ -86,6 +105,15 @@ private:
     bool narrow_ = false;
     bool averaged_ = false;      // some decoder takes averaged lines
     bool averaged_hit_ = false;  // one of those read or framed on the line as sampled
+    std::vector<float> sharp_;
+    std::vector<float> sharp_scratch_;
+    bool ean_ = false;           // some decoder reads EAN/UPC
+    bool ean_read_ = false;      // an EAN/UPC read complete on the line
+    bool ean_missed_ = false;    // the last line scanned had edges and read no EAN/UPC
+    int32_t sharp_first_ = 0;    // the sharpened line's stretch: first sample, count, blur
+    size_t sharp_count_ = 0;
+    float sharp_sigma_ = 0.0f;
+    bool sharpened_ = false;     // scanning the sharpened line: EAN/UPC only, complete reads only
     bool edges_ = false;         // the last line scanned had edges and read nothing
     EdgeFinder finder_;
     EdgeFinder fine_finder_;

@@ -303,13 +303,25 @@ def write_item(args):
         name = f"none-{condition}-{index:02d}.png"
         image.save(os.path.join(out, name))
         return [name, "1", "NONE", "", f"nobarcode-{condition}", "", what]
-    image, ext, (sym, expected, cond, module, detail, quality) = degraded(symbology, condition, index, seed)
-    name = f"{symbology.lower()}-{condition}-{index:02d}{ext}"
+    image, ext, row = degraded(symbology, condition, index, seed)
+    return save_item(out, f"{symbology.lower()}-{condition}-{index:02d}{ext}", image, row)
+
+
+def save_item(out, name, image, row):
+    """Saves one symbol's image (JPEG at row's quality when it has one) and returns its manifest row."""
+    sym, expected, cond, module, detail, quality = row
     if quality:
         image.save(os.path.join(out, name), quality=quality)
     else:
         image.save(os.path.join(out, name))
     return [name, "1", sym, expected, cond, f"{module:g}", detail]
+
+
+def write_manifest(out, rows):
+    with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as f:
+        f.write("file\tpage\tsymbology\texpected\tcondition\tmodule_px\tdetail\n")
+        for row in rows:
+            f.write("\t".join(row) + "\n")
 
 
 def main():
@@ -331,10 +343,7 @@ def main():
     items += [(args.out, "NONE", k, i, args.seed) for k in EMPTY_KINDS for i in range(args.empty)]
     with Pool(args.jobs) as pool:
         rows = pool.map(write_item, items)
-    with open(os.path.join(args.out, "manifest.tsv"), "w", encoding="utf-8") as f:
-        f.write("file\tpage\tsymbology\texpected\tcondition\tmodule_px\tdetail\n")
-        for row in rows:
-            f.write("\t".join(row) + "\n")
+    write_manifest(args.out, rows)
     print(f"make_degraded.py: {len(rows)} images in {args.out}")
 
 

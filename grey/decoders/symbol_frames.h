@@ -37,6 +37,10 @@ bool FinishEan(Family family, const std::vector<CharRead>& chars, const DecodeOp
 // add-ons too, and the modules of a family's symbol from guard to guard.
 const PatternTable& EanLeftDigits();
 int32_t EanModules(Family family);
+// The element widths in modules of the symbol whose digits chars are, from the
+// start guard's first bar to the end guard's last (a bar first); false when
+// chars do not fit the family.
+bool EanFrameWidths(Family family, const std::vector<CharRead>& chars, std::vector<uint8_t>* widths);
 bool FindCode128Frame(const ElementLine& line, size_t start, SymbolRead* frame);
 bool FinishCode128(const std::vector<CharRead>& chars, const DecodeOptions& options, SymbolRead* read);
 bool FindCode93Frame(const ElementLine& line, size_t start, SymbolRead* frame);

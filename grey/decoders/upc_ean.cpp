@@ -243,6 +243,30 @@ const PatternTable& EanLeftDigits() { return kLeftAB; }
 
 int32_t EanModules(Family family) { return LayoutOf(family).modules; }
 
+bool EanFrameWidths(Family family, const std::vector<CharRead>& chars, std::vector<uint8_t>* widths) {
+    const Layout& layout = LayoutOf(family);
+    if (chars.size() != layout.left + layout.right) return false;
+    widths->clear();
+    auto digit = [&](int32_t value, bool right) {
+        if (value < 0 || value >= (right ? 10 : static_cast<int32_t>(layout.left_table->count))) return false;
+        const uint8_t* w = &kLeftPatterns[value][0];
+        widths->insert(widths->end(), w, w + 4);
+        return true;
+    };
+    widths->insert(widths->end(), kGuard, kGuard + 3);
+    for (size_t i = 0; i < layout.left; ++i)
+        if (!digit(chars[i].value, false)) return false;
+    if (layout.right == 0) {
+        widths->insert(widths->end(), kUpceEnd, kUpceEnd + 6);
+        return true;
+    }
+    widths->insert(widths->end(), kMiddle, kMiddle + 5);
+    for (size_t i = 0; i < layout.right; ++i)
+        if (!digit(chars[layout.left + i].value, true)) return false;
+    widths->insert(widths->end(), kGuard, kGuard + 3);
+    return true;
+}
+
 bool FindEanFrame(Family family, const ElementLine& line, size_t start, SymbolRead* frame) {
     return FindEanFrame(LayoutOf(family), line, start, frame);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Whole reads of kinds of symbol that photographs show badly: EAN/UPC whose
 // quiet zone the picture's edge cuts, interleaved 2 of 5 a few lines tall and
-// slanted, and strongly blurred EAN-13; each read once, and nothing else.
+// slanted, and strongly blurred EAN-13 and UPC-E; each read once, and nothing else.
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -156,3 +156,13 @@ TEST(PhotoKinds, StronglyBlurredEan13) {
 }
 
 }  // namespace
+
+TEST(PhotoKinds, UpceBlurredPastTheEdgesIsOneSymbol) {
+    // zint UPC-E 0923810 at 2.5 pixels a module, blurred 0.78 module (box
+    // approximated): sharpened, only the rows near its bars' two ends read,
+    // two places far apart that are one symbol.
+    const barcode::Results read = barcode::ReadFile(BARCODE_TEST_DATA "/upce-blurred-read-at-both-bar-ends.png");
+    ASSERT_EQ(read.size(), 1u) << Describe(read);
+    EXPECT_EQ(read[0].type, "UPCE");
+    EXPECT_EQ(read[0].text, "09238105");
+}

@@ -361,3 +361,69 @@ TEST(GreyRead, PageWithoutBarcodeGivesNothing) {
 }
 
 }  // namespace
+
+// Gaussian blur beyond 0.68 module leaves the one-module elements too little
+// swing for the edges as sampled; where nothing else read, the blurred lines
+// are sharpened and read again for EAN/UPC.
+TEST(GreyRead, StronglyBlurredEanAndUpc) {
+    struct Case {
+        const char* name;
+        int symbology;
+        const char* data;
+        double module_px;
+        double sigma;  // in modules
+        double noise;
+        const char* type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"EAN-13", BARCODE_EANX, "590123412345", 2.0, 0.80, 0.0, "EAN13", "590123412345"},
+        {"EAN-13", BARCODE_EANX, "590123412345", 3.0, 0.85, 0.0, "EAN13", "590123412345"},
+        {"EAN-13", BARCODE_EANX, "978020137962", 4.0, 0.75, 0.0, "EAN13", "978020137962"},
+        {"EAN-13, noisy", BARCODE_EANX, "978020137962", 2.0, 0.72, 3.0, "EAN13", "978020137962"},
+        {"UPC-A", BARCODE_UPCA, "03600029145", 2.5, 0.80, 0.0, "EAN13", "003600029145"},
+        {"UPC-A", BARCODE_UPCA, "72527273070", 3.0, 0.85, 0.0, "EAN13", "072527273070"},
+        {"EAN-8", BARCODE_EANX, "5512345", 2.0, 0.80, 0.0, "EAN8", "55123457"},
+        {"EAN-8", BARCODE_EANX, "9638507", 4.0, 0.85, 0.0, "EAN8", "96385074"},
+        {"UPC-E", BARCODE_UPCE, "0123456", 2.5, 0.75, 0.0, "UPCE", "01234500006"},
+        {"UPC-E", BARCODE_UPCE, "0923810", 2.5, 0.78, 0.0, "UPCE", "09200000381"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.module_px) + " px, blur " +
+                     std::to_string(c.sigma) + " module");
+        // Blurred at 10 pixels per module, then area-averaged as a camera would.
+        GreyImage image = testsupport::Scaled(testsupport::Blurred(Render(c.symbology, c.data, 10, 400), 10.0 * c.sigma),
+                                              c.module_px / 10.0);
+        if (c.noise > 0.0) image = testsupport::WithNoise(image, c.noise);
+        const std::vector<Result> results = ReadGrey(image);
+        EXPECT_EQ(results.size(), 1u) << Describe(results);
+        if (results.size() != 1) continue;
+        EXPECT_EQ(results[0].type, c.type);
+        EXPECT_EQ(results[0].text, c.text);
+        EXPECT_GE(results[0].lines, 2);
+    }
+}
+
+// Sharpening a strongly blurred page that holds no EAN/UPC makes none up:
+// text and texture, and symbols of other kinds blurred past reading.
+TEST(GreyRead, StronglyBlurredPagesReadNoEan) {
+    auto symbol = [](int symbology, const char* data) {
+        return testsupport::Scaled(testsupport::Blurred(Render(symbology, data, 10, 400), 8.0), 0.3);
+    };
+    const struct {
+        const char* name;
+        GreyImage page;
+    } pages[] = {
+        {"text and texture, blur 2 px", testsupport::Blurred(PageWithoutBarcode(), 2.0)},
+        {"text and texture, blur 3 px", testsupport::Blurred(PageWithoutBarcode(), 3.0)},
+        {"Code 128", symbol(BARCODE_CODE128, "Blur-0123456")},
+        {"Code 39", symbol(BARCODE_CODE39, "BLUR0123")},
+        {"interleaved 2 of 5", symbol(BARCODE_C25INTER, "0123456789")},
+        {"Codabar", symbol(BARCODE_CODABAR, "A0123456789B")},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        for (const Result& r : ReadGrey(p.page))
+            EXPECT_TRUE(r.type != "EAN13" && r.type != "EAN8" && r.type != "UPCE") << Describe(ReadGrey(p.page));
+    }
+}
