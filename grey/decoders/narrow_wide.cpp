@@ -282,6 +282,18 @@ bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit,
     return fit.Space(line[index]) >= need * fit.narrow;
 }
 
+bool QuietZoneMayFit(const ElementLine& line, size_t first, size_t n, size_t wide) {
+    if (first < 2) return true;
+    // A fit has wide <= kMaxRatio narrow and |spread| <= kMaxSpread narrow;
+    // with one bar more than spaces the widths add up to the class widths
+    // plus one spread, so narrow >= sum / most. The quiet zone needs
+    // space + spread >= kMinQuiet narrow, so space >= (kMinQuiet - kMaxSpread) narrow.
+    const float most = static_cast<float>(n - wide) + static_cast<float>(wide) * kMaxRatio + kMaxSpread;
+    // A thousandth of slack for the rounding of the fit's own sums.
+    constexpr float kSlack = 0.999f;
+    return !(line[first - 1] * most < kSlack * (kMinQuiet - kMaxSpread) * line.Sum(first, n));
+}
+
 void SymbolFits::Add(size_t first, const PatternFit& fit) {
     ratio_sum_ += fit.wide / fit.narrow;
     chars_.push_back({first, fit.pattern, fit.spread});
