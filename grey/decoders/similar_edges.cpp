@@ -27,14 +27,18 @@ constexpr size_t kMaxElements = 8;
 // the rounding limit of the measured sums: the best row is a match only
 // then, and about half the characters tried on photographs have none.
 // Integer compares, before the rows' squared errors.
-bool AnyRowRounds(const float* sums, const PatternTable& table) {
+bool AnyRowRounds(const float* sums, const PatternTable& table, bool lanes) {
+    static_cast<void>(lanes);  // (without vector lanes, row by row alone)
     const size_t n = table.n;
     int32_t nearest[kMaxElements];
     for (size_t k = 0; k + 1 < n; ++k) {
         // Too far for any pattern, whose sums of two widths of a byte stay
         // below 511 (or no number at all).
         if (!(sums[k] > -1.0f && sums[k] < 512.0f)) return false;
-        const int32_t below = static_cast<int32_t>(std::floor(sums[k]));
+        // The floor, by truncation: std::floor is a library call on the
+        // processors the build targets by default.
+        int32_t below = static_cast<int32_t>(sums[k]);
+        if (static_cast<float>(below) > sums[k]) --below;
         // The deviation as the match measures it; at most one of the two
         // whole numbers around a sum lies within the limit.
         if (std::fabs(sums[k] - static_cast<float>(below)) < kRoundLimit)
@@ -44,7 +48,25 @@ bool AnyRowRounds(const float* sums, const PatternTable& table) {
         else
             return false;
     }
-    for (size_t row = 0; row < table.count; ++row) {
+    size_t row = 0;
+#if defined(__SSE2__)
+    // Characters of four elements (EAN/UPC digits): a row's widths are one
+    // 32-bit word, four rows are compared at once.
+    if (lanes && n == 4) {
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        const __m128i n0 = _mm_set1_epi32(nearest[0]), n1 = _mm_set1_epi32(nearest[1]), n2 = _mm_set1_epi32(nearest[2]);
+        for (; row + 4 <= table.count; row += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.widths + row * 4));
+            const __m128i e0 = _mm_and_si128(v, byte), e1 = _mm_and_si128(_mm_srli_epi32(v, 8), byte);
+            const __m128i e2 = _mm_and_si128(_mm_srli_epi32(v, 16), byte), e3 = _mm_srli_epi32(v, 24);
+            const __m128i all = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_add_epi32(e0, e1), n0),
+                                                            _mm_cmpeq_epi32(_mm_add_epi32(e1, e2), n1)),
+                                              _mm_cmpeq_epi32(_mm_add_epi32(e2, e3), n2));
+            if (_mm_movemask_epi8(all) != 0) return true;
+        }
+    }
+#endif
+    for (; row < table.count; ++row) {
         const uint8_t* p = table.widths + row * n;
         size_t k = 0;
         while (k + 1 < n && p[k] + p[k + 1] == nearest[k]) ++k;
@@ -148,8 +170,9 @@ Scores ScoreRowsOfFour(const float* sums, float bars, const PatternTable& table)
 }
 #endif
 
-// The match of w with the rows scored by score.
-CharMatch Match(const float* w, const PatternTable& table, Scores (*score)(const float*, float, const PatternTable&)) {
+// The match of w; lanes: four-element rows four at a time.
+CharMatch Match(const float* w, const PatternTable& table, bool lanes) {
+    static_cast<void>(lanes);
     CharMatch match;
     const size_t n = table.n;
     if (n < 2 || n > kMaxElements) return match;
@@ -163,9 +186,13 @@ CharMatch Match(const float* w, const PatternTable& table, Scores (*score)(const
     float sums[kMaxElements];
     for (size_t i = 0; i + 1 < n; ++i) sums[i] = (w[i] + w[i + 1]) * unit;
     bars *= unit;
-    if (!AnyRowRounds(sums, table)) return match;
+    if (!AnyRowRounds(sums, table, lanes)) return match;
 
-    const Scores scores = score(sums, bars, table);
+#if defined(__SSE2__)
+    const Scores scores = lanes && n == 4 ? ScoreRowsOfFour(sums, bars, table) : ScoreRows(sums, bars, table);
+#else
+    const Scores scores = ScoreRows(sums, bars, table);
+#endif
     match.value = scores.value;
     const float best = scores.best, second = scores.second, best_dev = scores.best_dev;
     if (match.value < 0 || best_dev >= kRoundLimit) return CharMatch();
@@ -180,16 +207,9 @@ CharMatch Match(const float* w, const PatternTable& table, Scores (*score)(const
 
 }  // namespace
 
-CharMatch MatchSimilarEdges(const float* w, const PatternTable& table) {
-#if defined(__SSE2__)
-    if (table.n == 4) return Match(w, table, ScoreRowsOfFour);
-#endif
-    return Match(w, table, ScoreRows);
-}
+CharMatch MatchSimilarEdges(const float* w, const PatternTable& table) { return Match(w, table, true); }
 
-CharMatch MatchSimilarEdgesRowByRow(const float* w, const PatternTable& table) {
-    return Match(w, table, ScoreRows);
-}
+CharMatch MatchSimilarEdgesRowByRow(const float* w, const PatternTable& table) { return Match(w, table, false); }
 
 bool FitsPattern(const float* w, const uint8_t* pattern, size_t n, float module, float tolerance) {
     if (!(module > 0.0f)) return false;

@@ -30,8 +30,9 @@ struct CharMatch {
 // to the pattern's, the summed bar width breaks ties between patterns of equal
 // sums (1/7 and 2/8 of EAN/UPC).
 CharMatch MatchSimilarEdges(const float* w, const PatternTable& table);
-// The same match with every row scored one by one, whatever the table's
-// shape: what the faster scoring of four-element rows must equal.
+// The same match with every row rounded and scored one by one, whatever the
+// table's shape: what the four-rows-at-a-time path for four-element rows
+// must equal.
 CharMatch MatchSimilarEdgesRowByRow(const float* w, const PatternTable& table);
 
 // Whether each similar-edge sum of the n widths w, in units of module, lies
