@@ -28,6 +28,7 @@ constexpr int32_t kFirstLetter = 16;  // A; the letters are start and stop chara
 const char kStopText[] = "tn*e";      // how the engine writes stop A to D
 
 constexpr size_t kCharElements = 7;
+constexpr size_t kLetterWide = 3;  // wide elements of each start letter
 constexpr size_t kCharStep = 8;  // the character and the gap behind it
 
 bool IsLetter(int32_t value) { return value >= kFirstLetter; }
@@ -39,6 +40,7 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     if (start + kCharElements >= line.count) return false;
 
     // The start letter alone first: most starts fail here, cheaply.
+    if (!QuietZoneMayFit(line, start, kCharElements, kLetterWide)) return false;
     const PatternFit first = FitPattern(line, start, kCharElements, &kMasks[kFirstLetter], 4);
     if (!first.ok()) return false;
     // Then what the start must have whatever the symbol's length, before

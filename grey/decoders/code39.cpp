@@ -40,6 +40,7 @@ constexpr int32_t kStar = static_cast<int32_t>(kCharCount) - 1;
 constexpr int32_t kModulus = 43;
 
 constexpr size_t kCharElements = 9;
+constexpr size_t kWideElements = 3;  // of every character
 constexpr size_t kCharStep = 10;  // the character and the gap behind it
 // Fewest characters read, as the engine has them: two between start and
 // stop; without start and stop characters shorter reads are too easily
@@ -87,6 +88,7 @@ bool DecodeCode39(const ElementLine& line, size_t start, const DecodeOptions& op
         // Then what it must have whatever the symbol's length, before the
         // whole table (whose best fit, where it is the star, is this one):
         // the least quiet zone, and a gap and a character behind it.
+        if (!QuietZoneMayFit(line, start, kCharElements, kWideElements)) return false;
         const PatternFit star = FitPattern(line, start, kCharElements, &kMasks[kStar], 1);
         if (!star.ok() || !QuietZoneFits(line, start - 1, star, kAnyLength, true)) return false;
         if (start + kCharStep + kCharElements >= line.count || !GapFits(line[start + kCharStep - 1], star))

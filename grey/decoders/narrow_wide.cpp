@@ -9,6 +9,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace barcode {
 namespace grey {
 
@@ -179,23 +183,51 @@ public:
                 c.top[j] = c.top[j - 1] | 1u << order[j - 1];
                 c.strict[j] = j == count || line[first + order[j - 1]] > line[first + order[j]];
             }
+            // The wide sets that may fit, for MayFit to compare with at once.
+            // The padding matches no set: a class never holds every bit.
+            size_t sets = 0;
+            for (size_t j = 0; j <= count; ++j)
+                if (c.strict[j]) {
+                    if (sets < kSets) c.allowed[sets] = c.top[j];
+                    ++sets;
+                }
+            c.few = sets <= kSets;
+            for (size_t j = sets; j < kSets; ++j) c.allowed[j] = ~0u;
         }
         return true;
     }
     bool MayFit(uint32_t mask) const {
         for (const Class& c : classes_) {
             const uint32_t wide = mask & c.bits;
-            const int j = BitCount(wide);
-            if (!c.strict[j] || c.top[j] != wide) return false;
+            if (!c.few) {
+                const int j = BitCount(wide);
+                if (!c.strict[j] || c.top[j] != wide) return false;
+                continue;
+            }
+            // Some allowed set equals the wide set: the one of its size, as
+            // the sets of the order hold 0, 1, 2 ... elements.
+#if defined(__SSE2__)
+            const __m128i w = _mm_set1_epi32(static_cast<int>(wide));
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.allowed));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.allowed + 4));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(w, lo), _mm_cmpeq_epi32(w, hi))) == 0) return false;
+#else
+            bool any = false;
+            for (uint32_t a : c.allowed) any = any || a == wide;
+            if (!any) return false;
+#endif
         }
         return true;
     }
 
 private:
+    static constexpr size_t kSets = 8;
     struct Class {
         uint32_t bits = 0;     // elements of the class
         uint32_t top[33];      // the j widest of them
         bool strict[33];       // the j widest are wider than the rest
+        uint32_t allowed[kSets];  // the strict top sets, padded; all of them where few
+        bool few = false;
     };
     Class classes_[2];
 };
@@ -280,6 +312,18 @@ bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit,
     float need = kQuiet;
     if (symbol_narrow > kShortSymbol) need = std::max(kMinQuiet, kQuiet * kShortSymbol / symbol_narrow);
     return fit.Space(line[index]) >= need * fit.narrow;
+}
+
+bool QuietZoneMayFit(const ElementLine& line, size_t first, size_t n, size_t wide) {
+    if (first < 2) return true;
+    // A fit has wide <= kMaxRatio narrow and |spread| <= kMaxSpread narrow;
+    // with one bar more than spaces the widths add up to the class widths
+    // plus one spread, so narrow >= sum / most. The quiet zone needs
+    // space + spread >= kMinQuiet narrow, so space >= (kMinQuiet - kMaxSpread) narrow.
+    const float most = static_cast<float>(n - wide) + static_cast<float>(wide) * kMaxRatio + kMaxSpread;
+    // A thousandth of slack for the rounding of the fit's own sums.
+    constexpr float kSlack = 0.999f;
+    return !(line[first - 1] * most < kSlack * (kMinQuiet - kMaxSpread) * line.Sum(first, n));
 }
 
 void SymbolFits::Add(size_t first, const PatternFit& fit) {

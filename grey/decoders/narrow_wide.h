@@ -77,6 +77,11 @@ bool QuietZoneFits(const ElementLine& line, size_t index, const PatternFit& fit,
 // A symbol_narrow for QuietZoneFits that asks for the least quiet zone a
 // symbol of any length needs.
 constexpr float kAnyLength = std::numeric_limits<float>::infinity();
+// False only where QuietZoneFits(line, first - 1, fit, kAnyLength, true)
+// fails for every fit a FitPattern of the n elements from line[first] (a
+// bar, n odd) with wide of them wide can pass, from the widths alone: a cheap
+// rejection of a start before its fit.
+bool QuietZoneMayFit(const ElementLine& line, size_t first, size_t n, size_t wide);
 
 // What the characters of one symbol must share. Their mean wide/narrow ratio
 // lies closer to 2 to 3.5 than any one character's. And their ink spread is

@@ -30,6 +30,10 @@ struct CharMatch {
 // to the pattern's, the summed bar width breaks ties between patterns of equal
 // sums (1/7 and 2/8 of EAN/UPC).
 CharMatch MatchSimilarEdges(const float* w, const PatternTable& table);
+// The same match with every row rounded and scored one by one, whatever the
+// table's shape: what the four-rows-at-a-time path for four-element rows
+// must equal.
+CharMatch MatchSimilarEdgesRowByRow(const float* w, const PatternTable& table);
 
 // Whether each similar-edge sum of the n widths w, in units of module, lies
 // within tolerance modules of the pattern's (guards and fixed patterns).

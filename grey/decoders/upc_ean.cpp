@@ -2,7 +2,9 @@
 // EAN-13, UPC-A, EAN-8 and UPC-E over real element widths: guards and quiet
 // zones in modules of the symbol, digits by similar edges, parity, check
 // digits, and the text forms the engine reports under the same options.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "decoders.h"
@@ -149,19 +151,48 @@ bool FinishUpce(const std::vector<CharRead>& chars, const DecodeOptions& options
     return true;
 }
 
+// Every guard element is one module, so each similar-edge sum of the guards
+// is 2 modules within kGuardTolerance: a fit has the module between the
+// largest sum over 2 + kGuardTolerance and the smallest over 2 -
+// kGuardTolerance, and quiet zones of lead (and trail) modules. False where
+// no module can be so, from the guards' own widths before the symbol's sum:
+// most starts fail here. A thousandth of slack covers the rounding.
+bool GuardsMayFit(const Layout& layout, const ElementLine& line, size_t start, float lead, float trail,
+                  bool cut_before, bool cut_after) {
+    const size_t after = start + layout.elements;
+    float most = 0.0f, least = std::numeric_limits<float>::max();
+    auto pairs = [&](size_t first, size_t elements) {
+        for (size_t i = first; i + 1 < first + elements; ++i) {
+            const float g = line[i] + line[i + 1];
+            most = std::max(most, g);
+            least = std::min(least, g);
+        }
+    };
+    pairs(start, 3);
+    pairs(after - (layout.right == 0 ? 6 : 3), layout.right == 0 ? 6 : 3);
+    if (layout.right != 0) pairs(start + 3 + 4 * layout.left, 5);
+    constexpr float kSlack = 1.001f;
+    const float high = 2.0f + kGuardTolerance, low = 2.0f - kGuardTolerance;
+    if (most * low > kSlack * high * least) return false;
+    if (!cut_before && kSlack * high * line[start - 1] < lead * most) return false;
+    if (!cut_after && kSlack * high * line[after] < trail * most) return false;
+    return true;
+}
+
 // The frame from line[start] with the guards and quiet zones tested; a side
 // where the picture's edge cuts the guard's outer bar (see FindCutFrame) has
 // no quiet zone to test.
 bool FitFrame(const Layout& layout, const ElementLine& line, size_t start, bool cut_before, bool cut_after,
               SymbolRead* frame) {
     if (start % 2 == 0 || start + layout.elements >= line.count) return false;
-    const float module = line.Sum(start, layout.elements) / static_cast<float>(layout.modules);
-    if (!(module > 0.0f)) return false;
     // A space that reaches the line's end may be cut by the picture's edge:
     // it needs only kCutQuiet modules.
-    const size_t after = start + layout.elements;
     const float lead = start == 1 ? kCutQuiet : kQuietModules;
+    const size_t after = start + layout.elements;
     const float trail = after + 1 == line.count ? kCutQuiet : (layout.right == 0 ? kUpceTrailingQuiet : kQuietModules);
+    if (!GuardsMayFit(layout, line, start, lead, trail, cut_before, cut_after)) return false;
+    const float module = line.Sum(start, layout.elements) / static_cast<float>(layout.modules);
+    if (!(module > 0.0f)) return false;
     if (!cut_before && line[start - 1] < lead * module) return false;
     if (!cut_after && line[after] < trail * module) return false;
     if (!FitsPattern(line.widths + start, kGuard, 3, module, kGuardTolerance)) return false;

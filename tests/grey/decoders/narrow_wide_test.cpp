@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "decoders/narrow_wide.h"
@@ -74,6 +75,35 @@ TEST(GreyNarrowWide, TiesAndWidthsThatAreNoLengthsFitNothing) {
         EXPECT_FALSE(FitPattern(line, 1, 7, &kMasks[kLetters], 4).ok());
         EXPECT_FALSE(FitPattern(line, 1, 7, kMasks, 20).ok());
     }
+}
+
+// Start letters with ratios, ink spread and quiet zones near the fit's
+// limits, at random: the cheap look at the widths refuses only starts whose
+// fit or least quiet zone fails, and refuses some.
+TEST(GreyNarrowWide, QuietZoneMayFitKeepsEveryStartTheFitKeeps) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> ratio(1.2f, 4.4f), spread(-0.6f, 0.6f), quiet(2.0f, 7.0f), noise(-0.15f, 0.15f);
+    int kept = 0, refused = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const uint32_t mask = kMasks[kLetters + static_cast<size_t>(trial % 4)];
+        const float r = ratio(random), s = spread(random);
+        // A bar and a space before the quiet zone, so that it is measured.
+        std::vector<float> w = {20.0f, 1.0f, quiet(random)};
+        for (size_t k = 0; k < 7; ++k)
+            w.push_back(((mask >> k) & 1u ? r : 1.0f) + (k % 2 == 0 ? s : -s) + noise(random));
+        w.push_back(20.0f);
+        const ElementLine line{w.data(), w.size()};
+        const PatternFit fit = FitPattern(line, 3, 7, &kMasks[kLetters], 4);
+        const bool fits = fit.ok() && barcode::grey::QuietZoneFits(line, 2, fit, barcode::grey::kAnyLength, true);
+        const bool may = barcode::grey::QuietZoneMayFit(line, 3, 7, 3);
+        ASSERT_TRUE(may || !fits) << trial;
+        ++(may ? kept : refused);
+    }
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(kept, 1000);
+    // At the line's start the quiet zone may be cut: always kept.
+    const std::vector<float> cut = {0.1f, 1.0f, 1.0f, 1.0f, 3.0f, 1.0f, 3.0f, 3.0f, 10.0f};
+    EXPECT_TRUE(barcode::grey::QuietZoneMayFit(ElementLine{cut.data(), cut.size()}, 1, 7, 3));
 }
 
 }  // namespace

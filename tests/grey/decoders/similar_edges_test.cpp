@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "decoders/similar_edges.h"
@@ -50,6 +51,34 @@ TEST(GreySimilarEdges, WidthsMatchThePatternTheirSumsRoundTo) {
             EXPECT_LT(match.confidence, 0.5f) << c.what;
         }
     }
+}
+
+// Four-element characters are scored four rows at a time: on digits with
+// noise up to and past the rounding limit, for tables of every row count
+// modulo four and both bar masks, the match and its confidence are those of
+// the rows scored one by one.
+TEST(GreySimilarEdges, FourRowsAtATimeScoreAsRowByRow) {
+    const barcode::grey::PatternTable& digits = barcode::grey::EanLeftDigits();
+    std::vector<barcode::grey::PatternTable> tables;
+    for (size_t count : {size_t{20}, size_t{10}, size_t{7}, size_t{5}, size_t{1}})
+        for (uint32_t bars : {0xAu, 0x5u}) tables.push_back({digits.widths, count, 4, 7, bars});
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-0.6f, 0.6f), scale(0.7f, 6.0f);
+    int matched = 0, refused = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const barcode::grey::PatternTable& table = tables[static_cast<size_t>(trial) % tables.size()];
+        const uint8_t* row = digits.widths + 4 * (static_cast<size_t>(trial / 7) % digits.count);
+        const float module = scale(random);
+        float w[4];
+        for (size_t i = 0; i < 4; ++i) w[i] = (static_cast<float>(row[i]) + noise(random)) * module;
+        const CharMatch fast = MatchSimilarEdges(w, table);
+        const CharMatch plain = barcode::grey::MatchSimilarEdgesRowByRow(w, table);
+        ASSERT_EQ(fast.value, plain.value) << trial;
+        ASSERT_EQ(fast.confidence, plain.confidence) << trial;
+        ++(fast.value >= 0 ? matched : refused);
+    }
+    EXPECT_GT(matched, 2000);
+    EXPECT_GT(refused, 2000);
 }
 
 }  // namespace

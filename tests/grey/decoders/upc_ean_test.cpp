@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "decoders/decoders.h"
+#include "decoders/similar_edges.h"
+#include "decoders/symbol_frames.h"
 #include "grey_image.h"
 #include "test_image.h"
 
@@ -183,5 +186,61 @@ TEST(GreyUpcEan, GuardBarCutByThePicturesEdge) {
     EXPECT_FALSE(DecodeAt1(barcode::grey::DecodeEan8, ean8_cut, DecodeOptions(), &read));
 }
 
-}  // namespace
+// The guards' and quiet zones' widths near their limits, at random: a frame
+// is found exactly where the plain tests (quiet zones in modules of the
+// symbol's mean, each guard's similar-edge sums) pass, so the rejections
+// made before the symbol's sum drop no start those tests keep.
+TEST(GreyUpcEan, GuardsAndQuietZonesNearTheirLimitsFrameAsThePlainTestsSay) {
+    const uint8_t ones[] = {1, 1, 1, 1, 1, 1};
+    const struct {
+        const char* name;
+        int symbology;
+        const char* data;
+        barcode::grey::Family family;
+        size_t elements, left;  // left: digits before the middle guard, 0 for none
+        int32_t modules;
+        size_t end_guard;       // elements of the end guard
+        float trail;            // quiet modules after it
+    } families[] = {
+        {"ean13", BARCODE_EANX, "590123412345", barcode::grey::Family::kEan13, 59, 6, 95, 3, 3.0f},
+        {"ean8", BARCODE_EANX, "5512345", barcode::grey::Family::kEan8, 43, 4, 67, 3, 3.0f},
+        {"upce", BARCODE_UPCE, "0123456", barcode::grey::Family::kUpce, 33, 0, 51, 6, 5.0f},
+    };
+    std::mt19937 random(7);
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.name);
+        const std::vector<float> exact = testsupport::ZintModuleWidths(f.symbology, f.data, 10);
+        ASSERT_EQ(exact.size(), f.elements + 2);
+        std::uniform_real_distribution<float> shift(-0.45f, 0.45f), quiet(2.0f, 6.0f);
+        int framed = 0, refused = 0;
+        for (int trial = 0; trial < 3000; ++trial) {
+            // A bar and a space before the symbol, so that the leading quiet
+            // zone is measured.
+            std::vector<float> w = {20.0f, 1.0f};
+            w.insert(w.end(), exact.begin(), exact.end());
+            w.push_back(20.0f);
+            const size_t start = 3, after = start + f.elements;
+            std::vector<size_t> guards = {start, start + 1, start + 2};
+            for (size_t k = 0; k < f.end_guard; ++k) guards.push_back(after - f.end_guard + k);
+            if (f.left != 0)
+                for (size_t k = 0; k < 5; ++k) guards.push_back(start + 3 + 4 * f.left + k);
+            for (size_t g : guards) w[g] += shift(random);
+            w[start - 1] = quiet(random) - 1.0f;
+            w[after] = quiet(random);
+            const ElementLine line{w.data(), w.size()};
+            const float module = line.Sum(start, f.elements) / static_cast<float>(f.modules);
+            bool expected = w[start - 1] >= 3.0f * module && w[after] >= f.trail * module &&
+                            barcode::grey::FitsPattern(&w[start], ones, 3, module, 0.7f) &&
+                            barcode::grey::FitsPattern(&w[after - f.end_guard], ones, f.end_guard, module, 0.7f);
+            if (f.left != 0) expected = expected && barcode::grey::FitsPattern(&w[start + 3 + 4 * f.left], ones, 5, module, 0.7f);
+            SymbolRead frame;
+            ASSERT_EQ(barcode::grey::FindEanFrame(f.family, line, start, &frame), expected) << trial;
+            ++(expected ? framed : refused);
+        }
+        // Both sides of the limits are reached.
+        EXPECT_GT(framed, 100);
+        EXPECT_GT(refused, 100);
+    }
+}
 
+}  // namespace
