@@ -115,10 +115,15 @@ int32_t ReadWithEngine(void* session, PageInput& input, std::vector<Result>* res
     // it gets a copy of them; deeper rows it only reads.
     void* copy = nullptr;
     if (rows.depth == 1) {
-        const size_t bytes = static_cast<size_t>(rows.stride) * static_cast<size_t>(input.height());
-        copy = std::malloc(bytes == 0 ? 1 : bytes);
+        // Rows read in place may end at the last row's pixels (a caller's
+        // buffer of exactly its rows): its padding is not copied but cleared.
+        const size_t stride = static_cast<size_t>(rows.stride);
+        const size_t height = static_cast<size_t>(input.height());
+        const size_t bytes = stride * height;
+        const size_t held = height == 0 ? 0 : stride * (height - 1) + (static_cast<size_t>(input.width()) + 7) / 8;
+        copy = std::calloc(bytes == 0 ? 1 : bytes, 1);
         if (copy == nullptr) throw std::bad_alloc();
-        std::memcpy(copy, rows.rows, bytes);
+        std::memcpy(copy, rows.rows, held);
         record.bmBits = copy;
     } else {
         record.bmBits = const_cast<uint8_t*>(rows.rows);
