@@ -21,7 +21,8 @@ SYMBOLS = [("CODE128", "Ab12"), ("EANX", "1234567"), ("CODE39", "FUZ")]
 
 
 # One symbol of each kind the grey-level reader reads, at two pixels a module
-# (so that a mutation can still be read): seed name, zint symbology, data.
+# and 24 rows (60 when stacked), so that a mutation can still be read: seed
+# name, zint symbology, data (MSI with a mod-10 check).
 PLANE_SYMBOLS = [
     ("ean13-addon", "EANX", "5901234123457+12"), ("ean8", "EANX", "1234567"), ("upca", "UPCA", "01234567890"),
     ("upce", "UPCE", "0123456"), ("code128", "CODE128", "Ab12"), ("gs1-128", "GS1_128", "[01]09501101530003"),
@@ -36,11 +37,11 @@ PLANE_SYMBOLS = [
 ]
 
 
-def zint(symbology, data, scale=0.5, height=12):
+def zint(symbology, data, scale=0.5, height=12, extra=()):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "s.png")
         subprocess.run(["zint", "-b", symbology, f"--scale={scale}", f"--height={height}", "--notext", "--quietzones",
-                        "-d", data, "-o", out], check=True, capture_output=True, timeout=60)
+                        *extra, "-d", data, "-o", out], check=True, capture_output=True, timeout=60)
         return Image.open(out).convert("L")
 
 
@@ -54,7 +55,7 @@ def grey_seed(plane, addons=1, msi_check=-1, use_rect=False, layout=0):
     flags = (1 << 20) - 1
     for bit, on in enumerate([False, True, True, False, True, True, True, use_rect]):
         flags |= int(on) << (20 + bit)
-    rect = (0, 0, w, h) if not use_rect else (w // 8, 0, w - w // 8, h)
+    rect = (0, 0, w, h) if not use_rect else (4, 2, w - 4, h - 2)
     head = struct.pack(">I7B", flags, addons, 1, 98, 1, msi_check + 1, 0, 15 | (2 << 6))
     head += struct.pack(">4h", *rect) + struct.pack(">HHBB", w - 1, h - 1, 0, layout)
     return head + plane.tobytes()
@@ -80,19 +81,21 @@ def core_seed(plane, layout=0, noise=0, rect=0):
 def plane_seeds():
     """{folder: {name: bytes}} of the raw-plane targets, and PDF pages that read."""
     grey, core = {}, {}
+    def plane(symbology, data):
+        extra = ["--vers=1"] if symbology == "MSI_PLESSEY" else []
+        height = 30 if "STK" in symbology else 12
+        return np.asarray(zint(symbology, data, scale=1, height=height, extra=extra), np.uint8)
+
     for name, symbology, data in PLANE_SYMBOLS:
-        stacked = "STK" in symbology
-        plane = np.asarray(zint(symbology, data, scale=1, height=16 if stacked else 6), np.uint8)
-        grey[name] = grey_seed(plane, addons=2 if "addon" in name else 1)
+        plane_ = plane(symbology, data)
+        grey[name] = grey_seed(plane_, addons=2 if "addon" in name else 1)
         if name in ("ean13-addon", "code128", "databar-expanded", "code39"):
-            core[name] = core_seed(plane)
-            core[name + "-noise"] = core_seed(plane, layout=2, noise=6, rect=2)
-    upright = np.asarray(zint("CODE128", "Ab12", scale=1, height=6), np.uint8).T.copy()
-    grey["code128-upright"] = grey_seed(upright)
-    code39 = np.asarray(zint("CODE39", "FUZ1", scale=1, height=6), np.uint8)
-    grey["code39-bits"] = grey_seed(code39, layout=2, use_rect=True)
-    msi = np.asarray(zint("MSI_PLESSEY", "12345", scale=1, height=6), np.uint8)
-    grey["msi-mod10"] = grey_seed(msi, msi_check=0)
+            band = plane_[:12]  # half the rows: the RGB copies stay small
+            core[name] = core_seed(band)
+            core[name + "-noise"] = core_seed(band, layout=2, noise=6, rect=2)
+    grey["code128-upright"] = grey_seed(plane("CODE128", "Ab12").T.copy())
+    grey["code39-bits"] = grey_seed(plane("CODE39", "FUZ1"), layout=2, use_rect=True)
+    grey["msi-mod10"] = grey_seed(plane("MSI_PLESSEY", "12345"), msi_check=0)
     # Two symbols that still read when fuzz_pdf renders the pages at 36 dpi.
     readable = pdf(zint("CODE128", "PDF128", scale=2, height=20), zint("EANX", "5901234123457", scale=2, height=30))
     return {"grey": grey, "core": core, "pdf": {"readable-pages": readable}}
