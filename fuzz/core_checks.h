@@ -56,7 +56,10 @@ inline void CheckResult(const barcode::Result& r, const barcode::Options& o, int
     Require(r.symbology != Symbology::Unknown, "symbology not known", &r);
     Require(r.type == barcode::SymbologyName(r.symbology), "type not the symbology's name", &r);
     Require(o.symbologies.count(r.symbology) != 0, "symbology not asked for", &r);
-    Require(r.identifier.size() == 3 && r.identifier[0] == ']', "no symbology identifier", &r);
+    // Patch codes and pharmacode have no symbology identifier; every other kind has one.
+    const bool unnamed = r.symbology == Symbology::Patch || r.symbology == Symbology::Pharmacode;
+    Require(unnamed ? r.identifier.empty() : r.identifier.size() == 3 && r.identifier[0] == ']',
+            "symbology identifier not of its kind", &r);
     Require(!r.raw.empty(), "no bytes", &r);
     Require(TextIsRaw(r.text, r.raw), "text is not the bytes in UTF-8", &r);
     Require(r.page == page, "page not the one read", &r);
