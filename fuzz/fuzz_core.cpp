@@ -4,6 +4,7 @@
 // then salt-and-pepper noise laid over the picture, so that the page is
 // cleaned before its grey pass. Results must keep core_checks.h's promises.
 // Seeds: fuzz/make_seeds.py (fuzz/seeds/core/).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -101,11 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels(stride * static_cast<size_t>(height - 1) + row, 255);
     std::vector<uint8_t> given;
     while (!c.Exhausted() && given.size() < pixels.size()) given.push_back(c.Byte());
+    if (!given.empty())
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = given[i % given.size()];
+    // Each noisy pixel black or white in all its channels (a byte of eight
+    // pixels for one-bit rows); a fixed LCG gives the same noise for the same input.
+    const size_t channels = std::max<size_t>(1, row / static_cast<size_t>(width));
     uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(size);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        if (!given.empty()) pixels[i] = given[i % given.size()];
-        state = state * 1664525u + 1013904223u;  // a fixed LCG: the same noise for the same input
-        if (noise > 0 && (state >> 8) % 100 < noise) pixels[i] = (state >> 24) & 1 ? 255 : 0;
+    for (size_t y = 0; noise > 0 && y < static_cast<size_t>(height); ++y) {
+        for (size_t x = 0; x + channels <= row; x += channels) {
+            state = state * 1664525u + 1013904223u;
+            if ((state >> 8) % 100 < noise) std::memset(&pixels[y * stride + x], (state >> 24) & 1 ? 255 : 0, channels);
+        }
     }
 
     barcode::ImageView view;
