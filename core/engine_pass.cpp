@@ -154,8 +154,12 @@ int32_t ReadWithEngine(void* session, PageInput& input, std::vector<Result>* res
         const bool alongRows = bit == 1 || bit == 4;
         const int64_t a = PictureRow(static_cast<int32_t>(tly), height, alongRows);
         const int64_t b = PictureRow(static_cast<int32_t>(bry), height, alongRows);
-        const int64_t left = std::min<int64_t>(static_cast<int32_t>(tlx), static_cast<int32_t>(brx));
-        const int64_t right = std::max<int64_t>(static_cast<int32_t>(tlx), static_cast<int32_t>(brx));
+        // Columns kept to the picture as the rows are: the engine can place
+        // a symbol that touches the left edge a pixel beyond it (at -1).
+        const int64_t x1 = std::clamp<int64_t>(static_cast<int32_t>(tlx), 0, int64_t{input.width()} - 1);
+        const int64_t x2 = std::clamp<int64_t>(static_cast<int32_t>(brx), 0, int64_t{input.width()} - 1);
+        const int64_t left = std::min(x1, x2);
+        const int64_t right = std::max(x1, x2);
         r.rect = Rect{static_cast<int32_t>(left), static_cast<int32_t>(std::min(a, b)),
                       static_cast<int32_t>(right - left), static_cast<int32_t>(std::max(a, b) - std::min(a, b))};
         const int count = KZGetBarCodeConfidence(session, i);

@@ -18,7 +18,10 @@ namespace corechecks {
 inline void Require(bool ok, const char* what, const barcode::Result* r = nullptr) {
     if (ok) return;
     std::fprintf(stderr, "core check failed: %s", what);
-    if (r != nullptr) std::fprintf(stderr, " (%s \"%s\")", r->type.c_str(), r->text.c_str());
+    if (r != nullptr)
+        std::fprintf(stderr, " (%s \"%s\" at %d,%d %dx%d, readers %u)", r->type.c_str(), r->text.c_str(),
+                     static_cast<int>(r->rect.x), static_cast<int>(r->rect.y), static_cast<int>(r->rect.width),
+                     static_cast<int>(r->rect.height), static_cast<unsigned>(r->readers));
     std::fprintf(stderr, "\n");
     std::abort();
 }

@@ -189,6 +189,30 @@ TEST(ReadBarcodes, ABufferEndingWithTheLastRowsPixels) {
     }
 }
 
+// A symbol cut at its bars, so that it touches two edges of the picture,
+// read by the engine alone in each direction: the engine places its ends a
+// pixel beyond an edge, and the result's rectangle keeps to the picture, its
+// span along the symbol from the first column or row to the last. Found by
+// fuzz_core (a Codabar at x = -1).
+TEST(ReadBarcodes, ASymbolTouchingThePicturesEdgesHasItsRectangleInside) {
+    for (int rotate : {0, 90, 180, 270}) {
+        SCOPED_TRACE("rotated " + std::to_string(rotate));
+        const OneBitImage drawn = Symbol(BARCODE_CODABAR, "A1234B", rotate);
+        const auto box = readertest::BlackBox(drawn);
+        OneBitImage cut(box.Width, box.Height);
+        for (int y = 0; y < box.Height; ++y)
+            for (int x = 0; x < box.Width; ++x) cut.Set(x, y, drawn.Get(box.X + x, box.Y + y));
+        const Buffer b = Pixels(cut, PixelFormat::Grey8, 0, false);
+        const std::vector<Result> results = barcode::ReadBarcodes(b.view, EngineOnly());
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        const barcode::Rect& r = results[0].rect;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width < cut.width() && r.y + r.height < cut.height())
+            << Describe(results);
+        const bool across = rotate % 180 == 0;
+        EXPECT_EQ(across ? r.width : r.height, (across ? cut.width() : cut.height()) - 1) << Describe(results);
+    }
+}
+
 // What each reader gets of a view: the engine blue, green, red whatever the
 // input order, alpha composed over white, one-bit rows with their polarity;
 // the grey-level reader the mean of the channels, one bit as black and white.
