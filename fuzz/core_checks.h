@@ -52,7 +52,8 @@ inline bool Digits(const std::string& s) {
 
 // A result of page `page` read with options; width and height are the
 // picture's, or 0 when not known (the rectangle is then only checked to be
-// in the positive quadrant).
+// in the positive quadrant). The box may end on the picture's edge: the
+// grey-level reader's spans end one past the last column or row it read.
 inline void CheckResult(const barcode::Result& r, const barcode::Options& o, int32_t page, int32_t width,
                         int32_t height) {
     using barcode::Symbology;
