@@ -115,10 +115,15 @@ int32_t ReadWithEngine(void* session, PageInput& input, std::vector<Result>* res
     // it gets a copy of them; deeper rows it only reads.
     void* copy = nullptr;
     if (rows.depth == 1) {
-        const size_t bytes = static_cast<size_t>(rows.stride) * static_cast<size_t>(input.height());
-        copy = std::malloc(bytes == 0 ? 1 : bytes);
+        // Rows read in place may end at the last row's pixels (a caller's
+        // buffer of exactly its rows): its padding is not copied but cleared.
+        const size_t stride = static_cast<size_t>(rows.stride);
+        const size_t height = static_cast<size_t>(input.height());
+        const size_t bytes = stride * height;
+        const size_t held = height == 0 ? 0 : stride * (height - 1) + (static_cast<size_t>(input.width()) + 7) / 8;
+        copy = std::calloc(bytes == 0 ? 1 : bytes, 1);
         if (copy == nullptr) throw std::bad_alloc();
-        std::memcpy(copy, rows.rows, bytes);
+        std::memcpy(copy, rows.rows, held);
         record.bmBits = copy;
     } else {
         record.bmBits = const_cast<uint8_t*>(rows.rows);
@@ -149,8 +154,12 @@ int32_t ReadWithEngine(void* session, PageInput& input, std::vector<Result>* res
         const bool alongRows = bit == 1 || bit == 4;
         const int64_t a = PictureRow(static_cast<int32_t>(tly), height, alongRows);
         const int64_t b = PictureRow(static_cast<int32_t>(bry), height, alongRows);
-        const int64_t left = std::min<int64_t>(static_cast<int32_t>(tlx), static_cast<int32_t>(brx));
-        const int64_t right = std::max<int64_t>(static_cast<int32_t>(tlx), static_cast<int32_t>(brx));
+        // Columns kept to the picture as the rows are: the engine can place
+        // a symbol that touches the left edge a pixel beyond it (at -1).
+        const int64_t x1 = std::clamp<int64_t>(static_cast<int32_t>(tlx), 0, int64_t{input.width()} - 1);
+        const int64_t x2 = std::clamp<int64_t>(static_cast<int32_t>(brx), 0, int64_t{input.width()} - 1);
+        const int64_t left = std::min(x1, x2);
+        const int64_t right = std::max(x1, x2);
         r.rect = Rect{static_cast<int32_t>(left), static_cast<int32_t>(std::min(a, b)),
                       static_cast<int32_t>(right - left), static_cast<int32_t>(std::max(a, b) - std::min(a, b))};
         const int count = KZGetBarCodeConfidence(session, i);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-# Writes seed inputs of the file intake targets: small symbols drawn by zint,
-# saved in the layouts each format allows (depths, palettes, compressions,
-# several pages), one folder per format (PDF pages through img2pdf), and as
-# packed DIBs.
+# Writes seed inputs of the fuzz targets: small symbols drawn by zint, saved
+# in the layouts each file format allows (depths, palettes, compressions,
+# several pages), one folder per format (PDF pages through img2pdf), as
+# packed DIBs, and as raw planes behind the option bytes of the grey-level
+# and core targets (one symbol of every kind the grey-level reader reads).
 #   /usr/bin/python3 fuzz/make_seeds.py OUT_DIR
 import io
 import os
@@ -19,12 +20,85 @@ from PIL import Image
 SYMBOLS = [("CODE128", "Ab12"), ("EANX", "1234567"), ("CODE39", "FUZ")]
 
 
-def zint(symbology, data):
+# One symbol of each kind the grey-level reader reads, at two pixels a module
+# and 24 rows (60 when stacked), so that a mutation can still be read: seed
+# name, zint symbology, data (MSI with a mod-10 check).
+PLANE_SYMBOLS = [
+    ("ean13-addon", "EANX", "5901234123457+12"), ("ean8", "EANX", "1234567"), ("upca", "UPCA", "01234567890"),
+    ("upce", "UPCE", "0123456"), ("code128", "CODE128", "Ab12"), ("gs1-128", "GS1_128", "[01]09501101530003"),
+    ("code39", "CODE39", "FUZ1"), ("interleaved25", "C25INTER", "123456"), ("standard25", "C25STANDARD", "12345"),
+    ("industrial25", "C25IND", "12345"), ("iata25", "C25IATA", "12345"), ("codabar", "CODABAR", "A1234B"),
+    ("code93", "CODE93", "FUZ93"), ("databar", "DBAR_OMN", "0950110153000"),
+    ("databar-limited", "DBAR_LTD", "0950110153000"), ("databar-expanded", "DBAR_EXP", "[01]09501101530003[10]AB"),
+    ("databar-stacked", "DBAR_OMNSTK", "0950110153000"),
+    ("databar-expanded-stacked", "DBAR_EXPSTK", "[01]09501101530003[10]AB12"), ("telepen", "TELEPEN", "Ab1"),
+    ("telepen-numeric", "TELEPEN_NUM", "1234"), ("code11", "CODE11", "123-45"), ("msi", "MSI_PLESSEY", "12345"),
+    ("plessey", "PLESSEY", "12AB"), ("pharmacode", "PHARMA", "1234"),
+]
+
+
+def zint(symbology, data, scale=0.5, height=12, extra=()):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "s.png")
-        subprocess.run(["zint", "-b", symbology, "--scale=0.5", "--height=12", "--notext", "--quietzones",
-                        "-d", data, "-o", out], check=True, capture_output=True, timeout=60)
+        subprocess.run(["zint", "-b", symbology, f"--scale={scale}", f"--height={height}", "--notext", "--quietzones",
+                        *extra, "-d", data, "-o", out], check=True, capture_output=True, timeout=60)
         return Image.open(out).convert("L")
+
+
+def grey_seed(plane, addons=1, msi_check=-1, use_rect=False, layout=0):
+    """fuzz_grey's input: flags (every symbology, the flags of fuzz_grey.cpp's
+    kFlags: upce_as_ean13, Code 39 start/stop, full ASCII, duplicates, angles,
+    the scan rectangle), add-on mode, lengths 1 to 99, Codabar data 1, the MSI
+    check, one line, every direction at 300 dpi, the rectangle, the shape,
+    no padding, the layout, then the pixels."""
+    h, w = plane.shape
+    flags = (1 << 20) - 1
+    for bit, on in enumerate([False, True, True, False, True, True, True, use_rect]):
+        flags |= int(on) << (20 + bit)
+    rect = (0, 0, w, h) if not use_rect else (4, 2, w - 4, h - 2)
+    head = struct.pack(">I7B", flags, addons, 1, 98, 1, msi_check + 1, 0, 15 | (2 << 6))
+    head += struct.pack(">4h", *rect) + struct.pack(">HHBB", w - 1, h - 1, 0, layout)
+    return head + plane.tobytes()
+
+
+def core_seed(plane, layout=0, noise=0, rect=0):
+    """fuzz_core's input: the shape, every symbology, the flags of
+    fuzz_core.cpp's kFlags (multiple, check digits, start/stop, full ASCII,
+    Codabar as printed, duplicates) with the grey pass, add-ons read, any MSI
+    check, lengths 1 to 99, every third line, 2 and 5 reads, no skew, the
+    default quiet zone, threshold 128, no noise reduction, every direction,
+    the rectangle, the layout (grey, or RGB with noise), 300 dpi, the noise
+    share, then the pixels."""
+    h, w = plane.shape
+    flags = 0b1111011 | (7 << 16)
+    head = struct.pack(">HHII", w - 1, h - 1, 0xFFFFFFFF, flags)
+    head += struct.pack(">13B", 1, 0, 1, 98, 2, 1, 4, 0, 0, 128, 0, 15, rect)
+    head += struct.pack(">4H", w // 10, 0, w - w // 5, h) + struct.pack(">3B", layout, 3, noise)
+    pixels = plane if layout == 0 else np.repeat(plane, 3)
+    return head + pixels.tobytes()
+
+
+def plane_seeds():
+    """{folder: {name: bytes}} of the raw-plane targets, and PDF pages that read."""
+    grey, core = {}, {}
+    def plane(symbology, data):
+        extra = ["--vers=1"] if symbology == "MSI_PLESSEY" else []
+        height = 30 if "STK" in symbology else 12
+        return np.asarray(zint(symbology, data, scale=1, height=height, extra=extra), np.uint8)
+
+    for name, symbology, data in PLANE_SYMBOLS:
+        plane_ = plane(symbology, data)
+        grey[name] = grey_seed(plane_, addons=2 if "addon" in name else 1)
+        if name in ("ean13-addon", "code128", "databar-expanded", "code39"):
+            band = plane_[:12]  # half the rows: the RGB copies stay small
+            core[name] = core_seed(band)
+            core[name + "-noise"] = core_seed(band, layout=2, noise=6, rect=2)
+    grey["code128-upright"] = grey_seed(plane("CODE128", "Ab12").T.copy())
+    grey["code39-bits"] = grey_seed(plane("CODE39", "FUZ1"), layout=2, use_rect=True)
+    grey["msi-mod10"] = grey_seed(plane("MSI_PLESSEY", "12345"), msi_check=0)
+    # Two symbols that still read when fuzz_pdf renders the pages at 36 dpi.
+    readable = pdf(zint("CODE128", "PDF128", scale=2, height=20), zint("EANX", "5901234123457", scale=2, height=30))
+    return {"grey": grey, "core": core, "pdf": {"readable-pages": readable}}
 
 
 def save(image, fmt, **params):
@@ -125,6 +199,14 @@ def dib_seeds(grey):
     return out
 
 
+def write(out, folder, seeds):
+    os.makedirs(os.path.join(out, folder), exist_ok=True)
+    for name, data_bytes in seeds.items():
+        with open(os.path.join(out, folder, name), "wb") as f:
+            f.write(data_bytes)
+    return len(seeds)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT_DIR")
@@ -135,11 +217,9 @@ def main():
         folders = file_seeds(grey)
         folders["dib"] = dib_seeds(grey)
         for folder, seeds in folders.items():
-            os.makedirs(os.path.join(out, folder), exist_ok=True)
-            for name, data_bytes in seeds.items():
-                with open(os.path.join(out, folder, f"{symbology.lower()}-{name}"), "wb") as f:
-                    f.write(data_bytes)
-                count += 1
+            count += write(out, folder, {f"{symbology.lower()}-{name}": b for name, b in seeds.items()})
+    for folder, seeds in plane_seeds().items():
+        count += write(out, folder, seeds)
     print(f"make_seeds.py: {count} seeds in {out}")
 
 

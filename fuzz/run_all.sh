@@ -23,7 +23,8 @@ jobs=${FUZZ_JOBS:-4}
 command -v clang++ >/dev/null || { echo "run_all.sh: clang++ missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 2; }
 CC=clang CXX=clang++ timeout 600 cmake -S "$root" -B "$build" -DBARCODE_FUZZ=ON -DBARCODE_BUILD_TESTS=OFF \
     -DBARCODE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-timeout 3600 cmake --build "$build" --target fuzz_read fuzz_memory fuzz_dib -j4 >/dev/null
+timeout 3600 cmake --build "$build" --target fuzz_read fuzz_memory fuzz_dib fuzz_grey fuzz_core \
+    fuzz_pdf -j4 >/dev/null
 
 # One run: target, corpus name, seed folder (or none). New finds go to
 # build-fuzz/corpus/NAME, crashes to build-fuzz/artifacts/NAME/, the log to
@@ -51,7 +52,8 @@ run() {
     fi
 }
 
-runs="fuzz_read:read: fuzz_dib:dib:$seeds/dib"
+runs="fuzz_read:read: fuzz_dib:dib:$seeds/dib fuzz_grey:grey:$seeds/grey fuzz_core:core:$seeds/core"
+runs="$runs fuzz_pdf:pdf:$seeds/pdf"
 for format in png jpeg tiff gif bmp webp pdf; do
     runs="$runs fuzz_memory:memory-$format:$seeds/$format"
 done

@@ -2,7 +2,9 @@
 // Tests of the one-call entry point: every pixel format and kind of stride,
 // agreement with files of the same picture, option and image checks, files
 // with pages, the scan rectangle, the peers' defaults, identifiers and GS1 forms.
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <zint.h>
@@ -146,6 +148,68 @@ TEST(ReadBarcodes, EveryPixelFormatAndStride) {
                                            barcode::detail::DirectionBit(r.direction), box))
                 << Describe(results);
         }
+    }
+}
+
+// A caller's buffer may end with the last row's pixels. Rows whose stride
+// suits the engine are read in place (one-bit rows are copied for it first);
+// the buffer here ends where a page of no access begins, so a read of the
+// last row's padding faults in any build. Found by fuzz_core on a one-bit
+// view of 276 x 22 pixels, rows of 35 bytes 36 apart.
+TEST(ReadBarcodes, ABufferEndingWithTheLastRowsPixels) {
+    const OneBitImage picture = Symbol(BARCODE_CODE128, "View-128");
+    const size_t w = static_cast<size_t>(picture.width());
+    ASSERT_NE(w % 32, 0u) << "a width whose one-bit rows the engine pads";
+    struct Layout {
+        PixelFormat format;
+        size_t row;     // bytes of a row's pixels
+        size_t stride;  // the engine's stride, so that the rows are read in place
+    };
+    const Layout layouts[] = {{PixelFormat::Grey8, w, (w + 3) / 4 * 4},
+                              {PixelFormat::Bgr24, 3 * w, (3 * w + 3) / 4 * 4},
+                              {PixelFormat::Bits1SetBlack, (w + 7) / 8, (w + 31) / 32 * 4},
+                              {PixelFormat::Bits1SetWhite, (w + 7) / 8, (w + 31) / 32 * 4}};
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE("format " + std::to_string(static_cast<int>(layout.format)));
+        const Buffer b = Pixels(picture, layout.format, layout.stride - layout.row, false);
+        const size_t bytes = layout.stride * (static_cast<size_t>(picture.height()) - 1) + layout.row;
+        const size_t pages = (bytes + page - 1) / page;
+        void* memory = mmap(nullptr, (pages + 1) * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(memory, MAP_FAILED);
+        uint8_t* const guard = static_cast<uint8_t*>(memory) + pages * page;
+        ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+        std::memcpy(guard - bytes, b.bytes.data(), bytes);
+        ImageView view = b.view;
+        view.data = guard - bytes;
+        const std::vector<Result> results = barcode::ReadBarcodes(view);
+        munmap(memory, (pages + 1) * page);
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        EXPECT_EQ(results[0].text, "View-128");
+    }
+}
+
+// A symbol cut at its bars, so that it touches two edges of the picture,
+// read by the engine alone in each direction: the engine places its ends a
+// pixel beyond an edge, and the result's rectangle keeps to the picture, its
+// span along the symbol from the first column or row to the last. Found by
+// fuzz_core (a Codabar at x = -1).
+TEST(ReadBarcodes, ASymbolTouchingThePicturesEdgesHasItsRectangleInside) {
+    for (int rotate : {0, 90, 180, 270}) {
+        SCOPED_TRACE("rotated " + std::to_string(rotate));
+        const OneBitImage drawn = Symbol(BARCODE_CODABAR, "A1234B", rotate);
+        const auto box = readertest::BlackBox(drawn);
+        OneBitImage cut(box.Width, box.Height);
+        for (int y = 0; y < box.Height; ++y)
+            for (int x = 0; x < box.Width; ++x) cut.Set(x, y, drawn.Get(box.X + x, box.Y + y));
+        const Buffer b = Pixels(cut, PixelFormat::Grey8, 0, false);
+        const std::vector<Result> results = barcode::ReadBarcodes(b.view, EngineOnly());
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        const barcode::Rect& r = results[0].rect;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width < cut.width() && r.y + r.height < cut.height())
+            << Describe(results);
+        const bool across = rotate % 180 == 0;
+        EXPECT_EQ(across ? r.width : r.height, (across ? cut.width() : cut.height()) - 1) << Describe(results);
     }
 }
 
