@@ -21,10 +21,11 @@ constexpr size_t kLeft = 1, kCheck = 15, kRight = 29, kLastBar = 44;
 // Modules from the first guard bar to the last.
 constexpr float kModules = 73.0f;
 // The space before the first guard bar: its guard space and a little more.
-// After the last one the symbol asks for five modules; photos are cropped
-// closer, and the checks decide.
+// After the last one the symbol asks for five modules; four leave room for
+// ink spread and blur. Stretches of Codabar and UPC bars read as Limited on
+// single lines were followed by three.
 constexpr float kQuietBefore = 1.5f;
-constexpr float kQuietAfter = 3.0f;
+constexpr float kQuietAfter = 4.0f;
 
 int32_t CheckValue(const int* widths) {
     for (int32_t v = 0; v < databar::kLimitedChecks; ++v) {
