@@ -42,11 +42,14 @@
 //    10108 (1), and with this rule none.
 // 6. A GS1 DataBar Limited needs kMinLimitedLines agreeing lines of the
 //    grey-level reader (which also asks for the symbol's 5-module trailing
-//    space), or, on fewer, quiet zones of kMinQuiet mean element widths on
-//    both sides of its profile; and before its first bar a margin of
-//    kMinLimitedLead mean element widths or one reaching the picture's edge.
-//    The false reads found with Limited asked for, in other symbols' bars,
-//    noise and perspective, agreed on two lines or had 2.2 mean element
+//    space) and, before its first bar, a margin of kMinLimitedLead mean
+//    element widths on its profile or one reaching the picture's edge.
+//    Measured with Limited asked for on 12800 pages without one (photos,
+//    the degraded and exactness sets, three fresh degraded sets, 6400 zint
+//    symbols of 66 other kinds under blur, noise, rotation and perspective,
+//    pages of printed text): 34 reads before, none with the rule and the
+//    trailing space. The false reads in noise agreed on two lines; those in
+//    the bars of Code 93, BC412, Code 128 and Telepen had 2.2 mean element
 //    widths or less before them.
 #include "guards.h"
 
@@ -98,8 +101,8 @@ constexpr float kMinPharmacodeHeight = 8.0f;
 // Bars found in print had 1.6 on one side.
 constexpr float kMinPharmacodeQuiet = 5.0f;
 // Limited (rule 6). The true reads of zint symbols under blur, rotation and
-// perspective agreed on 4 to 81 lines, a close-cropped photograph on 4;
-// under strong noise a few on 2, with the page's margins on both sides.
+// perspective agreed on 4 to 81 lines, a close-cropped photograph on 4; 2 of
+// the 20 read under strong noise on 2 (missed: a false read costs more).
 constexpr int32_t kMinLimitedLines = 3;
 // Its guard space is one module, but a printed symbol has a margin: true
 // reads of symbols set 3 modules from text had 2.9 or more, a stretch of a
@@ -164,9 +167,9 @@ bool PharmacodeStands(const Result& r, const grey::Plane& plane) {
 
 // Rule 6, on the grey-level reader's lines and the grey samples.
 bool LimitedStands(const Result& r, const grey::Plane& plane) {
+    if (r.grey_lines < kMinLimitedLines) return false;
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
-    if (p.quiet_before < kMinLimitedLead && !p.cut_before) return false;
-    return r.grey_lines >= kMinLimitedLines || (p.quiet_before >= kMinQuiet && p.quiet_after >= kMinQuiet);
+    return p.quiet_before >= kMinLimitedLead || p.cut_before;
 }
 
 bool WeaklyChecked(const Result& r) {
