@@ -42,15 +42,16 @@
 //    10108 (1), and with this rule none.
 // 6. A GS1 DataBar Limited needs kMinLimitedLines agreeing lines of the
 //    grey-level reader (which also asks for the symbol's 5-module trailing
-//    space) and, before its first bar, a margin of kMinLimitedLead mean
-//    element widths on its profile or one reaching the picture's edge.
-//    Measured with Limited asked for on 12800 pages without one (photos,
-//    the degraded and exactness sets, three fresh degraded sets, 6400 zint
-//    symbols of 66 other kinds under blur, noise, rotation and perspective,
-//    pages of printed text): 34 reads before, none with the rule and the
-//    trailing space. The false reads in noise agreed on two lines; those in
-//    the bars of Code 93, BC412, Code 128 and Telepen had 2.2 mean element
-//    widths or less before them.
+//    space and two wide bars) and, before its first bar, a margin of
+//    kMinLimitedLead mean element widths on its profile or one reaching the
+//    picture's edge. Measured with Limited asked for on 12800 pages without
+//    one (photos, the degraded and exactness sets, three fresh degraded
+//    sets, 6400 zint symbols of 66 other kinds under blur, noise, rotation
+//    and perspective, pages of printed text): 34 reads before, none with
+//    the rule and the trailing space. The false reads in noise agreed on
+//    two lines; those in the bars of Code 93, BC412, Code 128 and Telepen
+//    had 2.2 mean element widths or less before them (BC412 stretches with
+//    more fail the wide bars).
 #include "guards.h"
 
 #include <algorithm>
