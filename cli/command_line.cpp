@@ -30,7 +30,8 @@ constexpr int32_t kMax16 = 65535;
 // and DataBar, which only the grey-level reader reads. --engine-defaults
 // leaves them out.
 const barcode::Symbology kAddedSymbologies[] = {barcode::Symbology::UPCA, barcode::Symbology::Code93,
-                                                barcode::Symbology::DataBar, barcode::Symbology::DataBarExpanded};
+                                                barcode::Symbology::DataBar, barcode::Symbology::DataBarLimited,
+                                                barcode::Symbology::DataBarExpanded};
 
 const char* const kFooter =
     "Symbologies (--symbologies):\n"
@@ -291,7 +292,8 @@ int ParseCommandLine(int argc, char** argv, const barcode::Options& engine, Sett
     CLI::Option* engineDefaultsOption =
         app.add_flag("--engine-defaults",
                      "Start from the reader class's own defaults: --no-multiple-read, --no-try-harder, "
-                     "--no-check-digit, -s -upca,-code93,-databar,-databar_expanded (UPC-A reported as EAN-13, no "
+                     "--no-check-digit, -s -upca,-code93,-databar,-databar_limited,-databar_expanded (UPC-A reported as "
+                     "EAN-13, no "
                      "Code 93 or DataBar), --upce-expand, "
                      "--no-full-ascii, --no-codabar-as-printed, --addon ignore; any of these options given after it "
                      "still applies; like the "

@@ -133,16 +133,17 @@ enum class TelepenForm { Ascii, Numeric, NumericThenAscii, AsciiThenNumeric };
 struct Options {
     // The reader's set plus UPCA, Code 93, DataBar and DataBar Expanded (read by
     // the grey-level reader alone); non-interleaved, industrial and IATA
-    // 2 of 5, patch codes and DataBar Limited are asked for by name, as their
-    // simple patterns (Limited: a check of one in 89, no finder to frame it)
+    // 2 of 5 and patch codes are asked for by name, as their simple patterns
     // are found in noise more often, and so is Code 32, which renames the
     // Code 39 symbols that are valid Code 32. So are Code 11 and MSI, of few
     // patterns and weak checks (MSI's mod 10 lets one misread in ten through),
-    // and pharmacode, which has no start, stop or check at all.
+    // and pharmacode, which has no start, stop or check at all. DataBar
+    // Limited (a check of one in 89, no finder to frame it) is read by
+    // default with the lines, margin and trailing space the guards ask of it.
     std::set<Symbology> symbologies{Symbology::Code39,  Symbology::Code128, Symbology::Code25,
                                     Symbology::EAN8,    Symbology::EAN13,   Symbology::UPCA,
                                     Symbology::UPCE,    Symbology::Codabar, Symbology::Code93,
-                                    Symbology::DataBar, Symbology::DataBarExpanded};
+                                    Symbology::DataBar, Symbology::DataBarLimited, Symbology::DataBarExpanded};
     bool try_harder = true;           // also read the page by grey levels and merge what that finds
     bool multiple = true;             // every barcode of every page; false: stop at the first found
     bool show_check_digit = true;     // keep EAN/UPC check digits in the text

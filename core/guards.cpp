@@ -19,9 +19,11 @@
 //    is dropped: one pair of lines passes a check digit by chance one time
 //    in ten.
 // 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
-//    unchecked short symbol inside or beside the bars of any longer symbol
-//    read along the same axis (bars of one symbol on both sides of its
-//    printed text), is a fragment of it and is dropped.
+//    unchecked short symbol or a GS1 DataBar Limited inside or beside the
+//    bars of any longer symbol read along the same axis (bars of one symbol
+//    on both sides of its printed text), is a fragment of it and is dropped.
+//    Limited has no finder pattern and one check in 89: a stretch of another
+//    symbol's bars passes it on a line or two.
 // 4. A Code 128 the engine alone read that starts with a space is known to
 //    have lost a leading FNC1, FNC3 or control character; it is dropped
 //    (the scanner first tries to read its exact text, see exact_text.h).
@@ -38,6 +40,18 @@
 //    inputs): the element fit alone reads 56780 pharmacodes there (18 with
 //    the default least length of 4 digits), the fit with its quiet zones
 //    10108 (1), and with this rule none.
+// 6. A GS1 DataBar Limited needs kMinLimitedLines agreeing lines of the
+//    grey-level reader (which also asks for the symbol's 5-module trailing
+//    space and two wide bars) and, before its first bar, a margin of
+//    kMinLimitedLead mean element widths on its profile or one reaching the
+//    picture's edge. Measured with Limited asked for on 12800 pages without
+//    one (photos, the degraded and exactness sets, three fresh degraded
+//    sets, 6400 zint symbols of 66 other kinds under blur, noise, rotation
+//    and perspective, pages of printed text): 34 reads before, none with
+//    the rule and the trailing space. The false reads in noise agreed on
+//    two lines; those in the bars of Code 93, BC412, Code 128 and Telepen
+//    had 2.2 mean element widths or less before them (BC412 stretches with
+//    more fail the wide bars).
 #include "guards.h"
 
 #include <algorithm>
@@ -87,6 +101,14 @@ constexpr float kMinPharmacodeHeight = 8.0f;
 // element widths; the profile's thresholded lines may see a little less.
 // Bars found in print had 1.6 on one side.
 constexpr float kMinPharmacodeQuiet = 5.0f;
+// Limited (rule 6). The true reads of zint symbols under blur, rotation and
+// perspective agreed on 4 to 81 lines, a close-cropped photograph on 4; 2 of
+// the 20 read under strong noise on 2 (missed: a false read costs more).
+constexpr int32_t kMinLimitedLines = 3;
+// Its guard space is one module, but a printed symbol has a margin: true
+// reads of symbols set 3 modules from text had 2.9 or more, a stretch of a
+// BC412 read as Limited 2.1 (the symbol's mean element is 1.6 modules).
+constexpr float kMinLimitedLead = 2.5f;
 
 bool EngineOnly(const Result& r) { return r.readers == kEngine; }
 
@@ -144,6 +166,13 @@ bool PharmacodeStands(const Result& r, const grey::Plane& plane) {
     return p.quiet_before >= kMinPharmacodeQuiet && p.quiet_after >= kMinPharmacodeQuiet;
 }
 
+// Rule 6, on the grey-level reader's lines and the grey samples.
+bool LimitedStands(const Result& r, const grey::Plane& plane) {
+    if (r.grey_lines < kMinLimitedLines) return false;
+    const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    return p.quiet_before >= kMinLimitedLead || p.cut_before;
+}
+
 bool WeaklyChecked(const Result& r) {
     return r.symbology == Symbology::Code11 || r.symbology == Symbology::MSI || r.symbology == Symbology::Plessey;
 }
@@ -164,7 +193,7 @@ bool InsideOf(const Result& a, const Result& b) {
     if (&a == &b || AlongRows(a.direction) != AlongRows(b.direction)) return false;
     if (a.type == b.type && a.raw == b.raw) return false;
     const bool family = (a.symbology == Symbology::UPCE || a.symbology == Symbology::EAN8) && UpcEan(b.symbology);
-    if (!family && !Unchecked(a)) return false;
+    if (!family && !Unchecked(a) && a.symbology != Symbology::DataBarLimited) return false;
     const Span sa = Along(a), sb = Along(b);
     if (static_cast<float>(sb.length()) < kLonger * static_cast<float>(sa.length())) return false;
     const auto slack = static_cast<int64_t>(kSpanSlack * static_cast<float>(sb.length()));
@@ -189,6 +218,7 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
         if (EngineOnly(r) && Unchecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
         if (WeaklyChecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
         if (r.symbology == Symbology::Pharmacode && !PharmacodeStands(r, plane)) drop[i] = true;
+        if (r.symbology == Symbology::DataBarLimited && !LimitedStands(r, plane)) drop[i] = true;
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
         for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);

@@ -21,10 +21,18 @@ constexpr size_t kLeft = 1, kCheck = 15, kRight = 29, kLastBar = 44;
 // Modules from the first guard bar to the last.
 constexpr float kModules = 73.0f;
 // The space before the first guard bar: its guard space and a little more.
-// After the last one the symbol asks for five modules; photos are cropped
-// closer, and the checks decide.
+// After the last one the symbol asks for five modules; four leave room for
+// ink spread and blur. Stretches of Codabar and UPC bars read as Limited on
+// single lines were followed by three.
 constexpr float kQuietBefore = 1.5f;
-constexpr float kQuietAfter = 3.0f;
+constexpr float kQuietAfter = 4.0f;
+
+// Bars of the three characters (21 in all) measured 1.5 modules or wider:
+// zint's symbols of 1500 random GTINs have 3 to 14 of two modules or more;
+// stretches of symbols whose bars are all one module wide (BC412) passed
+// the check with none or one.
+constexpr float kWideBar = 1.5f;
+constexpr int kMinWideBars = 2;
 
 int32_t CheckValue(const int* widths) {
     for (int32_t v = 0; v < databar::kLimitedChecks; ++v) {
@@ -62,6 +70,9 @@ bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOpt
     for (size_t e = 0; e < 14; ++e)
         checksum += databar::kLimitedWeights[e] * left_widths[e] + databar::kLimitedWeights[14 + e] * right_widths[e];
     if (checksum % databar::kLimitedChecks != check.value) return false;
+    int wide_bars = 0;
+    for (size_t e = start + kLeft + 1; e < start + kLastBar - 1; e += 2) wide_bars += line[e] >= kWideBar * module;
+    if (wide_bars < kMinWideBars) return false;
     int64_t value = int64_t{left.value} * databar::kLimitedFactor + right.value;
     // A symbol linked to a composite component adds this; the GTIN's
     // indicator digit is 0 or 1.

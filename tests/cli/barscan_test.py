@@ -360,6 +360,15 @@ class OptionsTest(unittest.TestCase):
         code, out, _ = run(["--format", "json", code93])
         self.assertEqual((json.loads(out)["type"], json.loads(out)["text"]), ("CODE93", "Code\t93"))
 
+    def test_databar_limited_by_default(self):
+        limited = zint(self.tmp.name, "limited.png", "DBAR_LTD", "0950110153000")
+        for args, out in (([], "DATABAR_LIMITED:0109501101530003\n"), (["-s", "-databar_limited"], ""),
+                          (["--engine-defaults", "--try-harder"], ""),
+                          (["--engine-defaults", "--try-harder", "-s", "+databar_limited"],
+                           "DATABAR_LIMITED:0109501101530003\n")):
+            with self.subTest(args=args):
+                self.assertEqual(run(args + [limited])[:2], (0 if out else 4, out))
+
     def test_telepen_asked_for_by_name(self):
         # Alpha and Numeric, drawn by zint without quiet zones.
         alpha = zint(self.tmp.name, "telepen.png", "TELEPEN", "Book 42")

@@ -265,7 +265,6 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     }
 }
 
-}  // namespace
 
 TEST(Guards, PharmacodeNeedsThreeBarsOfBothWidthsLinesHeightAndQuietZones) {
     // 54321 (15 bars, 55 modules) at 3-pixel modules with quiet zones of 16
@@ -306,3 +305,110 @@ TEST(Guards, PharmacodeNeedsThreeBarsOfBothWidthsLinesHeightAndQuietZones) {
     flat.rect.height = 9 * 3;
     EXPECT_EQ(Kept(barcode::core::GuardResults({flat}, plane)), "PHARMACODE:54321") << "lines over 9 modules";
 }
+
+TEST(Guards, DataBarLimitedNeedsThreeLinesAMarginBeforeItAndNoLongerSymbolAround) {
+    // 0950110153000 at 3-pixel modules with 10 modules of white on both
+    // sides; the same with a bar 3 modules before its first bar (a stretch
+    // of another symbol's bars), and cut 3 modules before it.
+    testsupport::ZintSymbol limited;
+    limited.symbology = BARCODE_DBAR_LTD;
+    limited.data = "0950110153000";
+    limited.module_px = 3;
+    limited.quiet_px = 30;
+    limited.height_px = 60;
+    const auto [image, left, right] = Draw(limited);
+    auto with_bar = [&image = image](int from, int to) {
+        GreyImage g = image;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = from; x < to; ++x) g.at(x, y) = 0;
+        return g;
+    };
+    const GreyImage crowded = with_bar(left - 12, left - 9);
+    const int cut = left - 9;
+    GreyImage edge(image.width - cut, image.height);
+    for (int y = 0; y < edge.height; ++y)
+        for (int x = 0; x < edge.width; ++x) edge.at(x, y) = image.at(x + cut, y);
+    auto plane = [](const GreyImage& g) { return barcode::grey::Plane{g.pixels.data(), g.width, g.height, g.width, 300.0f}; };
+    Result seen = Read(Symbology::DataBarLimited, "DATABAR_LIMITED", "0109501101530003",
+                       Rect{left, 0, right - left, image.height - 1}, barcode::kGreyLevel, 0);
+    seen.grey_lines = 3;
+    Result two = seen;
+    two.grey_lines = 2;
+    Result cropped = seen;
+    cropped.rect.x -= cut;
+    Result backwards = seen;
+    backwards.direction = Direction::RightToLeft;  // its margin before is then the picture's right
+    const Result code128 = Read(Symbology::Code128, "CODE128", "FGGQ6D1",
+                                Rect{left - 60, 0, right - left + 120, image.height - 1}, barcode::kGreyLevel, 0);
+    struct Case {
+        const char* name;
+        std::vector<Result> results;
+        const GreyImage* page;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"three lines", {seen}, &image, "DATABAR_LIMITED:0109501101530003"},
+        {"two lines", {two}, &image, ""},
+        {"a bar 3 modules before it", {seen}, &crowded, ""},
+        {"read the other way, the bar after it", {backwards}, &crowded, "DATABAR_LIMITED:0109501101530003"},
+        {"a margin reaching the picture's edge", {cropped}, &edge, "DATABAR_LIMITED:0109501101530003"},
+        {"inside a Code 128", {code128, seen}, &image, "CODE128:FGGQ6D1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane(*c.page))), c.kept) << c.name;
+}
+
+TEST(Guards, DataBarLimitedIsReadByDefaultAndNotInOtherSymbolsBars) {
+    EXPECT_EQ(Options().symbologies.count(Symbology::DataBarLimited), 1u);
+    auto limited = [](const GreyImage& page) {
+        std::string texts;
+        for (const Result& r : Scan(page, true))
+            if (r.symbology == Symbology::DataBarLimited) texts += (texts.empty() ? "" : " ") + r.raw;
+        return texts;
+    };
+    // True symbols at several module widths, blurred, noisy and turned.
+    struct Shot {
+        const char* name;
+        int module_px;
+        GreyImage (*change)(const GreyImage&);
+    };
+    const Shot shots[] = {
+        {"2 px", 2, [](const GreyImage& g) { return g; }},
+        {"4 px", 4, [](const GreyImage& g) { return g; }},
+        {"3 px blurred", 3, [](const GreyImage& g) { return testsupport::Blurred(g, 1.5); }},
+        {"3 px noisy", 3, [](const GreyImage& g) { return testsupport::WithNoise(g, 30); }},
+        {"3 px turned 8 degrees", 3, [](const GreyImage& g) { return testsupport::Rotated(g, 8); }},
+        {"4 px turned 30 degrees", 4, [](const GreyImage& g) { return testsupport::Rotated(g, -30); }},
+        {"3 px, uneven light", 3, [](const GreyImage& g) { return testsupport::WithLighting(g, 0.5, 1.0); }},
+    };
+    for (const Shot& s : shots) {
+        const GreyImage page = s.change(testsupport::ZintGrey(BARCODE_DBAR_LTD, "0950110153000", s.module_px, 30 * s.module_px));
+        EXPECT_EQ(limited(page), "0109501101530003") << s.name;
+    }
+    // The grey-level reader alone reads a Limited in the bars of these,
+    // on two lines: a noisy Code 128 and Code 93.
+    struct Other {
+        int symbology;
+        const char* data;
+        int module_px;
+        uint32_t seed;
+    };
+    const Other others[] = {{BARCODE_CODE128, "U86ZFT098U89Z", 4, 121}, {BARCODE_CODE93, "DH6AXV3SLIDKH", 2, 218}};
+    barcode::grey::Options grey_limited;
+    grey_limited.databar_limited = true;
+    for (const Other& o : others) {
+        testsupport::ZintSymbol s;
+        s.symbology = o.symbology;
+        s.data = o.data;
+        s.module_px = o.module_px;
+        s.height_px = 40 * o.module_px;
+        s.quiet_px = 10 * o.module_px;
+        const GreyImage page = testsupport::WithNoise(testsupport::ToGrey(testsupport::RenderZint(s)), 30, o.seed);
+        std::vector<barcode::grey::Result> grey;
+        barcode::grey::Read(page.Plane(), grey_limited, &grey);
+        EXPECT_TRUE(std::any_of(grey.begin(), grey.end(), [](const auto& r) { return r.type == "DATABAR_LIMITED"; }))
+            << o.data << ": the fixture no longer shows the fault";
+        EXPECT_EQ(limited(page), "") << o.data;
+    }
+}
+
+}  // namespace

@@ -217,7 +217,8 @@ def test_control_characters_and_nul_are_read_byte_exact(tmp_path, data, raw):
     ("CODE128", "0109501101530003", "]C0", ""),
     ("EXCODE39", "ab", "]A4", ""),
     ("EANX", "590123412345", "]E0", "(01)05901234123457"),
-], ids=["gs1-128", "code 128", "code 39 full ascii", "ean-13"])
+    ("DBAR_LTD", "0950110153000", "]e0", "(01)09501101530003"),
+], ids=["gs1-128", "code 128", "code 39 full ascii", "ean-13", "databar limited, read by default"])
 def test_identifier_and_gs1_form(tmp_path, symbology, data, identifier, gs1):
     symbol = samples.zint_bitmap(str(tmp_path), symbology, data)
     png = samples.png_bytes(samples.page(samples.PAGE_W, samples.PAGE_H, symbol), 1)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // DataBar Limited: GTINs on element widths of zint symbols under ink
-// spread, changed characters refused by the check character, whole reads of
-// photographed symbols, and none where the option is off or no symbol is.
+// spread, changed characters refused by the check character, the space
+// after it and bars of one width refused, whole reads of photographed
+// symbols, and none where the option is off or no symbol is.
 #include <gtest/gtest.h>
 #include <zint.h>
 
@@ -69,6 +70,38 @@ TEST(GreyDataBarLimited, AChangedCharacterIsRefused) {
             }
         }
     EXPECT_GT(changed, 8);
+}
+
+TEST(GreyDataBarLimited, TheSpaceAfterItIsFourModulesAtLeast) {
+    // The symbol ends in a 5-module space; a bar closer than 4 modules after
+    // its last bar (a stretch of a longer symbol) refuses it.
+    const std::vector<float> clean = testsupport::ZintModuleWidths(BARCODE_DBAR_LTD, "0950110153000", 8);
+    for (const auto& [space, reads] : {std::pair{3.5f, false}, std::pair{4.5f, true}}) {
+        std::vector<float> widths = clean;
+        widths.back() = space;
+        widths.insert(widths.end(), {1.0f, 8.0f});
+        SymbolRead read;
+        EXPECT_EQ(Decode(widths, &read), reads) << "space " << space;
+    }
+}
+
+TEST(GreyDataBarLimited, NotInBarsOfOneWidth) {
+    // BC412's bars are all one module wide: stretches of these, blurred or
+    // turned, passed Limited's check on four to seven lines.
+    struct Case { const char* data; int module_px; double blur, degrees; };
+    const Case cases[] = {{"MEM91Q42S4A", 4, 1.6, 0}, {"SDJB4P8W3K", 3, 0, 6}, {"DAL14SD2CA", 2, 0, -10}};
+    for (const Case& c : cases) {
+        testsupport::ZintSymbol s;
+        s.symbology = BARCODE_BC412;
+        s.data = c.data;
+        s.module_px = c.module_px;
+        s.height_px = 40 * c.module_px;
+        s.quiet_px = 10 * c.module_px;
+        testsupport::GreyImage page = testsupport::ToGrey(testsupport::RenderZint(s));
+        if (c.blur > 0) page = testsupport::Blurred(page, c.blur);
+        if (c.degrees != 0) page = testsupport::Rotated(page, c.degrees);
+        for (const auto& r : greytest::ReadGrey(page, LimitedOn())) EXPECT_NE(r.type, "DATABAR_LIMITED") << c.data;
+    }
 }
 
 TEST(GreyDataBarLimited, ReadsPhotographedSymbolsWhenAskedFor) {
