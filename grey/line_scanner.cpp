@@ -52,6 +52,14 @@ constexpr int kDeblurSteps = 5;
 // blurred this much is tall. On three such sets (seeds 1 to 3, 432 symbols)
 // 2 read 115, 4 read 122, 6 read 123, 8 read 117.
 constexpr int32_t kSharpenedSide = 6;
+// A frame's 1, 7, 2 and 8 are checked against the line's samples where the
+// blur of its samples (BlurOf) is this many modules or more. The frames of a
+// zint EAN-13 blurred 0.5 module that voted 3173778962393 into 3173118962793
+// estimate 0.66 to 0.74; those of a sharper UPC-A photo, about 0.4, where
+// the check takes a true 1 for a 7 on some lines; a tenth of the photos'
+// frames 0.65 or more. 0.3, 0.5 and 0.6 read the same on the blur sets of
+// seeds 1 to 9 (make_blurred_ean.py), and 0.6 checks the fewest frames.
+constexpr float kSwappedDigitBlur = 0.6f;
 
 int32_t DirectionOf(float dx, float dy) {
     if (std::fabs(dx) >= std::fabs(dy)) return dx > 0 ? kLeftToRight : kRightToLeft;
@@ -152,7 +160,12 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     // none to read averaged either.
     if (finder_.Find(samples_.data(), static_cast<size_t>(n), &elements_, min_edges_) < min_edges_) return false;
     ean_read_ = false;
+    // The line as sampled: its EAN/UPC frames checked for swapped digits.
+    plain_ = ean_;
+    plain_first_ = stretch.first;
+    plain_count_ = static_cast<size_t>(n);
     const bool found = ScanElements(line, stretch, false, votes);
+    plain_ = false;
     ean_missed_ = ean_ && !ean_read_;
     if (found) {
         if (!averaged_hit_) ScanAveraged(line, stretch, votes);
@@ -249,6 +262,30 @@ bool LineScanner::ProfileFits(Family family, const ElementLine& el, bool reverse
     return BlurredProfileFits(family, read_.chars, reversed, samples_.data(), sharp_count_, t0, t1, sharp_sigma_);
 }
 
+void LineScanner::DropSwappedDigits(Family family, const ElementLine& el, bool reversed) {
+    const size_t count = el.count;
+    // The boundary before element j of el, in samples of the stretch.
+    auto edge = [&](size_t j) {
+        const float at =
+            reversed ? elements_.starts[count - 1 - j] + elements_.widths[count - 1 - j] : elements_.starts[j];
+        return at - static_cast<float>(plain_first_);
+    };
+    const float from = std::min(edge(read_.first), edge(read_.end)), to = std::max(edge(read_.first), edge(read_.end));
+    const float module = (to - from) / static_cast<float>(EanModules(family));
+    // The blur of the frame's own samples, whose widest bars give its slope.
+    const size_t first = static_cast<size_t>(std::max(0.0f, from));
+    const size_t last = std::min(plain_count_, static_cast<size_t>(std::max(0.0f, to)) + 1);
+    if (last <= first) return;
+    const float blur = BlurOf(samples_.data() + first, last - first);
+    if (!(blur >= kSwappedDigitBlur * module)) return;
+    plain_edges_.clear();
+    for (size_t j = read_.first; j <= read_.end; ++j) plain_edges_.push_back(edge(j));
+    for (size_t k = 0; k < read_.chars.size(); ++k)
+        if (read_.chars[k].value >= 0 &&
+            !DigitProfileFits(family, read_.chars, k, read_.first, plain_edges_, samples_.data(), plain_count_, blur))
+            read_.chars[k].value = -1;
+}
+
 bool LineScanner::InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const {
     // Sample k lies at start + k step on each axis; a thousandth of a pixel
     // of slack keeps rounding inside.
@@ -332,6 +369,9 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
             }
             if (!hit || (sharpened_ && !complete)) continue;
             if (sharpened_ && !ProfileFits(d.family, el, reversed)) continue;
+            // A frame's digits vote across lines, where a 1/7 or 2/8 swapped
+            // on a blurred line may pass the check digit with another.
+            if (plain_ && !complete && IsEanFamily(d)) DropSwappedDigits(d.family, el, reversed);
             if (IsEanFamily(d)) ean_read_ = ean_read_ || complete;
             found = true;
             averaged_hit_ = averaged_hit_ || d.averaged;

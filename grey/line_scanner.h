@@ -84,6 +84,10 @@ private:
     // Whether read_, an EAN/UPC read of family on the sharpened line el,
     // fits the line's samples before sharpening (see upc_ean_profile.h).
     bool ProfileFits(Family family, const ElementLine& el, bool reversed) const;
+    // Sets to -1 the 1, 7, 2 and 8 of read_, a frame of family on the plain
+    // line el, that fit the line's samples worse than their partners, where
+    // the line is blurred enough for such swaps (see upc_ean_profile.h).
+    void DropSwappedDigits(Family family, const ElementLine& el, bool reversed);
     // Narrows samples *first to *last of a line to those inside the plane;
     // false when none is.
     bool InsidePart(const ScanLine& line, int32_t* first, int32_t* last) const;
@@ -113,6 +117,10 @@ private:
     int32_t sharp_first_ = 0;    // the sharpened line's stretch: first sample, count, blur
     size_t sharp_count_ = 0;
     float sharp_sigma_ = 0.0f;
+    bool plain_ = false;         // scanning the line's samples_ as sampled
+    int32_t plain_first_ = 0;    // their stretch: first sample, count
+    size_t plain_count_ = 0;
+    std::vector<float> plain_edges_;
     bool sharpened_ = false;     // scanning the sharpened line: EAN/UPC only, complete reads only
     bool edges_ = false;         // the last line scanned had edges and read nothing
     EdgeFinder finder_;

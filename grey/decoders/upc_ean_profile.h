@@ -19,6 +19,15 @@ namespace grey {
 bool BlurredProfileFits(Family family, const std::vector<CharRead>& chars, bool reversed, const float* samples,
                         size_t n, float t0, float t1, float sigma);
 
+// Whether digit k of a read (any digit but a 1, 7, 2 or 8 passes) fits the
+// n samples about it better than its partner, each drawn between the
+// digit's measured ends, the line's other bars as measured: edges are the
+// sample positions of the read's element edges from its element
+// first_element on, blurred by sigma samples. A cheaper check of one digit
+// of a frame that may miss others.
+bool DigitProfileFits(Family family, const std::vector<CharRead>& chars, size_t k, size_t first_element,
+                      const std::vector<float>& edges, const float* samples, size_t n, float sigma);
+
 }  // namespace grey
 }  // namespace barcode
 

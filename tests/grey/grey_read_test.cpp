@@ -427,3 +427,36 @@ TEST(GreyRead, StronglyBlurredPagesReadNoEan) {
             EXPECT_TRUE(r.type != "EAN13" && r.type != "EAN8" && r.type != "UPCE") << Describe(ReadGrey(p.page));
     }
 }
+
+// Under blur the one-module elements shrink, and a 1 reads as a 7 or a 2 as
+// an 8 (the same similar-edge sums); lines' frames voting such digits may
+// pass the check digit with a wrong text (3173778962393 blurred 0.65 module
+// at 3 px, with noise, read 3173118962793). Each digit of a frame that its
+// partner fits better on the line's samples is dropped from the vote: these
+// symbols, full of 1, 7, 2 and 8, are still read, and read right.
+TEST(GreyRead, BlurredEanWithSwappedDigitsIsNotMisread) {
+    struct Case {
+        const char* data;
+        double module_px;
+        double sigma;  // in modules
+        double noise;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Read as 3173118962793 by lines' frames swapping 7 to 1 (and a 3).
+        {"317377896239", 3.0, 0.65, 4.0, "317377896239"},
+        {"317377896239", 3.0, 0.65, 0.0, "317377896239"},
+        {"317377896239", 2.5, 0.62, 0.0, "317377896239"},
+        {"128712871287", 3.0, 0.66, 0.0, "128712871287"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.data) + " at " + std::to_string(c.module_px) + " px, blur " +
+                     std::to_string(c.sigma) + " module");
+        GreyImage image = testsupport::Scaled(testsupport::Blurred(Render(BARCODE_EANX, c.data, 10, 400), 10.0 * c.sigma),
+                                              c.module_px / 10.0);
+        if (c.noise > 0.0) image = testsupport::WithNoise(image, c.noise);
+        const std::vector<Result> results = ReadGrey(image);
+        ASSERT_EQ(results.size(), 1u) << Describe(results);
+        EXPECT_EQ(results[0].text, c.text);
+    }
+}

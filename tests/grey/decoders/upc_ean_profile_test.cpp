@@ -12,6 +12,7 @@ namespace {
 
 using barcode::grey::BlurredProfileFits;
 using barcode::grey::CharRead;
+using barcode::grey::DigitProfileFits;
 using barcode::grey::EanFrameWidths;
 using barcode::grey::Family;
 
@@ -91,6 +92,63 @@ TEST(UpcEanProfile, ReadsThatCannotBeDrawnDoNotFit) {
     EXPECT_FALSE(BlurredProfileFits(Family::kEan8, eight, false, s.data(), s.size(), 170, 10, 2.0f));
     EXPECT_FALSE(BlurredProfileFits(Family::kEan8, eight, false, s.data(), s.size(), 10, 170, 0.0f));
     EXPECT_FALSE(BlurredProfileFits(Family::kEan8, eight, false, s.data(), 0, 10, 170, 2.0f));
+}
+
+// A frame's digits one at a time, as the plain lines' frames are checked:
+// the line's edges as measured (here drawn, the bars beside the digit
+// narrowed by shrink modules at each edge, as blur measures thin bars), the
+// digit's own drawn between its ends. Every true digit fits; a 1/7 or 2/8
+// swapped does not, so a frame voting it drops that digit.
+TEST(UpcEanProfile, EachSwappedDigitOfAFrameFitsWorseThanTheTrueOne) {
+    struct Case {
+        const char* name;
+        Family family;
+        std::vector<int> digits;
+        float sigma;   // in modules
+        float shrink;  // of each bar edge, in modules
+    };
+    const Case cases[] = {
+        {"EAN-13 3173778962393", Family::kEan13, {1, 17, 3, 17, 7, 8, 9, 6, 2, 3, 9, 3}, 0.65f, 0.0f},
+        {"EAN-13 3173778962393, bars narrowed", Family::kEan13, {1, 17, 3, 17, 7, 8, 9, 6, 2, 3, 9, 3}, 0.65f,
+         0.1f},
+        {"EAN-13, set B", Family::kEan13, {9, 10, 2, 18, 17, 6, 8, 8, 1, 2, 7, 0}, 0.8f, 0.0f},
+        {"EAN-8 12781287", Family::kEan8, {1, 2, 7, 8, 1, 2, 8, 7}, 0.7f, 0.1f},
+    };
+    const float t0 = 40.0f, module = 3.0f;
+    for (const Case& c : cases)
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", reversed" : ""));
+            const std::vector<CharRead> truth = Chars(c.digits);
+            std::vector<uint8_t> widths;
+            ASSERT_TRUE(EanFrameWidths(c.family, truth, &widths));
+            int modules = 0;
+            for (uint8_t w : widths) modules += w;
+            const float t1 = t0 + module * static_cast<float>(modules);
+            const size_t n = static_cast<size_t>(t1 + 40.0f);
+            const std::vector<float> s = Drawn(c.family, truth, t0, module, c.sigma * module, n, reversed);
+            // Element j's first edge along the reading, its bars narrowed.
+            std::vector<float> edges;
+            int at = 0;
+            for (size_t j = 0; j <= widths.size(); ++j) {
+                const float shift = (j % 2 == 0 ? -1.0f : 1.0f) * c.shrink * module;
+                const float x = static_cast<float>(at) * module + (j == 0 || j == widths.size() ? 0.0f : -shift);
+                edges.push_back(reversed ? t1 - x : t0 + x);
+                if (j < widths.size()) at += widths[j];
+            }
+            // The digits' first elements: after the start guard, and the middle guard.
+            std::vector<CharRead> chars = truth;
+            const size_t left = chars.size() / 2;
+            for (size_t k = 0; k < chars.size(); ++k) chars[k].element = 3 + 4 * k + (k >= left ? 5 : 0);
+            for (size_t k = 0; k < chars.size(); ++k) {
+                SCOPED_TRACE("digit " + std::to_string(k));
+                EXPECT_TRUE(DigitProfileFits(c.family, chars, k, 0, edges, s.data(), n, c.sigma * module));
+                const int d = c.digits[k] % 10;
+                if (d != 1 && d != 2 && d != 7 && d != 8) continue;
+                std::vector<CharRead> wrong = chars;
+                wrong[k].value += (d == 1 || d == 2) ? 6 : -6;
+                EXPECT_FALSE(DigitProfileFits(c.family, wrong, k, 0, edges, s.data(), n, c.sigma * module));
+            }
+        }
 }
 
 }  // namespace
