@@ -264,10 +264,15 @@ bool LineScanner::ProfileFits(Family family, const ElementLine& el, bool reverse
 
 void LineScanner::DropSwappedDigits(Family family, const ElementLine& el, bool reversed) {
     const size_t count = el.count;
-    // The boundary before element j of el, in samples of the stretch.
+    // The boundary before element j of el, in samples of the stretch; j may
+    // be count, the end of the line's last element (a frame cut by the
+    // picture's edge ends there).
     auto edge = [&](size_t j) {
-        const float at =
-            reversed ? elements_.starts[count - 1 - j] + elements_.widths[count - 1 - j] : elements_.starts[j];
+        float at;
+        if (j >= count)
+            at = reversed ? elements_.starts[0] : elements_.starts[count - 1] + elements_.widths[count - 1];
+        else
+            at = reversed ? elements_.starts[count - 1 - j] + elements_.widths[count - 1 - j] : elements_.starts[j];
         return at - static_cast<float>(plain_first_);
     };
     const float from = std::min(edge(read_.first), edge(read_.end)), to = std::max(edge(read_.first), edge(read_.end));
