@@ -60,6 +60,23 @@ const Group* GroupOf(const int* widths, const CharSet& set) {
     return nullptr;
 }
 
+// The compositions of what n leaves after one part takes w into the after
+// parts that follow (each 1 to widest); less those without a narrow part
+// when less_unnarrow (one is needed and none came before).
+int64_t PartsAfter(int n, int w, int after, int widest, bool less_unnarrow) {
+    int64_t sub = Combinations(n - w - 1, after - 1);
+    if (less_unnarrow && n - w - after >= after) sub -= Combinations(n - w - after - 1, after - 1);
+    // Less those with a part wider than widest.
+    if (after > 1) {
+        int64_t wide = 0;
+        for (int m = n - w - (after - 1); m > widest; --m) wide += Combinations(n - w - m - 1, after - 2);
+        sub -= wide * after;
+    } else if (n - w > widest) {
+        --sub;
+    }
+    return sub;
+}
+
 bool HasNarrow(const int* w, int count) {
     for (int i = 0; i < count; ++i)
         if (w[i] == 1) return true;
@@ -98,25 +115,45 @@ int32_t WidthsValue(const int* widths, int count, int widest, bool needs_narrow)
         narrow_mask |= 1u << bar;
         // Count the compositions whose part bar is narrower than widths[bar].
         for (int w = 1; w < widths[bar]; ++w) {
-            const int after = count - bar - 1;  // parts after this one
-            int64_t sub = Combinations(n - w - 1, after - 1);
-            // Less those without a narrow part, where one is needed.
-            if (needs_narrow && narrow_mask == 0 && n - w - after >= after)
-                sub -= Combinations(n - w - after - 1, after - 1);
-            // Less those with a part wider than widest.
-            if (after > 1) {
-                int64_t wide = 0;
-                for (int m = n - w - (after - 1); m > widest; --m) wide += Combinations(n - w - m - 1, after - 2);
-                sub -= wide * after;
-            } else if (n - w > widest) {
-                --sub;
-            }
-            value += sub;
+            value += PartsAfter(n, w, count - bar - 1, widest, needs_narrow && narrow_mask == 0);
             narrow_mask &= ~(1u << bar);
         }
         n -= widths[bar];
     }
     return static_cast<int32_t>(value);
+}
+
+bool CompositionOfValue(int32_t value, int modules, int count, int widest, bool needs_narrow, int* widths) {
+    // Undoes WidthsValue part by part: each part takes the first width whose
+    // compositions reach past what is left of the value.
+    bool taken = value >= 0 && count >= 1 && count <= kMaxElements;
+    int n = modules;
+    int64_t rest = value;
+    unsigned narrow_mask = 0;
+    for (int bar = 0; taken && bar < count - 1; ++bar) {
+        narrow_mask |= 1u << bar;
+        const int after = count - bar - 1;
+        int w = 1;
+        for (;; ++w) {
+            if (w > widest || n - w < after) {
+                taken = false;
+                break;
+            }
+            const int64_t sub = PartsAfter(n, w, after, widest, needs_narrow && narrow_mask == 0);
+            if (rest < sub) break;
+            rest -= sub;
+            narrow_mask &= ~(1u << bar);
+        }
+        widths[bar] = w;
+        n -= w;
+    }
+    if (taken) {
+        widths[count - 1] = n;
+        taken = n >= 1 && n <= widest && (!needs_narrow || HasNarrow(widths, count)) &&
+                WidthsValue(widths, count, widest, needs_narrow) == value;
+    }
+    // A value no composition has is left to the walk through them all.
+    return taken || FindComposition(value, modules, 0, count, widest, needs_narrow, widths);
 }
 
 int32_t CharacterValue(const int* widths, const CharSet& set) {
@@ -153,8 +190,8 @@ bool CharacterWidths(int32_t value, const CharSet& set, int* widths) {
     const int32_t v_odd = set.odd_major ? major : minor, v_even = set.odd_major ? minor : major;
     const int half = set.elements / 2;
     int odd[kMaxElements / 2], even[kMaxElements / 2];
-    if (!FindComposition(v_odd, group.odd_modules, 0, half, group.odd_widest, set.odd_needs_narrow, odd) ||
-        !FindComposition(v_even, group.even_modules, 0, half, group.even_widest, set.even_needs_narrow, even))
+    if (!CompositionOfValue(v_odd, group.odd_modules, half, group.odd_widest, set.odd_needs_narrow, odd) ||
+        !CompositionOfValue(v_even, group.even_modules, half, group.even_widest, set.even_needs_narrow, even))
         return false;
     for (int i = 0; i < half; ++i) {
         widths[2 * i] = odd[i];
@@ -208,6 +245,15 @@ const uint8_t kLimitedCheck[kLimitedChecks][14] = {
     {2, 1, 1, 1, 1, 1, 1, 3, 1, 1, 2, 1, 1, 1}, {2, 1, 1, 1, 1, 2, 1, 1, 1, 2, 2, 1, 1, 1}, {2, 1, 1, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1},
     {2, 1, 1, 2, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1}, {2, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 2, 1, 1},
 };
+
+int32_t LimitedCheckValue(const int* widths) {
+    for (int32_t v = 0; v < kLimitedChecks; ++v) {
+        bool same = true;
+        for (size_t e = 0; e < 14 && same; ++e) same = kLimitedCheck[v][e] == widths[e];
+        if (same) return v;
+    }
+    return -1;
+}
 
 // Mod-89 checksum weights (ISO/IEC 24724, Limited checksum weight table).
 const uint8_t kLimitedWeights[28] = {

@@ -43,6 +43,9 @@ extern const CharSet kExpandedData;  // 17 modules, 12-bit values
 // The value of count widths among the compositions of their sum into count
 // parts of at most widest (at least one of them 1 when needs_narrow).
 int32_t WidthsValue(const int* widths, int count, int widest, bool needs_narrow);
+// The first composition of modules into count parts (as for WidthsValue)
+// whose value is value, in lexicographic order; false when none has it.
+bool CompositionOfValue(int32_t value, int modules, int count, int widest, bool needs_narrow, int* widths);
 
 // The value of one character's widths (set.elements of them, its first
 // element first), or -1 when they are no character of the set.
@@ -64,6 +67,8 @@ constexpr int32_t kOmniCharFactor = 1597;     // outer character times this plus
 // checksum value, and the weights of the 28 data elements for mod 89.
 constexpr int32_t kLimitedChecks = 89;
 extern const uint8_t kLimitedCheck[kLimitedChecks][14];
+// The checksum whose check character has these 14 widths, or -1.
+int32_t LimitedCheckValue(const int* widths);
 extern const uint8_t kLimitedWeights[28];
 constexpr int32_t kLimitedFactor = 2013571;  // left character times this plus the right
 

@@ -21,6 +21,8 @@ constexpr float kMaxSpread = 0.6f;
 constexpr float kSpreadStep = 0.05f;
 // A rounding off by more than this in any element is no read.
 constexpr float kMaxResidual = 0.6f;
+// Slack on both for the float steps of the rounding's spreads and widths.
+constexpr float kReachSlack = 0.01f;
 // Two middle elements of a finder hold at least 10 of 15 modules; blur and
 // ink leave them more than this share.
 constexpr float kFinderCore = 0.55f;
@@ -105,6 +107,37 @@ CharMatch RoundDataBarWidths(const ElementLine& line, size_t first, size_t n, in
     const float margin = second >= 1e29f ? 1.0f : (second - best) / kMaxResidual;
     match.confidence = std::max(0.0f, std::min(conf, margin));
     return match;
+}
+
+bool AnyPatternInReach(const ElementLine& line, size_t first, size_t n, int32_t modules, const uint8_t* patterns,
+                       size_t count) {
+    if (n > kMaxElements || first + n > line.count) return false;
+    // The widths scaled to modules as RoundDataBarWidths scales them.
+    float x[kMaxElements];
+    float total = 0.0f;
+    for (size_t j = 0; j < n; ++j) {
+        x[j] = line[first + j];
+        total += x[j];
+    }
+    if (!(total > 0.0f)) return false;
+    const float scale = static_cast<float>(modules) / total;
+    for (size_t j = 0; j < n; ++j) x[j] *= scale;
+    // A pattern is read only under a spread s leaving every element within
+    // kMaxResidual of its width w: s within reach of w - x for a space
+    // (x + s), of x - w for a bar (x - s). The spreads allowed must meet.
+    const float reach = kMaxResidual + kReachSlack;
+    for (size_t p = 0; p < count; ++p) {
+        const uint8_t* pattern = patterns + p * n;
+        float lo = -kMaxSpread - kReachSlack, hi = kMaxSpread + kReachSlack;
+        for (size_t j = 0; j < n && lo <= hi; ++j) {
+            const float w = pattern[j];
+            const float s = (first + j) % 2 == 1 ? x[j] - w : w - x[j];
+            lo = std::max(lo, s - reach);
+            hi = std::min(hi, s + reach);
+        }
+        if (lo <= hi) return true;
+    }
+    return false;
 }
 
 CharMatch ReadCutChar(const ElementLine& line, size_t first, size_t cut, bool reversed, float module,

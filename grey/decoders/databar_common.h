@@ -36,6 +36,12 @@ CharMatch ReadCutChar(const ElementLine& line, size_t first, size_t cut, bool re
 CharMatch RoundDataBarWidths(const ElementLine& line, size_t first, size_t n, int32_t modules, bool reversed,
                              const std::function<int32_t(const int*)>& value_of);
 
+// False only when RoundDataBarWidths (not reversed) of the n widths from
+// line[first] finds none of the count patterns of n widths each: no ink
+// spread it tries brings the widths within its residual of any of them.
+bool AnyPatternInReach(const ElementLine& line, size_t first, size_t n, int32_t modules, const uint8_t* patterns,
+                       size_t count);
+
 // The row of a finder table that the five widths from line[first] match
 // (reversed: read from the last), by similar edges; value -1 when none.
 CharMatch MatchDataBarFinder(const ElementLine& line, size_t first, bool reversed, const uint8_t* patterns,

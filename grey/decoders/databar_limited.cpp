@@ -34,15 +34,6 @@ constexpr float kQuietAfter = 4.0f;
 constexpr float kWideBar = 1.5f;
 constexpr int kMinWideBars = 2;
 
-int32_t CheckValue(const int* widths) {
-    for (int32_t v = 0; v < databar::kLimitedChecks; ++v) {
-        bool same = true;
-        for (size_t e = 0; e < 14 && same; ++e) same = databar::kLimitedCheck[v][e] == widths[e];
-        if (same) return v;
-    }
-    return -1;
-}
-
 }  // namespace
 
 bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOptions&, SymbolRead* read) {
@@ -57,7 +48,10 @@ bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOpt
     if (!SpansModules(line, start + kLeft, 14, 26.0f, module) || !SpansModules(line, start + kCheck, 14, 18.0f, module) ||
         !SpansModules(line, start + kRight, 14, 26.0f, module))
         return false;
-    const CharMatch check = RoundDataBarWidths(line, start + kCheck, 14, 18, false, CheckValue);
+    // Most starts come this far; few have widths any check character fits.
+    if (!AnyPatternInReach(line, start + kCheck, 14, 18, databar::kLimitedCheck[0], databar::kLimitedChecks))
+        return false;
+    const CharMatch check = RoundDataBarWidths(line, start + kCheck, 14, 18, false, databar::LimitedCheckValue);
     if (check.value < 0) return false;
     const CharMatch left = ReadDataBarChar(line, start + kLeft, false, databar::kLimitedData);
     const CharMatch right = ReadDataBarChar(line, start + kRight, false, databar::kLimitedData);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -86,6 +87,53 @@ TEST(DataBarValues, LimitedGroupsFillTheirRanges) {
     }
     EXPECT_FALSE(databar::CharacterWidths(2013571, set, widths));
     EXPECT_FALSE(databar::CharacterWidths(-1, set, widths));
+}
+
+TEST(DataBarValues, CompositionOfValueIsTheFirstWithThatValue) {
+    // Each half of each group: every composition walked in lexicographic
+    // order, as the plain search walks them; the first one of each value is
+    // what CompositionOfValue must give, and no composition means false.
+    const databar::CharSet* sets[] = {&databar::kOmniOuter, &databar::kOmniInner, &databar::kLimitedData,
+                                      &databar::kExpandedData};
+    for (const databar::CharSet* set : sets) {
+        const int half = set->elements / 2;
+        for (size_t g = 0; g < set->group_count; ++g) {
+            const databar::Group& group = set->groups[g];
+            for (bool odd : {true, false}) {
+                const int modules = odd ? group.odd_modules : group.even_modules;
+                const int widest = odd ? group.odd_widest : group.even_widest;
+                const bool narrow = odd ? set->odd_needs_narrow : set->even_needs_narrow;
+                SCOPED_TRACE(testing::Message() << "elements " << set->elements << " group " << g << " odd " << odd);
+                std::map<int32_t, std::vector<int>> first;
+                std::vector<int> w(half);
+                std::function<void(int, int)> walk = [&](int part, int left) {
+                    if (part == half - 1) {
+                        if (left < 1 || left > widest) return;
+                        w[part] = left;
+                        bool has_narrow = false;
+                        for (int x : w) has_narrow |= x == 1;
+                        if (narrow && !has_narrow) return;
+                        first.emplace(databar::WidthsValue(w.data(), half, widest, narrow), w);
+                        return;
+                    }
+                    for (int x = 1; x <= widest && left - x >= half - part - 1; ++x) {
+                        w[part] = x;
+                        walk(part + 1, left - x);
+                    }
+                };
+                walk(0, modules);
+                ASSERT_FALSE(first.empty());
+                for (int32_t v = -2; v <= first.rbegin()->first + 3; ++v) {
+                    int got[7] = {};
+                    const auto it = first.find(v);
+                    ASSERT_EQ(databar::CompositionOfValue(v, modules, half, widest, narrow, got), it != first.end())
+                        << "value " << v;
+                    if (it == first.end()) continue;
+                    for (int i = 0; i < half; ++i) ASSERT_EQ(got[i], it->second[i]) << "value " << v << " part " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(DataBarValues, NotACharacter) {
