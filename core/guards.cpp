@@ -133,24 +133,6 @@ bool UpcEan(Symbology s) {
     return s == Symbology::EAN13 || s == Symbology::UPCA || s == Symbology::EAN8 || s == Symbology::UPCE;
 }
 
-bool AlongRows(Direction d) { return d == Direction::LeftToRight || d == Direction::RightToLeft; }
-
-struct Span {
-    int64_t first = 0;
-    int64_t last = 0;
-    int64_t length() const { return last - first; }
-};
-
-Span Along(const Result& r) {
-    return AlongRows(r.direction) ? Span{r.rect.x, int64_t{r.rect.x} + r.rect.width}
-                                  : Span{r.rect.y, int64_t{r.rect.y} + r.rect.height};
-}
-
-Span Across(const Result& r) {
-    return AlongRows(r.direction) ? Span{r.rect.y, int64_t{r.rect.y} + r.rect.height}
-                                  : Span{r.rect.x, int64_t{r.rect.x} + r.rect.width};
-}
-
 // Rule 5, on the grey-level reader's lines and the grey samples.
 bool PharmacodeStands(const Result& r, const grey::Plane& plane) {
     const bool digits = !r.raw.empty() && r.raw.size() <= 6 && r.raw.find_first_not_of("0123456789") == std::string::npos;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "barcode_types.h"
+#include "grey_reader.h"
 
 namespace barcode {
 namespace core {
@@ -27,6 +28,18 @@ namespace core {
 // engine result it is, or -1 for a grey-level one.
 std::vector<Result> MergeReads(std::vector<Result> engine, std::vector<Result> grey, bool allow_duplicates,
                                std::vector<int32_t>* sources = nullptr);
+
+// One result for each symbol read more than once, by both readers or by one
+// on lines that did not meet (a blurred symbol reads on stretches of its
+// bars apart): two results of one type and text read along one axis, their
+// spans along it mostly shared, are one symbol when their rectangles touch,
+// or lie less than the symbol's length apart across it and every line
+// across both and between them crosses the bars the line before it crossed
+// (grey::BarsContinue). Two printed symbols have a light margin between
+// them, where the lines lose the bars.
+// The first of the two stays, its rectangle grown over the other's, with
+// both results' readers and lines.
+std::vector<Result> JoinReadsOfOneSymbol(std::vector<Result> results, const grey::Plane& plane);
 
 // The symbologies that may carry an add-on.
 bool IsEanUpc(Symbology symbology);

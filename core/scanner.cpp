@@ -64,7 +64,8 @@ std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const
     }
     std::vector<Result> grey;
     ReadWithGreyLevels(plane, options, rect, &grey);
-    return Checked(MergeReads(std::move(engine), std::move(grey), options.allow_duplicates), plane, options);
+    return JoinReadsOfOneSymbol(
+        Checked(MergeReads(std::move(engine), std::move(grey), options.allow_duplicates), plane, options), plane);
 }
 
 // With Code 32 asked for, a Code 39 whose text is a valid Code 32 is

@@ -33,6 +33,25 @@ inline uint8_t SampleAt(const grey::Plane& plane, int32_t x, int32_t y) {
     return (word >> (31 - (x & 31)) & 1u) != 0 ? 0 : 255;
 }
 
+inline bool AlongRows(Direction d) { return d == Direction::LeftToRight || d == Direction::RightToLeft; }
+
+// A result's first and last pixel along or across its reading direction.
+struct Span {
+    int64_t first = 0;
+    int64_t last = 0;
+    int64_t length() const { return last - first; }
+};
+
+inline Span Along(const Result& r) {
+    return AlongRows(r.direction) ? Span{r.rect.x, int64_t{r.rect.x} + r.rect.width}
+                                  : Span{r.rect.y, int64_t{r.rect.y} + r.rect.height};
+}
+
+inline Span Across(const Result& r) {
+    return AlongRows(r.direction) ? Span{r.rect.y, int64_t{r.rect.y} + r.rect.height}
+                                  : Span{r.rect.x, int64_t{r.rect.x} + r.rect.width};
+}
+
 // Measures along three lines across the rectangle (a quarter, half and three
 // quarters of the way through it) in the direction of reading.
 SymbolProfile ProfileOf(const grey::Plane& plane, const Rect& rect, Direction direction);

@@ -130,27 +130,6 @@ std::pair<int64_t, int64_t> LineKey(float angle, float offset) {
     return {std::llround(angle * 10.0f), std::llround(offset * 8.0f)};
 }
 
-// A blurred symbol may read, sharpened, on the lines near the ends of its
-// bars alone, which stand apart as two places: one text twice, the two
-// closer than the longer side of either, is one symbol (the better supported,
-// first after Resolve).
-void JoinBlurredEnds(std::vector<Result>* results) {
-    auto gap = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1) { return std::max(0, std::max(a0, b0) - std::min(a1, b1)); };
-    std::vector<Result> kept;
-    for (Result& r : *results) {
-        bool same = false;
-        for (const Result& k : kept) {
-            const int32_t side = std::max({k.rect.right - k.rect.left, k.rect.bottom - k.rect.top,
-                                           r.rect.right - r.rect.left, r.rect.bottom - r.rect.top});
-            same = same || (k.type == r.type && k.text == r.text &&
-                            gap(k.rect.left, k.rect.right, r.rect.left, r.rect.right) < side &&
-                            gap(k.rect.top, k.rect.bottom, r.rect.top, r.rect.bottom) < side);
-        }
-        if (!same) kept.push_back(std::move(r));
-    }
-    results->swap(kept);
-}
-
 void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::vector<Result>* results) {
     std::vector<ScanLine> lines;
     PlanLines(plane.width, plane.height, options.angles, &lines);
@@ -308,8 +287,10 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
             if (scanner.ScanSharpened(line, &votes)) again.push_back(line);
         }
         densify(again, Pass::kSharpened);
+        // A symbol read near both ends of its bars alone gives two results
+        // here, joined as one where the bars run between them (the core's
+        // JoinReadsOfOneSymbol).
         votes.Resolve(options, scanner.decode_options(), results);
-        JoinBlurredEnds(results);
         if (!results->empty()) return;
     }
     if (narrow.empty()) return;

@@ -166,3 +166,84 @@ TEST(PhotoKinds, UpceBlurredPastTheEdgesIsOneSymbol) {
     EXPECT_EQ(read[0].type, "UPCE");
     EXPECT_EQ(read[0].text, "09238105");
 }
+
+namespace {
+
+// A zint EAN symbol blurred as a camera out of focus shows it: drawn at 10
+// pixels a module, blurred by sigma modules, area-averaged down to module_px.
+GreyImage OutOfFocusEan(const std::string& data, double module_px, double sigma) {
+    const GreyImage drawn = testsupport::ZintGrey(BARCODE_EANX, data, 10, 500);
+    return testsupport::Scaled(testsupport::Blurred(drawn, sigma * 10.0), module_px / 10.0);
+}
+
+// Two copies of a picture on one page, the second dx, dy from the first;
+// where they overlap the darker sample stays, as two prints on one sheet.
+GreyImage TwoOf(const GreyImage& image, int dx, int dy) {
+    GreyImage page(image.width + dx, image.height + dy);
+    for (const auto& at : {std::make_pair(0, 0), std::make_pair(dx, dy)})
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                uint8_t& p = page.at(at.first + x, at.second + y);
+                p = std::min(p, image.at(x, y));
+            }
+    return page;
+}
+
+// Strongly blurred EAN-8 that read on stretches of their bars apart: the
+// engine and the grey-level reader on lines a few pixels apart, or the
+// sharpened lines near both ends of the bars.
+const struct BlurredEan8 {
+    const char* data;
+    const char* text;
+    double module_px;
+    double sigma;
+} kReadApart[] = {
+    {"9638507", "96385074", 5.0, 0.65},
+    {"1234567", "12345670", 2.0, 0.70},
+};
+
+}  // namespace
+
+TEST(PhotoKinds, BlurredSymbolReadApartIsOneResult) {
+    for (const BlurredEan8& c : kReadApart) {
+        for (int degrees : {0, 90}) {
+            SCOPED_TRACE(std::string(c.data) + " turned " + std::to_string(degrees));
+            const GreyImage image = testsupport::Rotated(OutOfFocusEan(c.data, c.module_px, c.sigma), degrees);
+            const std::vector<Result> results = Read(image);
+            ASSERT_EQ(results.size(), 1u) << Describe(results);
+            EXPECT_EQ(results[0].type, "EAN8");
+            EXPECT_EQ(results[0].text, c.text);
+        }
+    }
+}
+
+TEST(PhotoKinds, IdenticalSymbolsSideBySideOrStackedStayTwo) {
+    // Two prints of one text on a sheet of labels, sharp and blurred: side
+    // by side with their zint quiet zones of 12 modules overlapping by 0 to
+    // 9 modules, and stacked with 36 or 48 modules of light between their
+    // bars (stacked closer than half their length, the grey-level reader's
+    // lines of the two group as one place).
+    for (const BlurredEan8& c : kReadApart) {
+        for (double sigma : {0.0, c.sigma}) {
+            const GreyImage one = sigma > 0 ? OutOfFocusEan(c.data, c.module_px, sigma)
+                                            : testsupport::ZintGrey(BARCODE_EANX, c.data, static_cast<int>(c.module_px), 100);
+            const auto px = [&](int modules) { return static_cast<int>(modules * c.module_px); };
+            const struct {
+                const char* name;
+                GreyImage page;
+            } pages[] = {
+                {"side by side, 24 modules apart", TwoOf(one, one.width, 0)},
+                {"side by side, 20 modules apart", TwoOf(one, one.width - px(4), 0)},
+                {"side by side, 15 modules apart", TwoOf(one, one.width - px(9), 0)},
+                {"stacked, 36 modules apart", TwoOf(one, 0, one.height + px(12))},
+                {"stacked, 48 modules apart", TwoOf(one, 0, one.height + px(24))},
+            };
+            for (const auto& p : pages) {
+                SCOPED_TRACE(std::string(c.data) + " sigma " + std::to_string(sigma) + " " + p.name);
+                const std::vector<Result> results = Read(p.page);
+                ASSERT_EQ(results.size(), 2u) << Describe(results);
+                for (const Result& r : results) EXPECT_EQ(r.text, c.text);
+            }
+        }
+    }
+}
