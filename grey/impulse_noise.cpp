@@ -29,9 +29,13 @@ constexpr int kContrast = 128;
 // own level) does not.
 constexpr int kMinOutliers = 7;
 // Pixels within this of each other are of one level. A pixel that is one of
-// three of its level in a row (in any of four directions) lies on a line
-// and, far from its median, is kept under light noise: one-pixel bars stay,
-// while an impulse, even beside another, is replaced.
+// three of its level in a row (in any of four directions), its two partners
+// also far from its median, lies on a line and, far from its median, is kept
+// under light noise: one-pixel bars stay, while an impulse, even beside
+// another, is replaced. The partners must be far from the median because
+// JPEG rings around each impulse: an impulse smeared to mid grey has
+// neighbours near the paper's level yet within this of it, which made it a
+// line that stayed as a speck beside the bars.
 constexpr int kSameLevel = 48;
 // Every kSampleStep-th row is sampled, and at least kMinRows rows of a small
 // page.
@@ -135,12 +139,14 @@ struct Window {
 
 // Whether pixel x of the window's middle row lies on a line one pixel wide
 // or wider: along one of the four directions through it, it is one of three
-// pixels in a row of its level. Columns beyond the edge are the edge's.
-bool OnLine(const Window& w, ptrdiff_t x, int32_t width) {
+// pixels in a row of its level, each of the other two far from the pixel's
+// median. Columns beyond the edge are the edge's.
+bool OnLine(const Window& w, ptrdiff_t x, int32_t width, int median) {
     const int p = w.row[2][x];
     auto near = [&](int dy, ptrdiff_t dx) {
         const ptrdiff_t c = std::clamp<ptrdiff_t>(x + dx, 0, width - 1);
-        return std::abs(w.row[2 + dy][c] - p) <= kSameLevel;
+        const int v = w.row[2 + dy][c];
+        return std::abs(v - p) <= kSameLevel && std::abs(v - median) > kSameLevel;
     };
     for (const auto& s : kSteps) {
         const bool a2 = near(-2 * s[0], -2 * s[1]), a1 = near(-s[0], -s[1]);
@@ -160,8 +166,7 @@ inline __m128i Near(__m128i a, __m128i b, __m128i level) {
 
 // Pixels 1 to width - 2 of the window's middle row into out: the median of
 // each pixel's 3 x 3 neighbourhood, but under light noise a pixel on a line
-// that differs from its median by more than kSameLevel (a one-pixel bar) as
-// it is. Paper and wide bars are smoothed in full: salt on white paper,
+// of a level apart from its median (a one-pixel bar) as it is. Paper and wide bars are smoothed in full: salt on white paper,
 // though no impulse, would leave edges for the reader to follow everywhere.
 void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
     const uint8_t* up = w.row[1];
@@ -170,7 +175,7 @@ void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
     ptrdiff_t x = 1;
     auto scalar = [&]() {
         const uint8_t median = Median9(up, mid, down, x);
-        const bool kept = !heavy && std::abs(mid[x] - median) > kSameLevel && OnLine(w, x, width);
+        const bool kept = !heavy && std::abs(mid[x] - median) > kSameLevel && OnLine(w, x, width, median);
         out[x] = kept ? mid[x] : median;
     };
     scalar();
@@ -196,12 +201,17 @@ void CleanRow(const Window& w, int32_t width, bool heavy, uint8_t* out) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
             continue;
         }
+        // A partner on the line: of the pixel's level, far from its median.
+        auto partner = [&](const uint8_t* q) {
+            const __m128i n = Load(q);
+            return _mm_andnot_si128(Near(median, n, level), Near(p, n, level));
+        };
         __m128i line = _mm_setzero_si128();
         for (const auto& s : kSteps) {
-            const __m128i a2 = Near(p, Load(w.row[2 - 2 * s[0]] + x - 2 * s[1]), level);
-            const __m128i a1 = Near(p, Load(w.row[2 - s[0]] + x - s[1]), level);
-            const __m128i b1 = Near(p, Load(w.row[2 + s[0]] + x + s[1]), level);
-            const __m128i b2 = Near(p, Load(w.row[2 + 2 * s[0]] + x + 2 * s[1]), level);
+            const __m128i a2 = partner(w.row[2 - 2 * s[0]] + x - 2 * s[1]);
+            const __m128i a1 = partner(w.row[2 - s[0]] + x - s[1]);
+            const __m128i b1 = partner(w.row[2 + s[0]] + x + s[1]);
+            const __m128i b2 = partner(w.row[2 + 2 * s[0]] + x + 2 * s[1]);
             line = _mm_or_si128(line, _mm_or_si128(_mm_and_si128(a1, _mm_or_si128(a2, b1)), _mm_and_si128(b1, b2)));
         }
         line = _mm_and_si128(far, line);

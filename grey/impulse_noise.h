@@ -23,8 +23,8 @@ ImpulseNoise MeasureImpulseNoise(const Plane& plane);
 // The plane itself or, where it holds impulse noise, a copy in *storage
 // without it: each pixel replaced by the median of its 3 x 3 neighbourhood,
 // under light noise but those far from it on a line of three pixels of their
-// level (so that one-pixel bars stay); the border rows and columns as they
-// are. Throws std::bad_alloc.
+// level, all far from it (so that one-pixel bars stay); the border rows and
+// columns as they are. Throws std::bad_alloc.
 Plane WithoutImpulseNoise(const Plane& plane, std::vector<uint8_t>* storage);
 
 }  // namespace grey

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of salt-and-pepper pages: zint symbols of five symbologies read
 // through noise of 1 % to 20 % of the pixels, the noise told apart from
-// sensor noise, dithering and halftone screens, and the cleaned copy itself.
+// sensor noise, dithering and halftone screens, and the cleaned copy itself;
+// the same pages saved as JPEG.
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,20 +50,58 @@ GreyImage ScannedPage(int symbology, const std::string& data, int module_px) {
     return testsupport::PlacedOn(symbol, kPageWidth, kPageHeight, 300, 500, 250);
 }
 
+// The image saved as a grey JPEG of the given quality and read back.
+GreyImage AsJpeg(const GreyImage& image, int quality) {
+    PIX* pix = pixCreate(image.width, image.height, 8);
+    for (int y = 0; y < image.height; ++y) {
+        l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+        for (int x = 0; x < image.width; ++x) SET_DATA_BYTE(line, x, image.at(x, y));
+    }
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(pixWriteMemJpeg(&data, &size, pix, quality, 0), 0);
+    pixDestroy(&pix);
+    pix = pixReadMemJpeg(data, size, 0, 1, nullptr, 0);
+    lept_free(data);
+    GreyImage out(image.width, image.height);
+    EXPECT_NE(pix, nullptr);
+    if (pix == nullptr) return out;
+    for (int y = 0; y < out.height; ++y) {
+        const l_uint32* line = pixGetData(pix) + static_cast<ptrdiff_t>(y) * pixGetWpl(pix);
+        for (int x = 0; x < out.width; ++x) out.at(x, y) = static_cast<uint8_t>(GET_DATA_BYTE(line, x));
+    }
+    pixDestroy(&pix);
+    return out;
+}
+
 std::vector<Result> Scan(const GreyImage& image) {
     barcode::core::Scanner scanner{barcode::Options()};
     return scanner.ScanView(testsupport::GreyView(image, 200)).barcodes;
 }
 
+// A symbol on a page with a share of impulses, saved as JPEG of a quality
+// where one is given.
+struct SaltCase {
+    int symbology;
+    const char* data;
+    const char* text;  // as reported
+    int module_px;
+    double share;
+    int quality = 0;  // 0: not saved as JPEG
+};
+
+// The case's page is found noisy and reads the symbol's text, nothing else.
+void ExpectRead(const SaltCase& c, uint32_t seed) {
+    GreyImage page = WithImpulses(ScannedPage(c.symbology, c.data, c.module_px), c.share, seed);
+    if (c.quality > 0) page = AsJpeg(page, c.quality);
+    EXPECT_NE(MeasureImpulseNoise(page.Plane()), ImpulseNoise::kNone) << c.data << " at " << c.share;
+    const std::vector<Result> read = Scan(page);
+    ASSERT_EQ(read.size(), 1u) << c.data << " at " << c.share << ", quality " << c.quality;
+    EXPECT_EQ(read[0].raw, c.text) << c.share;
+}
+
 TEST(ImpulseNoise, SymbolsAreReadThroughSaltAndPepper) {
-    struct Case {
-        int symbology;
-        const char* data;
-        const char* text;  // as reported
-        int module_px;
-        double share;
-    };
-    const Case cases[] = {
+    const SaltCase cases[] = {
         {BARCODE_EANX, "400638133393", "4006381333931", 2, 0.01},
         {BARCODE_CODE128, "INVOICE-0001", "INVOICE-0001", 1, 0.01},  // one-pixel bars keep
         {BARCODE_CODE128, "INVOICE-0001", "INVOICE-0001", 2, 0.05},
@@ -70,11 +110,40 @@ TEST(ImpulseNoise, SymbolsAreReadThroughSaltAndPepper) {
         {BARCODE_CODABAR, "A123456789B", "A123456789B", 3, 0.15},
         {BARCODE_EANX, "590123412345", "5901234123457", 4, 0.20},
     };
+    for (const SaltCase& c : cases) ExpectRead(c, 7);
+}
+
+// Saved as JPEG, each impulse is smeared into a speck with ringing around
+// it: the ringing, near the paper's level, must not make the speck a line
+// that the cleaning keeps.
+TEST(ImpulseNoise, SymbolsAreReadThroughSaltAndPepperSavedAsJpeg) {
+    const SaltCase cases[] = {
+        {BARCODE_EANX, "400638133393", "4006381333931", 2, 0.04, 90},
+        {BARCODE_CODE128, "INVOICE-0001", "INVOICE-0001", 4, 0.02, 50},
+        {BARCODE_CODE128, "INVOICE-0001", "INVOICE-0001", 2, 0.06, 70},
+        {BARCODE_CODE39, "SHIPMENT-77", "SHIPMENT-77", 4, 0.08, 50},
+        {BARCODE_C25INTER, "00123456789012", "00123456789012", 3, 0.07, 50},
+        {BARCODE_CODABAR, "A123456789B", "A123456789B", 3, 0.10, 60},
+    };
+    for (const SaltCase& c : cases) ExpectRead(c, 11);
+}
+
+// JPEG's own ringing around bars and grain, and sensor noise, are no
+// impulse noise; nothing but the symbol is read.
+TEST(ImpulseNoise, JpegPagesWithoutImpulsesAreNotTakenForNoise) {
+    struct Case {
+        const char* name;
+        double sigma;  // of sensor noise over the page
+        int quality;
+    };
+    const Case cases[] = {
+        {"clean", 0, 50}, {"clean", 0, 90}, {"sensor noise", 12, 50}, {"sensor noise", 30, 75}, {"sensor noise", 45, 90},
+    };
+    const GreyImage symbol = ScannedPage(BARCODE_CODE128, "INVOICE-0001", 2);
     for (const Case& c : cases) {
-        const GreyImage page = WithImpulses(ScannedPage(c.symbology, c.data, c.module_px), c.share, 7);
-        const std::vector<Result> read = Scan(page);
-        ASSERT_EQ(read.size(), 1u) << c.data << " at " << c.share;
-        EXPECT_EQ(read[0].raw, c.text) << c.share;
+        const GreyImage page = AsJpeg(c.sigma > 0 ? testsupport::WithNoise(symbol, c.sigma) : symbol, c.quality);
+        EXPECT_EQ(MeasureImpulseNoise(page.Plane()), ImpulseNoise::kNone) << c.name << ", quality " << c.quality;
+        for (const Result& r : Scan(page)) EXPECT_EQ(r.raw, "INVOICE-0001") << c.name << ", quality " << c.quality;
     }
 }
 
@@ -236,6 +305,33 @@ TEST(ImpulseNoise, LightNoiseKeepsOnePixelBars) {
     EXPECT_EQ(clean.pixels[10 * clean.stride + 40], 220);
     EXPECT_EQ(clean.pixels[30 * clean.stride + 40], 220);
     EXPECT_EQ(clean.pixels[30 * clean.stride + 41], 220);
+}
+
+// Under light noise a mid-grey line stays, while a mid-grey speck whose
+// ringing lies near the paper's level (an impulse saved as JPEG) goes; in
+// the middle of the row and among its last pixels alike.
+TEST(ImpulseNoise, LightNoiseRemovesSpecksWithRinging) {
+    GreyImage page = WithImpulses(GreyImage(64, 48, 220), 0.05, 5);
+    for (int y = 6; y < 35; ++y)
+        for (int x = 30; x < 63; ++x) page.at(x, y) = 220;
+    const int columns[] = {40, 56};
+    for (int x : columns) {
+        for (int y = 6; y < 35; ++y) page.at(x - 6, y) = 160;  // a faint one-pixel bar
+        page.at(x, 20) = 7;  // the impulse, smeared to its right and rung above and below
+        page.at(x + 1, 20) = 156;
+        page.at(x + 1, 19) = 190;
+        page.at(x + 1, 21) = 200;
+    }
+    std::vector<uint8_t> storage;
+    const Plane plane = page.Plane();
+    ASSERT_EQ(MeasureImpulseNoise(plane), ImpulseNoise::kLight);
+    const Plane clean = WithoutImpulseNoise(plane, &storage);
+    for (int column : columns) {
+        for (int y = 7; y < 34; ++y) EXPECT_EQ(clean.pixels[y * clean.stride + column - 6], 160) << column << ", " << y;
+        for (int y = 19; y <= 21; ++y)
+            for (int x = column; x <= column + 1; ++x)
+                EXPECT_EQ(clean.pixels[y * clean.stride + x], 220) << x << ", " << y;
+    }
 }
 
 // The cleaned copy does not depend on where a pixel falls in the row: the
