@@ -247,3 +247,97 @@ TEST(PhotoKinds, IdenticalSymbolsSideBySideOrStackedStayTwo) {
         }
     }
 }
+
+namespace {
+
+// The first row with ink, and one past the last.
+int FirstInkRow(const GreyImage& image) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) < 128) return y;
+    return 0;
+}
+
+int EndOfInkRow(const GreyImage& image) {
+    for (int y = image.height; y-- > 0;)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) < 128) return y + 1;
+    return image.height;
+}
+
+// Labels of one text, EAN-8 and Code 128, at 3 pixels a module with bars
+// 60 modules tall, sharp and lightly blurred.
+const struct Label {
+    int symbology;
+    const char* data;
+    const char* text;
+} kLabels[] = {
+    {BARCODE_EANX, "1234567", "12345670"},
+    {BARCODE_CODE128, "ABC12345", "ABC12345"},
+};
+constexpr double kLabelModulePx = 3.0;
+
+GreyImage LabelPicture(const Label& label, double sigma) {
+    GreyImage one = testsupport::ZintGrey(label.symbology, label.data, 10, 600);
+    if (sigma > 0) one = testsupport::Blurred(one, sigma * 10.0);
+    return testsupport::Scaled(one, kLabelModulePx / 10.0);
+}
+
+int LabelPx(int modules) { return static_cast<int>(modules * kLabelModulePx); }
+
+// Two copies of each label, the light between their ink `modules` wide,
+// stacked or side by side: two results of its text, their rectangles apart.
+void ExpectTwoApart(bool stacked, std::initializer_list<int> gaps) {
+    for (const Label& label : kLabels)
+        for (double sigma : {0.0, 0.4}) {
+            const GreyImage one = LabelPicture(label, sigma);
+            const int tall = EndOfInkRow(one) - FirstInkRow(one);
+            const int wide = EndOfInk(one, 0, one.height) - FirstInk(one, 0, one.height);
+            for (int modules : gaps) {
+                SCOPED_TRACE(std::string(label.text) + " sigma " + std::to_string(sigma) +
+                             (stacked ? " stacked " : " side by side ") + std::to_string(modules));
+                const GreyImage page =
+                    stacked ? TwoOf(one, 0, tall + LabelPx(modules)) : TwoOf(one, wide + LabelPx(modules), 0);
+                const std::vector<Result> results = Read(page);
+                ASSERT_EQ(results.size(), 2u) << Describe(results);
+                for (const Result& r : results) EXPECT_EQ(r.text, label.text);
+                const auto& a = results[0].rect;
+                const auto& b = results[1].rect;
+                EXPECT_TRUE(stacked ? (a.y + a.height <= b.y || b.y + b.height <= a.y)
+                                    : (a.x + a.width <= b.x || b.x + b.width <= a.x))
+                    << a.x << "," << a.y << " " << a.width << "x" << a.height << " and " << b.x << "," << b.y << " "
+                    << b.width << "x" << b.height;
+            }
+        }
+}
+
+}  // namespace
+
+TEST(PhotoKinds, IdenticalLabelsSideBySideCloseStayTwo) { ExpectTwoApart(false, {10, 15, 20}); }
+
+// Stacked 12 to 24 modules apart, the pair is reported as one result: for
+// Code 128 the engine reads one result whose rectangle spans both labels and
+// the core's JoinReadsOfOneSymbol absorbs the grey-level read of the other
+// label into it (their rectangles overlap across the bars), so splitting the
+// grey-level reader's groups alone does not help; for EAN-8 the one result
+// covers the upper label only. Enable once the core keeps the two apart.
+TEST(PhotoKinds, DISABLED_IdenticalLabelsStackedCloseStayTwo) { ExpectTwoApart(true, {12, 15, 20, 24}); }
+
+TEST(PhotoKinds, LabelWithADamagedBandIsOneResult) {
+    // A white stripe 3 to 6 modules tall across the bars (a fold or a
+    // scratch) halfway down: the label stays one result.
+    for (const Label& label : kLabels)
+        for (double sigma : {0.0, 0.4}) {
+            const GreyImage one = LabelPicture(label, sigma);
+            const int middle = (FirstInkRow(one) + EndOfInkRow(one)) / 2;
+            for (int modules : {3, 4, 6}) {
+                SCOPED_TRACE(std::string(label.text) + " sigma " + std::to_string(sigma) + " band " +
+                             std::to_string(modules));
+                const GreyImage page = testsupport::WithStripe(one, 0, one.width, middle - LabelPx(modules) / 2,
+                                                               middle - LabelPx(modules) / 2 + LabelPx(modules));
+                const std::vector<Result> results = Read(page);
+                ASSERT_EQ(results.size(), 1u) << Describe(results);
+                EXPECT_EQ(results[0].text, label.text);
+            }
+        }
+}
