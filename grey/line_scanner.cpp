@@ -81,7 +81,7 @@ bool OneWayReads(int32_t direction, int32_t directions) {
 }  // namespace
 
 LineScanner::LineScanner(const Plane& plane, const Options& o, bool one_way)
-    : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore) {
+    : plane_(plane), directions_(o.directions), addons_(o.addons != Addons::kIgnore), one_way_(one_way) {
     decode_.show_check_digit = o.show_check_digit;
     decode_.upce_as_ean13 = o.upce_as_ean13;
     decode_.upca = o.upca;
@@ -100,7 +100,7 @@ LineScanner::LineScanner(const Plane& plane, const Options& o, bool one_way)
                    size_t min_edges = kMinEdges, size_t reach = kMinEdges, bool reads_one_way = false,
                    bool averaged = false) {
         if (on && reads_one_way == one_way) {
-            decoders_.push_back(Decoder{kind, family, f, fn, reach, reads_one_way, averaged});
+            decoders_.push_back(Decoder{kind, family, f, fn, reach, averaged});
             ean_ = ean_ || IsEanFamily(decoders_.back());
             min_edges_ = std::min(min_edges_, min_edges);
             min_reach_ = std::min(min_reach_, reach);
@@ -351,12 +351,14 @@ bool LineScanner::ScanDirection(const ElementLine& el, bool reversed, bool avera
     bool found = false;
     const size_t count = el.count;
     const int32_t direction = reversed ? DirectionOf(-geometry.dx, -geometry.dy) : DirectionOf(geometry.dx, geometry.dy);
-    const bool one_way = OneWayReads(direction, directions_);
+    // A scanner of the decoders that read one way only reads nothing the
+    // other way.
+    if (one_way_ && !OneWayReads(direction, directions_)) return false;
     for (size_t i = 1; i + min_reach_ < count; i += 2) {
         // (The space before the line's first bar may be cut by the picture's edge.)
         if (i > 1 && el[i - 1] * 4.0f < kQuietPrefilter * el.Sum(i, 4)) continue;
         for (const Decoder& d : decoders_) {
-            if (i + d.reach >= count || (d.one_way && !one_way)) continue;
+            if (i + d.reach >= count) continue;
             if (averaged && !d.averaged) continue;
             if (sharpened_ && !IsEanFamily(d)) continue;
             read_.form = -1;  // set by the decoders of symbologies of several forms alone

@@ -57,7 +57,6 @@ private:
         Family family;
         bool (*decode)(const ElementLine&, size_t, const DecodeOptions&, SymbolRead*);
         size_t reach;      // a start i needs elements up to i + reach: its shortest symbol
-        bool one_way;      // reads along left-to-right and top-to-bottom lines only (see OneWayReads)
         bool averaged;     // also offered the line averaged with its neighbours
     };
     // The part of the line to sample; false when there is none.
@@ -96,6 +95,7 @@ private:
     const ActivityMap* activity_ = nullptr;
     int32_t directions_;
     bool addons_;
+    bool one_way_;  // its decoders read along left-to-right and top-to-bottom lines only (see OneWayReads)
     DecodeOptions decode_;
     std::vector<Decoder> decoders_;
     size_t min_edges_ = 0;  // edges a line needs for the decoders' shortest symbol
