@@ -3,9 +3,10 @@
 // CRCs and the image data's Adler-32 checked by libdeflate), the image data
 // inflated by zlib in one call into a buffer sized from the header, rows
 // unfiltered in place and written straight into a Leptonica page of the
-// depth libpng's path gives. Anything unusual (interlace, 16 bits,
-// transparency, an unknown critical chunk, a bad CRC, short, surplus or
-// malformed data) is left to libpng, which then decides.
+// depth libpng's path gives (a tRNS chunk: 32 bits with alpha, as libpng
+// expands it). Anything unusual (interlace, 16 bits, a tRNS chunk out of
+// place or out of range, an unknown critical chunk, a bad CRC, short,
+// surplus or malformed data) is left to libpng, which then decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -229,6 +230,18 @@ bool UnfilterInto(int type, const uint8_t* in, uint8_t* out, const uint8_t* prev
     return Unfilter(type, out, prev, bytes, bpp);
 }
 
+// Whether a tRNS chunk is one libpng takes as it is: after the palette and
+// no longer than it, or one grey level or colour inside the bit depth.
+// Others (which libpng ignores or warns about) are left to libpng.
+bool TransparencyHandled(const Header& h, const Span& palette, const uint8_t* body, uint32_t length) {
+    switch (h.colour) {
+    case 0: return length == 2 && (uint32_t{body[0]} << 8 | body[1]) < (1u << h.depth);
+    case 2: return length == 6 && body[0] == 0 && body[2] == 0 && body[4] == 0;
+    case 3: return palette.data != nullptr && length >= 1 && length <= palette.size / 3;
+    default: return false;
+    }
+}
+
 // Sum of the three components of a palette entry, white where there is none.
 int Brightness(const Span& palette, uint32_t index) {
     if (index >= palette.size / 3) return 765;
@@ -278,6 +291,7 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     Header h;
     bool header = false;
     Span palette{nullptr, 0};
+    Span trns{nullptr, 0};
     bool phys = false;
     l_int32 xDpi = 0, yDpi = 0;
     std::vector<Span> idat;
@@ -309,18 +323,21 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
             idatBytes += length;
         } else if (IsType(type, "PLTE")) {
             const uint32_t entries = length / 3;
-            if (palette.data != nullptr || h.colour == 0 || h.colour == 4 || length % 3 != 0 || entries == 0 ||
-                entries > 256 || (h.colour == 3 && entries > (1u << h.depth)))
+            if (palette.data != nullptr || trns.data != nullptr || h.colour == 0 || h.colour == 4 ||
+                length % 3 != 0 || entries == 0 || entries > 256 || (h.colour == 3 && entries > (1u << h.depth)))
                 return nullptr;
             palette = {body, length};
+        } else if (IsType(type, "tRNS")) {
+            if (trns.data != nullptr || !TransparencyHandled(h, palette, body, length)) return nullptr;
+            trns = {body, length};
         } else if (IsType(type, "pHYs")) {
             if (length == 9 && !phys && body[8] == 1) {
                 xDpi = static_cast<l_int32>(Be32(body) * 0.0254 + 0.5);
                 yDpi = static_cast<l_int32>(Be32(body + 4) * 0.0254 + 0.5);
             }
             phys = phys || length == 9;
-        } else if (IsType(type, "IHDR") || IsType(type, "IEND") || IsType(type, "tRNS") || (type[0] & 0x20) == 0) {
-            return nullptr;  // out of place, transparency, or a critical chunk not known here
+        } else if (IsType(type, "IHDR") || IsType(type, "IEND") || (type[0] & 0x20) == 0) {
+            return nullptr;  // out of place, or a critical chunk not known here
         }
         pos += size_t{length} + 12;
     }
@@ -346,29 +363,49 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     if (!Inflate(compressed, idatBytes, raw.data(), rawBytes)) return nullptr;
     joined.Release();
 
-    const bool oneBit = h.depth == 1 && (h.colour == 0 || h.colour == 3);
-    const l_int32 depth = oneBit ? 1 : h.colour == 0 ? 8 : 32;
+    // With a tRNS chunk libpng's path expands every colour type to 32 bits
+    // with alpha; grey levels then go through a table of words as palette
+    // indices do, their key transparent.
+    const bool keyed = trns.data != nullptr;
+    const bool oneBit = h.depth == 1 && (h.colour == 0 || h.colour == 3) && !keyed;
+    const bool lookedUp = h.colour == 3 || (h.colour == 0 && keyed);
+    const l_int32 depth = oneBit ? 1 : h.colour == 0 && !keyed ? 8 : 32;
     PixPtr pix = NewPage(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height), depth);
     if (!pix) return nullptr;
-    if (h.colour == 4 || h.colour == 6) pixSetSpp(pix.get(), 4);
+    if (h.colour == 4 || h.colour == 6 || keyed) pixSetSpp(pix.get(), 4);
     const l_int32 wpl = pixGetWpl(pix.get());
     l_uint32* lines = pixGetData(pix.get());
     // A one-bit page comes out plain, a set bit black: grey PNGs store black
     // as 0, palettes as the darker of their two entries.
     const bool invert = h.colour == 0 || Brightness(palette, 0) < Brightness(palette, 1);
-    const uint32_t paletteEntries = static_cast<uint32_t>(palette.size / 3);
-    // The page's word of each palette entry, looked up a pixel.
+    // The page's word of each palette entry (alpha from tRNS, opaque past
+    // its end), or of each grey level scaled to 8 bits as libpng's
+    // expansion does, looked up a pixel.
     uint32_t paletteWords[256] = {};
-    for (uint32_t i = 0; i < paletteEntries; ++i) {
-        const uint8_t* e = palette.data + 3 * i;
-        paletteWords[i] = RgbaWord(e[0], e[1], e[2], 255);
+    uint32_t paletteEntries = 0;
+    if (h.colour == 3) {
+        paletteEntries = static_cast<uint32_t>(palette.size / 3);
+        for (uint32_t i = 0; i < paletteEntries; ++i) {
+            const uint8_t* e = palette.data + 3 * i;
+            paletteWords[i] = RgbaWord(e[0], e[1], e[2], i < trns.size ? trns.data[i] : 255);
+        }
+    } else if (lookedUp) {
+        paletteEntries = 1u << h.depth;
+        const uint32_t key = uint32_t{trns.data[0]} << 8 | trns.data[1];
+        for (uint32_t i = 0; i < paletteEntries; ++i) {
+            const uint8_t level = static_cast<uint8_t>(i * 255 / (paletteEntries - 1));
+            paletteWords[i] = RgbaWord(level, level, level, i == key ? 0 : 255);
+        }
     }
+    // The colour of an RGB image's tRNS chunk, as a word without its alpha.
+    const uint32_t alphaMask = RgbaWord(0, 0, 0, 255);
+    const uint32_t keyColour = keyed && h.colour == 2 ? RgbaWord(trns.data[1], trns.data[3], trns.data[5], 0) : ~0u;
     const uint8_t* prev = nullptr;
     ReleasedBehind released(raw.data(), rawBytes);
     // 8-bit grey rows are unfiltered into the copy, when there is one, and
     // packed into the page from there.
     const size_t copyStride = (rowBytes + 3) / 4 * 4;
-    const bool copying = copy != nullptr && h.colour == 0 && h.depth == 8 && !released.active() &&
+    const bool copying = copy != nullptr && depth == 8 && h.depth == 8 && !released.active() &&
                          copyStride <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
     if (copying) copy->rows.Reserve(copyStride * h.height);
     for (uint32_t y = 0; y < h.height; ++y) {
@@ -392,9 +429,9 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
             // Bits outside the image in the last byte are cleared, as libpng's path does.
             const uint8_t lastMask = static_cast<uint8_t>(0xFFu << ((8 - h.width % 8) % 8));
             PackRowBytes(in, rowBytes, line, static_cast<size_t>(wpl), invert, lastMask);
-        } else if (h.colour == 0 && h.depth == 8) {
+        } else if (depth == 8 && h.depth == 8) {
             PackRowBytes(in, rowBytes, line, static_cast<size_t>(wpl), false);
-        } else if (h.colour == 0) {
+        } else if (depth == 8) {
             // 2 and 4 bits scaled to 8, as libpng's expansion does.
             const int perByte = 8 / h.depth;
             const uint32_t scale = h.depth == 2 ? 0x55 : 0x11;
@@ -404,12 +441,12 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
                 const uint32_t v = (in[x / perByte] >> (8 - h.depth * (x % perByte + 1))) & mask;
                 SET_DATA_BYTE(line, x, v * scale);
             }
-        } else if (h.colour == 3 && h.depth == 8) {
+        } else if (lookedUp && h.depth == 8) {
             for (uint32_t x = 0; x < h.width; ++x) {
                 if (in[x] >= paletteEntries) return nullptr;  // as below
                 line[x] = paletteWords[in[x]];
             }
-        } else if (h.colour == 3) {
+        } else if (lookedUp) {
             const int perByte = 8 / h.depth;
             const uint32_t mask = (1u << h.depth) - 1;
             for (uint32_t x = 0; x < h.width; ++x) {
@@ -420,12 +457,14 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
         } else {
             for (uint32_t x = 0; x < h.width; ++x) {
                 const uint8_t* p = in + static_cast<size_t>(x) * channels;
-                if (h.colour == 2)
-                    line[x] = RgbaWord(p[0], p[1], p[2], 255);
-                else if (h.colour == 6)
+                if (h.colour == 2) {
+                    const uint32_t word = RgbaWord(p[0], p[1], p[2], 0);
+                    line[x] = word == keyColour ? word : word | alphaMask;
+                } else if (h.colour == 6) {
                     line[x] = RgbaWord(p[0], p[1], p[2], p[3]);
-                else
+                } else {
                     line[x] = RgbaWord(p[0], p[0], p[0], p[1]);
+                }
             }
         }
     }

@@ -73,6 +73,94 @@ PixPtr Region(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
     return region;
 }
 
+// Leptonica lays a pixel with alpha over white (pixAlphaBlendUniform) channel
+// by channel, each blended channel a function of that channel and alpha
+// alone. The table holds that function for all 65536 pairs, taken once from
+// Leptonica itself on an image of every pair, so it gives the blend exactly;
+// looked up a pixel it replaces the blend's loop in floating point and the
+// page-sized images it builds (together a fifth of decoding photographs
+// with transparency). An image whose three channels give different
+// functions (another blend than this one) leaves the table unset, and the
+// pages go to Leptonica.
+class OverWhite {
+public:
+    OverWhite() {
+        PixPtr pairs(pixCreate(256, 256, 32));
+        if (!pairs) return;
+        pixSetSpp(pairs.get(), 4);
+        // Row a, column v: alpha a over red v, green 255 - v and blue
+        // 7v mod 256 (every value once in each channel).
+        const auto green = [](uint32_t v) { return 255 - v; };
+        const auto blue = [](uint32_t v) { return v * 7 % 256; };
+        l_uint32* data = pixGetData(pairs.get());
+        const l_int32 wpl = pixGetWpl(pairs.get());
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t v = 0; v < 256; ++v)
+                data[a * wpl + v] = (v << L_RED_SHIFT) | (green(v) << L_GREEN_SHIFT) | (blue(v) << L_BLUE_SHIFT) |
+                                    (a << L_ALPHA_SHIFT);
+        PixPtr blended(pixAlphaBlendUniform(pairs.get(), 0xffffff00));
+        if (!blended || pixGetDepth(blended.get()) != 32) return;
+        const l_uint32* out = pixGetData(blended.get());
+        const l_int32 outWpl = pixGetWpl(blended.get());
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t v = 0; v < 256; ++v) value_[a][v] = static_cast<uint8_t>(out[a * outWpl + v] >> L_RED_SHIFT);
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t v = 0; v < 256; ++v) {
+                const l_uint32 px = out[a * outWpl + v];
+                if (((px >> L_GREEN_SHIFT) & 0xff) != value_[a][green(v)] ||
+                    ((px >> L_BLUE_SHIFT) & 0xff) != value_[a][blue(v)])
+                    return;
+            }
+        ready_ = true;
+    }
+    bool ready() const { return ready_; }
+    // The blended channel of value v under alpha a.
+    const uint8_t* under(uint32_t a) const { return value_[a]; }
+
+private:
+    uint8_t value_[256][256] = {};
+    bool ready_ = false;
+};
+
+// The table, built on first use (null when Leptonica's blend is not one).
+const OverWhite* OverWhiteTable() {
+    static const OverWhite table;
+    return table.ready() ? &table : nullptr;
+}
+
+// Whether the rows of a region are blended over white through the table:
+// the whole of a page with alpha. (A part of a page is clipped into an
+// image of its own first, which Leptonica makes without alpha, so that its
+// rows keep their colour unblended.)
+bool BlendedByTable(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return pixGetDepth(Mutable(pix)) == 32 && pixGetSpp(Mutable(pix)) == 4 && x == 0 && y == 0 &&
+           width == pixGetWidth(Mutable(pix)) && height == pixGetHeight(Mutable(pix)) && OverWhiteTable() != nullptr;
+}
+
+// Blue, green and red of each pixel of a row with alpha, laid over white.
+void BlendedBgrRow(const l_uint32* src, int32_t width, uint8_t* dst) {
+    const OverWhite& table = *OverWhiteTable();
+    for (int32_t c = 0; c < width; ++c) {
+        const l_uint32 px = src[c];
+        const uint8_t* f = table.under((px >> L_ALPHA_SHIFT) & 0xff);
+        dst[3 * c] = f[(px >> L_BLUE_SHIFT) & 0xff];
+        dst[3 * c + 1] = f[(px >> L_GREEN_SHIFT) & 0xff];
+        dst[3 * c + 2] = f[(px >> L_RED_SHIFT) & 0xff];
+    }
+}
+
+// The mean of the three channels of each pixel of a row with alpha, laid
+// over white: the mean of BlendedBgrRow's channels.
+void BlendedGreyRow(const l_uint32* src, int32_t width, uint8_t* dst) {
+    const OverWhite& table = *OverWhiteTable();
+    for (int32_t c = 0; c < width; ++c) {
+        const l_uint32 px = src[c];
+        const uint8_t* f = table.under((px >> L_ALPHA_SHIFT) & 0xff);
+        dst[c] = static_cast<uint8_t>(
+            (f[(px >> L_BLUE_SHIFT) & 0xff] + f[(px >> L_GREEN_SHIFT) & 0xff] + f[(px >> L_RED_SHIFT) & 0xff]) / 3);
+    }
+}
+
 // The page in 32-bit colour, transparent pixels laid over white.
 PixPtr Rgb(Pix* region) {
     PixPtr rgb;
@@ -205,6 +293,18 @@ void OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t hei
 
 void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& out,
              int32_t* stride) {
+    if (BlendedByTable(pix, x, y, width, height)) {
+        const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
+        uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
+        const l_int32 wpl = pixGetWpl(Mutable(pix));
+        const l_uint32* data = pixGetData(Mutable(pix));
+        for (int32_t r = 0; r < height; ++r) {
+            uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
+            BlendedBgrRow(data + static_cast<size_t>(y + r) * wpl + x, width, dst);
+            std::memset(dst + 3 * width, 0, static_cast<size_t>(rowBytes - 3 * width));
+        }
+        return;
+    }
     PixPtr region = Region(pix, x, y, width, height);
     if (!region) throw std::bad_alloc();
     const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
@@ -326,12 +426,16 @@ void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
         }
         return;
     }
-    if (depth == 32 && pixGetSpp(page) != 4) {
+    if (depth == 32 && (pixGetSpp(page) != 4 || BlendedByTable(page, x, y, width, height))) {
+        const bool blended = pixGetSpp(page) == 4;
         uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
         for (int32_t r = 0; r < height; ++r) {
             const l_uint32* src = data + static_cast<size_t>(y + r) * wpl + x;
             uint8_t* dst = rows + static_cast<size_t>(r) * rowBytes;
-            MeanOfChannels(src, width, dst);
+            if (blended)
+                BlendedGreyRow(src, width, dst);
+            else
+                MeanOfChannels(src, width, dst);
             std::memset(dst + width, 0, static_cast<size_t>(rowBytes - width));
         }
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // File decoding under the bitmap objects: the fast PNG path against libpng
-// on PNGs of every kind, damaged files and streams refused, pixel limits from the
+// on PNGs of every kind (transparency included), damaged files and streams
+// refused, alpha laid over white as Leptonica lays it, pixel limits from the
 // headers of each format, multi-page and truncated TIFFs, and the 8-bit grey
 // pixel lock.
 #include <gtest/gtest.h>
@@ -75,19 +76,13 @@ std::vector<uint8_t> WritePng(const PngKind& kind, uint32_t width, uint32_t heig
         palette[kind.darkFirst ? 1 : 0] = {250, 240, 230};
     }
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (kind.transparency) {
-        png_byte alpha[2] = {0, 128};
-        png_color_16 grey{};
-        grey.gray = 3;
-        png_set_tRNS(png, info, alpha, kind.colour == PNG_COLOR_TYPE_PALETTE ? 2 : 0, &grey);
-    }
-    png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);  // 300 dpi
-    png_write_info(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
+    const int channels = kind.colour == PNG_COLOR_TYPE_RGB ? 3 : kind.colour == PNG_COLOR_TYPE_RGBA ? 4
+                         : kind.colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    const size_t rowBytes = (static_cast<size_t>(width) * channels * kind.depth + 7) / 8;
     std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(rowBytes));
     // Rows of noise, of gradients (where the Paeth predictor often ties)
     // and of near copies of the row above.
-    const size_t bpp = std::max<size_t>(1, png_get_channels(png, info) * kind.depth / 8);
+    const size_t bpp = std::max<size_t>(1, channels * kind.depth / 8);
     uint32_t seed = 12345;
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t i = 0; i < rowBytes; ++i) {
@@ -100,6 +95,17 @@ std::vector<uint8_t> WritePng(const PngKind& kind, uint32_t width, uint32_t heig
             if (kind.colour == PNG_COLOR_TYPE_PALETTE && kind.depth == 8) v %= static_cast<uint32_t>(kind.paletteEntries);
             rows[r][i] = static_cast<png_byte>(v);
         }
+    if (kind.transparency) {
+        // Two palette entries (of more) transparent, or one grey level or
+        // colour: level 3 (1 at one bit), the colour of the first pixel.
+        png_byte alpha[2] = {0, 128};
+        png_color_16 key{};
+        key.gray = static_cast<png_uint_16>(kind.depth == 1 ? 1 : 3);
+        if (kind.colour == PNG_COLOR_TYPE_RGB) key = {0, rows[0][0], rows[0][1], rows[0][2], 0};
+        png_set_tRNS(png, info, alpha, kind.colour == PNG_COLOR_TYPE_PALETTE ? 2 : 0, &key);
+    }
+    png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);  // 300 dpi
+    png_write_info(png, info);
     std::vector<png_bytep> pointers;
     for (auto& row : rows) pointers.push_back(row.data());
     png_write_image(png, pointers.data());
@@ -121,13 +127,20 @@ const PngKind kPngKinds[] = {
     {"palette 2 bits", PNG_COLOR_TYPE_PALETTE, 2, false, false, 4, false, true},
     {"palette 4 bits", PNG_COLOR_TYPE_PALETTE, 4, false, false, 16, false, true},
     {"palette 8 bits, 200 entries", PNG_COLOR_TYPE_PALETTE, 8, false, false, 200, false, true},
+    // Transparency: 32 bits with alpha, as libpng expands it.
+    {"grey with transparency", PNG_COLOR_TYPE_GRAY, 8, false, true, 0, false, true},
+    {"grey 1 bit with transparency", PNG_COLOR_TYPE_GRAY, 1, false, true, 0, false, true},
+    {"grey 4 bits with transparency", PNG_COLOR_TYPE_GRAY, 4, false, true, 0, false, true},
+    {"RGB with transparency", PNG_COLOR_TYPE_RGB, 8, false, true, 0, false, true},
+    {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, true, 200, false, true},
+    {"palette 1 bit with transparency", PNG_COLOR_TYPE_PALETTE, 1, false, true, 2, false, true},
+    {"palette 2 bits with transparency", PNG_COLOR_TYPE_PALETTE, 2, false, true, 4, false, true},
     // Left to libpng:
     {"grey 16 bits", PNG_COLOR_TYPE_GRAY, 16, false, false, 0, false, false},
     {"RGB 16 bits", PNG_COLOR_TYPE_RGB, 16, false, false, 0, false, false},
     {"interlaced grey", PNG_COLOR_TYPE_GRAY, 8, true, false, 0, false, false},
     {"interlaced palette 1 bit", PNG_COLOR_TYPE_PALETTE, 1, true, false, 2, false, false},
-    {"grey with transparency", PNG_COLOR_TYPE_GRAY, 8, false, true, 0, false, false},
-    {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, true, 200, false, false},
+    {"grey 16 bits with transparency", PNG_COLOR_TYPE_GRAY, 16, false, true, 0, false, false},
 };
 
 // Whether a decoder's grey copy holds the page as the grey lock of the
@@ -166,7 +179,7 @@ TEST(FileDecoding, PngPathsGiveTheSamePixels) {
             }
             ASSERT_TRUE(fast) << what;
             // Only 8-bit grey pages come with their rows.
-            if (kind.colour == PNG_COLOR_TYPE_GRAY && kind.depth == 8)
+            if (kind.colour == PNG_COLOR_TYPE_GRAY && kind.depth == 8 && !kind.transparency)
                 ExpectCopyOfPage(copy, fast.get(), what);
             else
                 EXPECT_TRUE(copy.empty()) << what;
@@ -174,6 +187,12 @@ TEST(FileDecoding, PngPathsGiveTheSamePixels) {
             pixEqual(fast.get(), slow.get(), &same);
             EXPECT_TRUE(same) << what;
             EXPECT_EQ(pixGetDepth(slow.get()), pixGetDepth(fast.get())) << what;
+            // pixEqual leaves alpha out; the words of 32-bit pages are compared whole.
+            if (pixGetDepth(slow.get()) == 32 && pixGetDepth(fast.get()) == 32) {
+                EXPECT_EQ(0, std::memcmp(pixGetData(slow.get()), pixGetData(fast.get()),
+                                         size_t{4} * pixGetWpl(slow.get()) * pixGetHeight(slow.get())))
+                    << what;
+            }
             EXPECT_EQ(pixGetSpp(slow.get()), pixGetSpp(fast.get())) << what;
             EXPECT_EQ(nullptr, pixGetColormap(fast.get())) << what;
             EXPECT_EQ(300, pixGetXRes(fast.get())) << what;
@@ -784,6 +803,35 @@ TEST(FileDecoding, GreyLocksGiveTheLevelsOfEveryKindOfPage) {
     EXPECT_EQ(255, p[2 * data.Stride + 2]);
     EXPECT_EQ(0, p[16 * data.Stride + 20]);
     bits.UnlockBits(data);
+}
+
+// The 24-bit lock of a whole page with alpha is Leptonica's own blend of
+// libpng's page over white, and the grey lock the mean of its channels.
+TEST(FileDecoding, ColourLocksLayAlphaOverWhiteAsLeptonicaDoes) {
+    for (const char* name : {"RGBA", "grey and alpha", "palette with transparency", "RGB with transparency"}) {
+        const PngKind* kind = std::find_if(std::begin(kPngKinds), std::end(kPngKinds),
+                                           [&](const PngKind& k) { return std::strcmp(k.name, name) == 0; });
+        ASSERT_NE(std::end(kPngKinds), kind) << name;
+        const std::vector<uint8_t> png = WritePng(*kind, 301, 23);
+        detail::PixPtr page(detail::DecodePngSilently(png.data(), png.size()));
+        ASSERT_TRUE(page) << name;
+        ASSERT_EQ(4, pixGetSpp(page.get())) << name;
+        detail::PixPtr blended(pixAlphaBlendUniform(page.get(), 0xffffff00));
+        ASSERT_TRUE(blended) << name;
+        Bitmap bmp = Bitmap::FromMemory(png.data(), png.size());
+        BitmapData bgr = bmp.LockBits({0, 0, 301, 23}, ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
+        int wrong = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 301; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(bgr.Scan0) + static_cast<size_t>(y) * bgr.Stride + 3 * x;
+                l_int32 r = 0, g = 0, b = 0;
+                pixGetRGBPixel(blended.get(), x, y, &r, &g, &b);
+                if (p[0] != b || p[1] != g || p[2] != r) ++wrong;
+            }
+        bmp.UnlockBits(bgr);
+        EXPECT_EQ(0, wrong) << name;
+        ExpectGreyLock(bmp, {0, 0, 301, 23}, name);
+    }
 }
 
 // A grey PNG's first grey lock of the whole page is the decoder's own rows:
