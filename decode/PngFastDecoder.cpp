@@ -9,7 +9,6 @@
 // surplus or malformed data) is left to libpng, which then decides.
 #include <leptonica/allheaders.h>
 #include <libdeflate.h>
-#include <sys/mman.h>
 #include <zlib.h>
 
 #if defined(__SSE2__)
@@ -38,6 +37,12 @@ const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // libpng's default limits on either side; larger images it refuses.
 constexpr uint32_t kLargestSide = 1000000;
+// Inflated rows are taken this many bytes at a time: small enough to stay
+// in the cache while they are unfiltered and written into the page, large
+// enough that zlib's copy of its last 32 KB after each call costs little.
+constexpr size_t kChunkBytes = size_t{256} << 10;
+// 8-bit grey images of more inflated data than this get no grey copy.
+constexpr size_t kLargestCopy = size_t{256} << 20;
 
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -82,38 +87,88 @@ int Channels(int colour) {
     }
 }
 
-// Inflates a whole zlib stream into exactly outSize bytes: false unless the
-// stream ends (its Adler-32 checked) where the input and the output both do.
-// zlib reads the Adler-32 but leaves its check to libdeflate, whose sum is
-// several times as fast (zlib's was a twentieth of reading a noisy A4 page).
-// zlib, not libdeflate, although libdeflate inflates about three times as
-// fast (0.07 against 0.22 ms a file over the 1565 PNGs of the test corpora,
-// whose scan takes about 10 ms a file): libdeflate decodes streams that zlib, and with it
-// libpng, refuses (unused codes of an incomplete Huffman code, the reserved
-// length and distance symbols), and this path must read what libpng reads.
-bool Inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    inflateValidate(&z, 0);
-    z.next_in = const_cast<Bytef*>(in);
-    z.next_out = out;
-    int status = Z_OK;
-    bool last = false;
-    // avail_in and avail_out are 32-bit: larger buffers go in pieces.
-    do {
-        const size_t inLeft = inSize - static_cast<size_t>(z.next_in - in);
-        const size_t outLeft = outSize - static_cast<size_t>(z.next_out - out);
-        z.avail_in = static_cast<uInt>(std::min<size_t>(inLeft, UINT32_MAX));
-        z.avail_out = static_cast<uInt>(std::min<size_t>(outLeft, UINT32_MAX));
-        last = inLeft <= UINT32_MAX && outLeft <= UINT32_MAX;
-        status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-    } while (status == Z_OK && !last);
-    const bool whole = status == Z_STREAM_END && static_cast<size_t>(z.next_in - in) == inSize &&
-                       static_cast<size_t>(z.next_out - out) == outSize;
-    inflateEnd(&z);
-    // A whole stream ends in the Adler-32 of what it inflates to.
-    return whole && inSize >= 4 && libdeflate_adler32(1, out, outSize) == Be32(in + inSize - 4);
-}
+// The image data inflated a few rows at a time, its chunks read in turn:
+// neither the joined chunks nor the whole inflated image is ever held, so
+// no page-sized buffer is faulted in for them (on a noisy A4 page those two
+// buffers were a fifth of the whole process, nearly all of it the kernel
+// clearing their fresh pages). zlib keeps the last 32 KB it inflated, the
+// largest distance a stream may reach back, so a stream is refused here
+// exactly where inflating it in one piece would refuse it. zlib reads the
+// Adler-32 but leaves its check to libdeflate, whose sum is several times
+// as fast. zlib, not libdeflate, although libdeflate inflates about three
+// times as fast: libdeflate decodes streams that zlib, and with it libpng,
+// refuses (unused codes of an incomplete Huffman code, the reserved length
+// and distance symbols), and this path must read what libpng reads.
+class Inflater {
+public:
+    explicit Inflater(const std::vector<Span>& chunks) : chunks_(chunks) {
+        ready_ = inflateInit(&z_) == Z_OK;
+        if (ready_) inflateValidate(&z_, 0);
+    }
+    ~Inflater() {
+        if (ready_) inflateEnd(&z_);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates the next size bytes (at most 4 GB) into out: false when the
+    // stream is damaged or ends before them.
+    bool Next(uint8_t* out, size_t size) {
+        if (!ready_ || ended_) return false;
+        z_.next_out = out;
+        z_.avail_out = static_cast<uInt>(size);
+        if (!Run()) return false;
+        if (z_.avail_out != 0) return false;
+        adler_ = libdeflate_adler32(adler_, out, size);
+        return true;
+    }
+
+    // After the last byte of the image: true when the stream ends there,
+    // with the last byte of the image data, and its Adler-32 is right.
+    bool Finish() {
+        if (!ready_) return false;
+        uint8_t surplus = 0;
+        z_.next_out = &surplus;
+        z_.avail_out = 1;
+        if (!ended_ && (!Run() || !ended_)) return false;
+        while (next_ < chunks_.size() && chunks_[next_].size == 0) ++next_;  // empty chunks after the end
+        if (z_.avail_out != 1 || z_.avail_in != 0 || next_ != chunks_.size()) return false;
+        // The stream's last four bytes, which may lie in more than one chunk.
+        uint32_t stored = 0;
+        int found = 0;
+        for (size_t c = chunks_.size(); c-- > 0 && found < 4;)
+            for (size_t i = chunks_[c].size; i-- > 0 && found < 4; ++found)
+                stored |= uint32_t{chunks_[c].data[i]} << (8 * found);
+        return found == 4 && stored == adler_;
+    }
+
+private:
+    // Inflates until the output is full, the stream ends or is refused.
+    bool Run() {
+        while (z_.avail_out != 0) {
+            // The next chunk once this one is read (chunks are under 2 GB).
+            while (z_.avail_in == 0 && next_ < chunks_.size()) {
+                z_.next_in = const_cast<Bytef*>(chunks_[next_].data);
+                z_.avail_in = static_cast<uInt>(chunks_[next_].size);
+                ++next_;
+            }
+            const int status = inflate(&z_, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                ended_ = true;
+                return true;
+            }
+            if (status != Z_OK) return false;  // damaged, or the data ends early
+        }
+        return true;
+    }
+
+    const std::vector<Span>& chunks_;
+    z_stream z_{};
+    size_t next_ = 0;
+    uint32_t adler_ = 1;
+    bool ready_ = false;
+    bool ended_ = false;
+};
 
 // The predictor of the Paeth filter, without branches: its choice follows
 // the picture, and on text or photographs a branch on it is mispredicted
@@ -249,32 +304,6 @@ int Brightness(const Span& palette, uint32_t index) {
     return e[0] + e[1] + e[2];
 }
 
-// The memory of the inflated rows already written into the page goes back
-// to the system as the rows are done, for images too large for the buffer
-// pool, so that a huge page is not held twice.
-class ReleasedBehind {
-public:
-    ReleasedBehind(uint8_t* data, size_t size) : data_(data), active_(size > kReleaseFrom) {}
-    bool active() const { return active_; }
-    // Everything before end may go.
-    void Upto(const uint8_t* end) {
-        if (!active_) return;
-        const uintptr_t page = 4096;
-        const uintptr_t from = (reinterpret_cast<uintptr_t>(data_) + done_ + page - 1) / page * page;
-        const uintptr_t to = reinterpret_cast<uintptr_t>(end) / page * page;
-        if (to < from + kReleaseStep) return;
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-        done_ = to - reinterpret_cast<uintptr_t>(data_);
-    }
-
-private:
-    static constexpr size_t kReleaseFrom = size_t{256} << 20;
-    static constexpr uintptr_t kReleaseStep = uintptr_t{16} << 20;
-    uint8_t* data_;
-    bool active_;
-    size_t done_ = 0;
-};
-
 }  // namespace
 
 bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
@@ -295,7 +324,6 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     bool phys = false;
     l_int32 xDpi = 0, yDpi = 0;
     std::vector<Span> idat;
-    size_t idatBytes = 0;
     size_t pos = 8;
     for (;;) {
         if (size - pos < 12) {
@@ -320,7 +348,6 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
             header = true;
         } else if (isIdat) {
             idat.push_back({body, length});
-            idatBytes += length;
         } else if (IsType(type, "PLTE")) {
             const uint32_t entries = length / 3;
             if (palette.data != nullptr || trns.data != nullptr || h.colour == 0 || h.colour == 4 ||
@@ -347,21 +374,7 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     const int channels = Channels(h.colour);
     const size_t rowBytes = (size_t{h.width} * static_cast<size_t>(channels * h.depth) + 7) / 8;
     const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels * h.depth) / 8);
-    const size_t rawBytes = (rowBytes + 1) * h.height;
-    ByteBuffer joined;
-    const uint8_t* compressed = idat[0].data;
-    if (idat.size() > 1) {
-        uint8_t* out = joined.Reserve(idatBytes);
-        for (const Span& s : idat) {
-            std::memcpy(out, s.data, s.size);
-            out += s.size;
-        }
-        compressed = joined.data();
-    }
-    ByteBuffer raw;
-    raw.Reserve(rawBytes);
-    if (!Inflate(compressed, idatBytes, raw.data(), rawBytes)) return nullptr;
-    joined.Release();
+    Inflater stream(idat);
 
     // With a tRNS chunk libpng's path expands every colour type to 32 bits
     // with alpha; grey levels then go through a table of words as palette
@@ -400,17 +413,34 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     // The colour of an RGB image's tRNS chunk, as a word without its alpha.
     const uint32_t alphaMask = RgbaWord(0, 0, 0, 255);
     const uint32_t keyColour = keyed && h.colour == 2 ? RgbaWord(trns.data[1], trns.data[3], trns.data[5], 0) : ~0u;
+    // The rows are inflated into a buffer of a few of them (kChunkBytes or
+    // one row), with room before them for the last row of the chunk before,
+    // unfiltered, which the first row of the next is filtered against.
+    const size_t stride = rowBytes + 1;
+    const size_t chunkRows = std::max<size_t>(1, std::min<size_t>(kChunkBytes / stride, h.height));
+    ByteBuffer buffer;
+    uint8_t* const above = buffer.Reserve(stride * (chunkRows + 1)) + 1;
+    uint8_t* const chunk = buffer.data() + stride;
     const uint8_t* prev = nullptr;
-    ReleasedBehind released(raw.data(), rawBytes);
     // 8-bit grey rows are unfiltered into the copy, when there is one, and
-    // packed into the page from there.
+    // packed into the page from there (not for pages too large to be held
+    // twice).
     const size_t copyStride = (rowBytes + 3) / 4 * 4;
-    const bool copying = copy != nullptr && depth == 8 && h.depth == 8 && !released.active() &&
+    const bool copying = copy != nullptr && depth == 8 && h.depth == 8 && stride * h.height <= kLargestCopy &&
                          copyStride <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
     if (copying) copy->rows.Reserve(copyStride * h.height);
     for (uint32_t y = 0; y < h.height; ++y) {
-        uint8_t* row = raw.data() + (rowBytes + 1) * y;
-        if (y > 1) released.Upto(row - (rowBytes + 1));  // the row above is still read
+        uint8_t* row = chunk + stride * (y % chunkRows);
+        if (y % chunkRows == 0) {
+            if (y > 0 && !copying) {
+                std::memcpy(above, prev, rowBytes);  // the row above, before the chunk is overwritten
+                prev = above;
+            }
+            if (!stream.Next(chunk, stride * std::min<size_t>(chunkRows, h.height - y))) {
+                if (copying) copy->Clear();
+                return nullptr;
+            }
+        }
         const uint8_t* in = row + 1;
         if (copying) {
             uint8_t* out = copy->rows.data() + copyStride * y;
@@ -467,6 +497,10 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
                 }
             }
         }
+    }
+    if (!stream.Finish()) {
+        if (copying) copy->Clear();
+        return nullptr;
     }
     pixSetResolution(pix.get(), xDpi, yDpi);
     if (copying) copy->stride = static_cast<int32_t>(copyStride);
