@@ -284,8 +284,8 @@ TEST(FileDecoding, DamagedPngsAreRefusedAsLibpngRefusesThem) {
 }
 
 // An 8-bit grey PNG of width x height pixels around the zlib stream given
-// as its image data (one IDAT chunk).
-std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, const std::vector<uint8_t>& zlibData) {
+// as its image data, in IDAT chunks of the given bodies.
+std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, const std::vector<std::vector<uint8_t>>& idats) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
         const size_t at = png.size();
@@ -300,7 +300,7 @@ std::vector<uint8_t> GreyPng(uint32_t width, uint32_t height, const std::vector<
     PutBe32(&ihdr[4], height);
     ihdr[8] = 8;  // grey, 8 bits
     chunk("IHDR", ihdr);
-    chunk("IDAT", zlibData);
+    for (const std::vector<uint8_t>& body : idats) chunk("IDAT", body);
     chunk("IEND", {});
     return png;
 }
@@ -368,7 +368,7 @@ TEST(FileDecoding, StreamsZlibRefusesAreRefusedByBothPngPaths) {
         bits.FixedSymbol(256);  // end of block
         std::vector<uint8_t> zlibData = bits.Zlib(raw);
         if (wrongAdler) zlibData.back() ^= 1;
-        return GreyPng(259, 1, zlibData);
+        return GreyPng(259, 1, {zlibData});
     };
     const std::vector<uint8_t> valid = stream(285, 0);  // length 258, distance 1
     detail::PixPtr fast(detail::DecodePngFast(valid.data(), valid.size()));
@@ -392,6 +392,71 @@ TEST(FileDecoding, StreamsZlibRefusesAreRefusedByBothPngPaths) {
         EXPECT_EQ(nullptr, ThroughLibpng(c.bytes)) << c.name << ": libpng reads it";
         EXPECT_EQ(nullptr, detail::DecodePngFast(c.bytes.data(), c.bytes.size())) << c.name;
         EXPECT_THROW(Bitmap::FromMemory(c.bytes.data(), c.bytes.size()), ArgumentException) << c.name;
+    }
+}
+
+// Image data of many rows, inflated by the fast path a few rows at a time,
+// in chunks of every size: the stream must end with the last row and with
+// the last chunk (an empty chunk after it aside), as when it is inflated in
+// one piece.
+TEST(FileDecoding, ImageDataInManyChunksEndsWithTheLastRow) {
+    const uint32_t width = 997, height = 613;  // rows of several inflate steps
+    std::vector<uint8_t> raw(static_cast<size_t>(width + 1) * height);
+    uint32_t seed = 99;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        raw[i] = i % (width + 1) == 0 ? static_cast<uint8_t>(i / (width + 1) % 5)  // every filter type
+                                      : static_cast<uint8_t>(seed >> 28);
+    }
+    auto compress = [](const std::vector<uint8_t>& data) {
+        uLongf size = compressBound(data.size());
+        std::vector<uint8_t> out(size);
+        compress2(out.data(), &size, data.data(), data.size(), 6);
+        out.resize(size);
+        return out;
+    };
+    const std::vector<uint8_t> stream = compress(raw);
+    // The stream cut into chunks of 1 byte, of 7 and of the rest.
+    auto split = [&stream](size_t from, size_t to) {
+        std::vector<std::vector<uint8_t>> chunks = {{stream.begin(), stream.begin() + 1},
+                                                    {stream.begin() + 1, stream.begin() + 8}};
+        chunks.push_back({stream.begin() + 8, stream.begin() + static_cast<long>(from)});
+        chunks.push_back({stream.begin() + static_cast<long>(from), stream.begin() + static_cast<long>(to)});
+        return chunks;
+    };
+    const size_t n = stream.size();
+    auto with = [](std::vector<std::vector<uint8_t>> chunks, const std::vector<uint8_t>& extra) {
+        chunks.push_back(extra);
+        return chunks;
+    };
+    std::vector<uint8_t> shortRaw(raw.begin(), raw.end() - (width + 1));  // one row fewer
+    std::vector<uint8_t> flipped = stream;
+    flipped[n / 2] ^= 0x10;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool fast;  // taken by the fast path; otherwise libpng decides
+    } cases[] = {
+        {"in one chunk", GreyPng(width, height, {stream}), true},
+        {"in four chunks", GreyPng(width, height, split(n / 3, n)), true},
+        {"an empty chunk after the end", GreyPng(width, height, with(split(n / 2, n), {})), true},
+        {"a chunk of surplus data", GreyPng(width, height, with(split(n / 2, n), {0x03, 0x00})), false},
+        {"the stream cut short", GreyPng(width, height, split(n / 2, n - 9)), false},
+        {"a row too few", GreyPng(width, height, {compress(shortRaw)}), false},
+        {"a damaged byte", GreyPng(width, height, {flipped}), false},
+    };
+    for (const auto& c : cases) {
+        detail::PixPtr fast(detail::DecodePngFast(c.png.data(), c.png.size()));
+        detail::PixPtr slow = ThroughLibpng(c.png);
+        EXPECT_EQ(c.fast, fast != nullptr) << c.name;
+        if (fast && slow) {
+            l_int32 same = 0;
+            pixEqual(fast.get(), slow.get(), &same);
+            EXPECT_TRUE(same) << c.name;
+        }
+        if (!slow) {
+            EXPECT_THROW(Bitmap::FromMemory(c.png.data(), c.png.size()), ArgumentException) << c.name;
+        }
     }
 }
 
@@ -424,7 +489,7 @@ std::vector<uint8_t> WhitePng(uint32_t width, uint32_t height) {
     zlibData.push_back(0x00);
     for (int shift = 24; shift >= 0; shift -= 8) zlibData.push_back(static_cast<uint8_t>(adler >> shift));
 
-    return GreyPng(width, height, zlibData);
+    return GreyPng(width, height, {zlibData});
 }
 
 long PeakMegabytes() {
