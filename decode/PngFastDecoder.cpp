@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The common PNGs decoded without libpng: chunks parsed here (lengths and
 // CRCs and the image data's Adler-32 checked by libdeflate), the image data
-// inflated by zlib in one call into a buffer sized from the header, rows
+// inflated by zlib a few rows at a time straight from its chunks, rows
 // unfiltered in place and written straight into a Leptonica page of the
 // depth libpng's path gives (a tRNS chunk: 32 bits with alpha, as libpng
 // expands it). Anything unusual (interlace, 16 bits, a tRNS chunk out of
@@ -88,17 +88,19 @@ int Channels(int colour) {
 }
 
 // The image data inflated a few rows at a time, its chunks read in turn:
-// neither the joined chunks nor the whole inflated image is ever held, so
-// no page-sized buffer is faulted in for them (on a noisy A4 page those two
-// buffers were a fifth of the whole process, nearly all of it the kernel
-// clearing their fresh pages). zlib keeps the last 32 KB it inflated, the
-// largest distance a stream may reach back, so a stream is refused here
-// exactly where inflating it in one piece would refuse it. zlib reads the
-// Adler-32 but leaves its check to libdeflate, whose sum is several times
-// as fast. zlib, not libdeflate, although libdeflate inflates about three
-// times as fast: libdeflate decodes streams that zlib, and with it libpng,
-// refuses (unused codes of an incomplete Huffman code, the reserved length
-// and distance symbols), and this path must read what libpng reads.
+// neither the joined chunks nor the whole inflated image is held (a grey A4
+// page peaks at 18 MB instead of 25; the time is the same). zlib keeps the
+// last 32 KB it inflated, the farthest a distance reaches, so a stream is
+// refused here exactly where inflating it in one piece refuses it. zlib
+// reads the Adler-32 but leaves its check to libdeflate, whose sum is
+// several times as fast (zlib's was a twentieth of reading a noisy A4
+// page). zlib, not libdeflate, although libdeflate inflates about twice as
+// fast: libdeflate decodes streams that zlib, and with it libpng, refuses
+// (the reserved length and distance symbols of the fixed code, more than
+// 286 length or 30 distance codes in a block header, the unused codeword of
+// a one-codeword code, a distance from an empty distance code), each of
+// which only a whole decoding of the stream would find, and this path must
+// read what libpng reads.
 class Inflater {
 public:
     explicit Inflater(const std::vector<Span>& chunks) : chunks_(chunks) {
@@ -370,7 +372,7 @@ Pix* DecodePngFast(const uint8_t* data, size_t size, GreyCopy* copy) {
     }
     if (h.colour == 3 && palette.data == nullptr) return nullptr;
 
-    // The image data in one piece, inflated into a buffer of exactly its size.
+    // Rows of bytes, each after its filter type; bpp: bytes a pixel (1 below 8 bits).
     const int channels = Channels(h.colour);
     const size_t rowBytes = (size_t{h.width} * static_cast<size_t>(channels * h.depth) + 7) / 8;
     const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels * h.depth) / 8);
