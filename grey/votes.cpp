@@ -124,6 +124,135 @@ bool AddAddon(const std::vector<const LineRead*>& lines, int32_t min_lines, Resu
     return true;
 }
 
+// Two symbols of one text stacked closer than half their length link into
+// one group; a band of light lines, without an edge along the bars' whole
+// length, lies between them. A printed damage band, a fold or a specular
+// stripe across one symbol is narrower: 3 to 6 modules, where labels stacked
+// close are 12 modules apart or more. 5 mean elements are 7.5 to 9 modules
+// (a mean element is 1.5 to 1.85 modules in the symbologies read); blur
+// narrows the light band by about a module.
+constexpr float kSymbolsApart = 5.0f;
+// A line is light where its samples span less than this part of the
+// contrast of the lines read beside the band (a blurred bar's end fades
+// within a module or two).
+constexpr float kLightLine = 0.25f;
+
+// Lines parallel to a group's reads: the bars' length runs along u, their
+// place across along n, as dot products with the plane's coordinates.
+struct ReadAxes {
+    float ux = 1, uy = 0, nx = 0, ny = 1;
+    float across(float x, float y) const { return x * nx + y * ny; }
+    float along(float x, float y) const { return x * ux + y * uy; }
+};
+
+// The lightest-to-darkest span of the samples at across from first to last
+// along, nearest pixels; -1 where the line leaves the plane.
+template <class Pixels>
+int32_t SpanOfSamples(const Pixels& pixels, const Plane& plane, const ReadAxes& axes, float across, float first,
+                      float last) {
+    int32_t lo = 255, hi = 0;
+    for (float t = first; t <= last; t += 1.0f) {
+        const int32_t x = static_cast<int32_t>(std::lround(t * axes.ux + across * axes.nx));
+        const int32_t y = static_cast<int32_t>(std::lround(t * axes.uy + across * axes.ny));
+        if (x < 0 || y < 0 || x >= plane.width || y >= plane.height) return -1;
+        const int32_t v = pixels.at(x, y);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return hi - lo;
+}
+
+// The most light lines in a row between the reads ending at across `from`
+// and those starting at `to`, over the bars' length first .. last.
+float LightBand(const Plane& plane, const ReadAxes& axes, float first, float last, float from, float to) {
+    float longest = 0;
+    WithPixels(plane, [&](auto pixels) {
+        const int32_t contrast = std::max(SpanOfSamples(pixels, plane, axes, from, first, last),
+                                          SpanOfSamples(pixels, plane, axes, to, first, last));
+        float run = 0;
+        for (float s = std::ceil(from); s < to; s += 1.0f) {
+            const int32_t span = SpanOfSamples(pixels, plane, axes, s, first, last);
+            run = span >= 0 && static_cast<float>(span) < kLightLine * static_cast<float>(contrast) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    });
+    return longest;
+}
+
+// The group's reads as one group per symbol: cut where a light band at least
+// kSymbolsApart mean elements wide lies between them, each part keeping at
+// least min_lines reads.
+std::vector<std::vector<const LineRead*>> SplitAtLightBands(std::vector<const LineRead*> group, const Plane* plane,
+                                                            size_t min_lines) {
+    std::vector<std::vector<const LineRead*>> parts;
+    if (plane == nullptr || group.size() < 2 * min_lines) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
+    // The bars run along the line of the reads' starts and that of their
+    // ends (lines at angles across one symbol start at other places along
+    // its first bar): their spread, pooled, points the bars' way.
+    const LineRead& lead = *group.front();
+    const float lx = lead.x1 - lead.x0, ly = lead.y1 - lead.y0;
+    std::vector<std::pair<float, float>> starts, ends;
+    std::vector<float> elements;
+    for (const LineRead* r : group) {
+        const bool same_way = (r->x1 - r->x0) * lx + (r->y1 - r->y0) * ly >= 0;
+        starts.emplace_back(same_way ? r->x0 : r->x1, same_way ? r->y0 : r->y1);
+        ends.emplace_back(same_way ? r->x1 : r->x0, same_way ? r->y1 : r->y0);
+        if (r->read.end > r->read.first) elements.push_back(Length(*r) / static_cast<float>(r->read.end - r->read.first));
+    }
+    double xx = 0, xy = 0, yy = 0;
+    for (const auto* side : {&starts, &ends}) {
+        double mx = 0, my = 0;
+        for (const auto& p : *side) mx += p.first, my += p.second;
+        mx /= static_cast<double>(side->size());
+        my /= static_cast<double>(side->size());
+        for (const auto& p : *side) {
+            xx += (p.first - mx) * (p.first - mx);
+            xy += (p.first - mx) * (p.second - my);
+            yy += (p.second - my) * (p.second - my);
+        }
+    }
+    const double bars = 0.5 * std::atan2(2.0 * xy, xx - yy);
+    ReadAxes axes;
+    axes.nx = static_cast<float>(std::cos(bars));
+    axes.ny = static_cast<float>(std::sin(bars));
+    axes.ux = -axes.ny;
+    axes.uy = axes.nx;
+    if (axes.ux * lx + axes.uy * ly < 0) {
+        axes.ux = -axes.ux;
+        axes.uy = -axes.uy;
+    }
+    if (elements.empty() || xx + yy <= 0) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
+    std::nth_element(elements.begin(), elements.begin() + elements.size() / 2, elements.end());
+    const float band = kSymbolsApart * elements[elements.size() / 2];
+    float first = 1e30f, last = -1e30f;
+    for (const LineRead* r : group) {
+        first = std::min({first, axes.along(r->x0, r->y0), axes.along(r->x1, r->y1)});
+        last = std::max({last, axes.along(r->x0, r->y0), axes.along(r->x1, r->y1)});
+    }
+    auto low = [&](const LineRead* r) { return std::min(axes.across(r->x0, r->y0), axes.across(r->x1, r->y1)); };
+    auto high = [&](const LineRead* r) { return std::max(axes.across(r->x0, r->y0), axes.across(r->x1, r->y1)); };
+    std::stable_sort(group.begin(), group.end(), [&](const LineRead* a, const LineRead* b) { return low(a) < low(b); });
+    size_t start = 0;
+    float reach = high(group.front());
+    for (size_t i = 1; i < group.size(); ++i) {
+        const float next = low(group[i]);
+        if (next - reach > band && i - start >= min_lines && group.size() - i >= min_lines &&
+            LightBand(*plane, axes, first, last, reach, next) >= band) {
+            parts.emplace_back(group.begin() + static_cast<ptrdiff_t>(start), group.begin() + static_cast<ptrdiff_t>(i));
+            start = i;
+        }
+        reach = std::max(reach, high(group[i]));
+    }
+    parts.emplace_back(group.begin() + static_cast<ptrdiff_t>(start), group.end());
+    return parts;
+}
+
 struct Candidate {
     int32_t kind = 0;
     Result result;
@@ -156,17 +285,20 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);
 
     // Complete reads of one text at one place make a candidate.
+    // Symbols of one text stacked close, a light band between them, are
+    // candidates each.
     std::vector<Candidate> candidates;
-    for (auto& group : Cluster(complete, [](const LineRead& a, const LineRead& b) {
+    for (auto& linked : Cluster(complete, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.read.type == b.read.type && a.read.text == b.read.text;
-         })) {
-        Candidate c;
-        c.result = MakeResult(group.front()->read, group);
-        c.checked = group.front()->read.checked;
-        c.kind = group.front()->kind;
-        c.lines = std::move(group);
-        candidates.push_back(std::move(c));
-    }
+         }))
+        for (auto& group : SplitAtLightBands(std::move(linked), plane_, static_cast<size_t>(std::max(1, min_lines_)))) {
+            Candidate c;
+            c.result = MakeResult(group.front()->read, group);
+            c.checked = group.front()->read.checked;
+            c.kind = group.front()->kind;
+            c.lines = std::move(group);
+            candidates.push_back(std::move(c));
+        }
     // Rows of stacked symbols read on their own, joined: candidates like the
     // complete reads, to be weighed against them below.
     // A symbol joined again (its rows read in both directions) or read
@@ -198,6 +330,7 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         for (Candidate& strong : candidates) {
             if (&weak == &strong || strong.lines.size() < weak.lines.size()) continue;
             if (&weak > &strong && strong.lines.size() == weak.lines.size()) continue;  // each pair once
+            if (weak.kind == strong.kind && weak.result.text == strong.result.text) continue;  // kept apart above
             if (!Overlap(Grown(weak.result.rect, kMaxLineSpacing), strong.result.rect)) continue;
             bool overlaps = false;
             for (const LineRead* a : weak.lines)

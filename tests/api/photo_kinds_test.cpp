@@ -321,7 +321,7 @@ TEST(PhotoKinds, IdenticalLabelsSideBySideCloseStayTwo) { ExpectTwoApart(false, 
 // label into it (their rectangles overlap across the bars), so splitting the
 // grey-level reader's groups alone does not help; for EAN-8 the one result
 // covers the upper label only. Enable once the core keeps the two apart.
-TEST(PhotoKinds, DISABLED_IdenticalLabelsStackedCloseStayTwo) { ExpectTwoApart(true, {12, 15, 20, 24}); }
+TEST(PhotoKinds, IdenticalLabelsStackedCloseStayTwo) { ExpectTwoApart(true, {12, 15, 20, 24}); }
 
 TEST(PhotoKinds, LabelWithADamagedBandIsOneResult) {
     // A white stripe 3 to 6 modules tall across the bars (a fold or a
@@ -341,3 +341,4 @@ TEST(PhotoKinds, LabelWithADamagedBandIsOneResult) {
             }
         }
 }
+
