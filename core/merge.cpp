@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bars_between.h"
+#include "line_groups.h"
 #include "symbol_profile.h"
 
 namespace barcode {
@@ -71,7 +72,7 @@ Result WithSpanAcross(Result a, int64_t first, int64_t last) {
 
 // Whether g reads the symbol e spans, or one of those it spans across: one
 // type, text and axis, most of its span along shared, its span across
-// inside e's.
+// meeting e's.
 bool Within(const Result& e, const Result& g) {
     if (e.type != g.type || e.raw != g.raw || AlongRows(e.direction) != AlongRows(g.direction)) return false;
     const Span le = Along(e), lg = Along(g), ce = Across(e), cg = Across(g);
@@ -87,22 +88,36 @@ std::vector<Result> SplitOverStackedSymbols(std::vector<Result> engine, const st
     std::vector<Result> split;
     split.reserve(engine.size());
     for (Result& e : engine) {
-        std::vector<Span> parts;
+        std::vector<const Result*> within;
         for (const Result& g : grey)
-            if (Within(e, g)) parts.push_back(Across(g));
-        std::sort(parts.begin(), parts.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
-        // Apart: a gap between each two, where the bars do not run on.
+            if (Within(e, g)) within.push_back(&g);
+        std::sort(within.begin(), within.end(),
+                  [](const Result* a, const Result* b) { return Across(*a).first < Across(*b).first; });
+        // Apart: a light band between each two, as the grey-level reader
+        // keeps its groups apart.
+        const bool rows = AlongRows(e.direction);
+        grey::ReadAxes axes;
+        axes.ux = rows ? 1.0f : 0.0f;
+        axes.uy = rows ? 0.0f : 1.0f;
+        axes.nx = axes.uy;
+        axes.ny = axes.ux;
         const Span along = Along(e);
-        bool apart = parts.size() >= 2;
-        for (size_t k = 1; k < parts.size() && apart; ++k)
-            apart = parts[k].first > parts[k - 1].last + 1 &&
-                    !grey::BarsContinue(plane, AlongRows(e.direction), static_cast<int32_t>(along.first),
-                                        static_cast<int32_t>(along.last), static_cast<int32_t>(parts[k - 1].last),
-                                        static_cast<int32_t>(parts[k].first));
+        bool apart = within.size() >= 2;
+        for (size_t k = 1; k < within.size() && apart; ++k) {
+            const float element = std::max(ProfileOf(plane, within[k - 1]->rect, within[k - 1]->direction).element_px,
+                                           ProfileOf(plane, within[k]->rect, within[k]->direction).element_px);
+            // From the last line of one rectangle to the first of the next
+            // (their far edges lie a pixel past the reads).
+            apart = grey::SymbolsApart(plane, axes, static_cast<float>(along.first), static_cast<float>(along.last - 1),
+                                       static_cast<float>(Across(*within[k - 1]).last - 1),
+                                       static_cast<float>(Across(*within[k]).first + 1), element);
+        }
         if (!apart) {
             split.push_back(std::move(e));
             continue;
         }
+        std::vector<Span> parts;
+        for (const Result* g : within) parts.push_back(Across(*g));
         // The engine's lines shared by the parts' spans across.
         const Span across = Across(e);
         int64_t covered = 0;

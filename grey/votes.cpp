@@ -124,64 +124,8 @@ bool AddAddon(const std::vector<const LineRead*>& lines, int32_t min_lines, Resu
     return true;
 }
 
-// Two symbols of one text stacked closer than half their length link into
-// one group; a band of light lines, without an edge along the bars' whole
-// length, lies between them. A printed damage band, a fold or a specular
-// stripe across one symbol is narrower: 3 to 6 modules, where labels stacked
-// close are 12 modules apart or more. 5 mean elements are 7.5 to 9 modules
-// (a mean element is 1.5 to 1.85 modules in the symbologies read); blur
-// narrows the light band by about a module.
-constexpr float kSymbolsApart = 5.0f;
-// A line is light where its samples span less than this part of the
-// contrast of the lines read beside the band (a blurred bar's end fades
-// within a module or two).
-constexpr float kLightLine = 0.25f;
-
-// Lines parallel to a group's reads: the bars' length runs along u, their
-// place across along n, as dot products with the plane's coordinates.
-struct ReadAxes {
-    float ux = 1, uy = 0, nx = 0, ny = 1;
-    float across(float x, float y) const { return x * nx + y * ny; }
-    float along(float x, float y) const { return x * ux + y * uy; }
-};
-
-// The lightest-to-darkest span of the samples at across from first to last
-// along, nearest pixels; -1 where the line leaves the plane.
-template <class Pixels>
-int32_t SpanOfSamples(const Pixels& pixels, const Plane& plane, const ReadAxes& axes, float across, float first,
-                      float last) {
-    int32_t lo = 255, hi = 0;
-    for (float t = first; t <= last; t += 1.0f) {
-        const int32_t x = static_cast<int32_t>(std::lround(t * axes.ux + across * axes.nx));
-        const int32_t y = static_cast<int32_t>(std::lround(t * axes.uy + across * axes.ny));
-        if (x < 0 || y < 0 || x >= plane.width || y >= plane.height) return -1;
-        const int32_t v = pixels.at(x, y);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    return hi - lo;
-}
-
-// The most light lines in a row between the reads ending at across `from`
-// and those starting at `to`, over the bars' length first .. last.
-float LightBand(const Plane& plane, const ReadAxes& axes, float first, float last, float from, float to) {
-    float longest = 0;
-    WithPixels(plane, [&](auto pixels) {
-        const int32_t contrast = std::max(SpanOfSamples(pixels, plane, axes, from, first, last),
-                                          SpanOfSamples(pixels, plane, axes, to, first, last));
-        float run = 0;
-        for (float s = std::ceil(from); s < to; s += 1.0f) {
-            const int32_t span = SpanOfSamples(pixels, plane, axes, s, first, last);
-            run = span >= 0 && static_cast<float>(span) < kLightLine * static_cast<float>(contrast) ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-    });
-    return longest;
-}
-
-// The group's reads as one group per symbol: cut where a light band at least
-// kSymbolsApart mean elements wide lies between them, each part keeping at
-// least min_lines reads.
+// The group's reads as one group per symbol: cut where a light band keeps
+// them apart (SymbolsApart), each part keeping at least min_lines reads.
 std::vector<std::vector<const LineRead*>> SplitAtLightBands(std::vector<const LineRead*> group, const Plane* plane,
                                                             size_t min_lines) {
     std::vector<std::vector<const LineRead*>> parts;
@@ -229,7 +173,7 @@ std::vector<std::vector<const LineRead*>> SplitAtLightBands(std::vector<const Li
         return parts;
     }
     std::nth_element(elements.begin(), elements.begin() + elements.size() / 2, elements.end());
-    const float band = kSymbolsApart * elements[elements.size() / 2];
+    const float element = elements[elements.size() / 2];
     float first = 1e30f, last = -1e30f;
     for (const LineRead* r : group) {
         first = std::min({first, axes.along(r->x0, r->y0), axes.along(r->x1, r->y1)});
@@ -242,8 +186,8 @@ std::vector<std::vector<const LineRead*>> SplitAtLightBands(std::vector<const Li
     float reach = high(group.front());
     for (size_t i = 1; i < group.size(); ++i) {
         const float next = low(group[i]);
-        if (next - reach > band && i - start >= min_lines && group.size() - i >= min_lines &&
-            LightBand(*plane, axes, first, last, reach, next) >= band) {
+        if (i - start >= min_lines && group.size() - i >= min_lines &&
+            SymbolsApart(*plane, axes, first, last, reach, next, element)) {
             parts.emplace_back(group.begin() + static_cast<ptrdiff_t>(start), group.begin() + static_cast<ptrdiff_t>(i));
             start = i;
         }

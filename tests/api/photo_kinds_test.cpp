@@ -341,4 +341,3 @@ TEST(PhotoKinds, LabelWithADamagedBandIsOneResult) {
             }
         }
 }
-
