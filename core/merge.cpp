@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "bars_between.h"
-#include "line_groups.h"
 #include "symbol_profile.h"
 
 namespace barcode {
@@ -93,10 +92,10 @@ std::vector<Result> SplitOverStackedSymbols(std::vector<Result> engine, const st
             if (Within(e, g)) within.push_back(&g);
         std::sort(within.begin(), within.end(),
                   [](const Result* a, const Result* b) { return Across(*a).first < Across(*b).first; });
-        // Apart: a light band between each two, as the grey-level reader
-        // keeps its groups apart.
+        // Apart: a band without bars between each two, as the grey-level
+        // reader keeps its groups apart.
         const bool rows = AlongRows(e.direction);
-        grey::ReadAxes axes;
+        grey::SymbolAxes axes;
         axes.ux = rows ? 1.0f : 0.0f;
         axes.uy = rows ? 0.0f : 1.0f;
         axes.nx = axes.uy;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "bars_between.h"
 #include "decoders/upc_ean_addon.h"
 #include "line_groups.h"
 #include "scan_lines.h"
@@ -124,9 +125,10 @@ bool AddAddon(const std::vector<const LineRead*>& lines, int32_t min_lines, Resu
     return true;
 }
 
-// The group's reads as one group per symbol: cut where a light band keeps
-// them apart (SymbolsApart), each part keeping at least min_lines reads.
-std::vector<std::vector<const LineRead*>> SplitAtLightBands(std::vector<const LineRead*> group, const Plane* plane,
+// The group's reads as one group per symbol: cut where a band without bars
+// keeps them apart (SymbolsApart), each part keeping at least min_lines
+// reads.
+std::vector<std::vector<const LineRead*>> SplitWhereApart(std::vector<const LineRead*> group, const Plane* plane,
                                                             size_t min_lines) {
     std::vector<std::vector<const LineRead*>> parts;
     if (plane == nullptr || group.size() < 2 * min_lines) {
@@ -159,7 +161,7 @@ std::vector<std::vector<const LineRead*>> SplitAtLightBands(std::vector<const Li
         }
     }
     const double bars = 0.5 * std::atan2(2.0 * xy, xx - yy);
-    ReadAxes axes;
+    SymbolAxes axes;
     axes.nx = static_cast<float>(std::cos(bars));
     axes.ny = static_cast<float>(std::sin(bars));
     axes.ux = -axes.ny;
@@ -229,13 +231,13 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);
 
     // Complete reads of one text at one place make a candidate.
-    // Symbols of one text stacked close, a light band between them, are
-    // candidates each.
+    // Symbols of one text stacked close, a band without bars between them,
+    // are candidates each.
     std::vector<Candidate> candidates;
     for (auto& linked : Cluster(complete, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.read.type == b.read.type && a.read.text == b.read.text;
          }))
-        for (auto& group : SplitAtLightBands(std::move(linked), plane_, static_cast<size_t>(std::max(1, min_lines_)))) {
+        for (auto& group : SplitWhereApart(std::move(linked), plane_, static_cast<size_t>(std::max(1, min_lines_)))) {
             Candidate c;
             c.result = MakeResult(group.front()->read, group);
             c.checked = group.front()->read.checked;
