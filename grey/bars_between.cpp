@@ -29,9 +29,9 @@ constexpr double kKeptContrast = 0.5;
 // 2:1) to 1.85 (Code 128) modules: 6 modules are at most 4.6 elements, 11
 // at least 6; 5.25 lies between, by 1.14 times either way.
 constexpr float kSymbolsApart = 5.25f;
-// Light lines among them: the margin below one symbol and above the next
-// (at least the 2 or 3 modules of its human-readable text's line spacing); a
-// band of dirt or texture across one symbol is not light.
+// Light lines among them, two mean elements in a row: the margin between
+// the symbols, or between one's bars and its digits; a band of dirt or
+// texture across one symbol has none.
 constexpr float kLightApart = 2.0f;
 // A light line deviates less than this part of the bars' lines beside the
 // band (a blurred bar's end fades within a module or two; noise of a tenth

@@ -160,6 +160,10 @@ std::vector<std::vector<const LineRead*>> SplitWhereApart(std::vector<const Line
             yy += (p.second - my) * (p.second - my);
         }
     }
+    if (elements.empty() || xx + yy <= 0) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
     const double bars = 0.5 * std::atan2(2.0 * xy, xx - yy);
     SymbolAxes axes;
     axes.nx = static_cast<float>(std::cos(bars));
@@ -169,10 +173,6 @@ std::vector<std::vector<const LineRead*>> SplitWhereApart(std::vector<const Line
     if (axes.ux * lx + axes.uy * ly < 0) {
         axes.ux = -axes.ux;
         axes.uy = -axes.uy;
-    }
-    if (elements.empty() || xx + yy <= 0) {
-        parts.push_back(std::move(group));
-        return parts;
     }
     std::nth_element(elements.begin(), elements.begin() + elements.size() / 2, elements.end());
     const float element = elements[elements.size() / 2];
@@ -230,9 +230,8 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     std::vector<const LineRead*> complete, frames;
     for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);
 
-    // Complete reads of one text at one place make a candidate.
-    // Symbols of one text stacked close, a band without bars between them,
-    // are candidates each.
+    // Complete reads of one text at one place make a candidate; symbols of
+    // one text stacked close, a band without bars between them, one each.
     std::vector<Candidate> candidates;
     for (auto& linked : Cluster(complete, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.read.type == b.read.type && a.read.text == b.read.text;

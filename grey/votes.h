@@ -37,9 +37,9 @@ public:
     // The agreeing lines every symbol needs (2 unless set; a picture a few
     // pixels thin has room for one line only).
     void set_min_lines(int32_t lines) { min_lines_ = lines; }
-    // The picture the reads were taken on, where Resolve looks for light
-    // bands between symbols of one text stacked close; without it a group
-    // of reads stays whole.
+    // The picture the reads were taken on, where Resolve looks for the band
+    // without bars between symbols of one text stacked close; without it a
+    // group of reads stays whole.
     void set_plane(const Plane* plane) { plane_ = plane; }
     void Add(const LineRead& read) { reads_.push_back(read); }
     size_t size() const { return reads_.size(); }
