@@ -183,19 +183,29 @@ std::vector<std::vector<const LineRead*>> SplitWhereApart(std::vector<const Line
     }
     auto low = [&](const LineRead* r) { return std::min(axes.across(r->x0, r->y0), axes.across(r->x1, r->y1)); };
     auto high = [&](const LineRead* r) { return std::max(axes.across(r->x0, r->y0), axes.across(r->x1, r->y1)); };
-    std::stable_sort(group.begin(), group.end(), [&](const LineRead* a, const LineRead* b) { return low(a) < low(b); });
-    size_t start = 0;
-    float reach = high(group.front());
-    for (size_t i = 1; i < group.size(); ++i) {
-        const float next = low(group[i]);
-        if (i - start >= min_lines && group.size() - i >= min_lines &&
+    // The reads by place across; each part keeps the reads in their order.
+    std::vector<size_t> order(group.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return low(group[a]) < low(group[b]); });
+    std::vector<size_t> part_of(group.size(), 0);
+    size_t start = 0, cuts = 0;
+    float reach = high(group[order.front()]);
+    for (size_t i = 1; i < order.size(); ++i) {
+        const float next = low(group[order[i]]);
+        if (i - start >= min_lines && order.size() - i >= min_lines &&
             SymbolsApart(*plane, axes, first, last, reach, next, element)) {
-            parts.emplace_back(group.begin() + static_cast<ptrdiff_t>(start), group.begin() + static_cast<ptrdiff_t>(i));
             start = i;
+            ++cuts;
         }
-        reach = std::max(reach, high(group[i]));
+        part_of[order[i]] = cuts;
+        reach = std::max(reach, high(group[order[i]]));
     }
-    parts.emplace_back(group.begin() + static_cast<ptrdiff_t>(start), group.end());
+    if (cuts == 0) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
+    parts.resize(cuts + 1);
+    for (size_t k = 0; k < group.size(); ++k) parts[part_of[k]].push_back(group[k]);
     return parts;
 }
 
