@@ -241,12 +241,14 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);
 
     // Complete reads of one text at one place make a candidate; symbols of
-    // one text stacked close, a band without bars between them, one each.
+    // one text stacked close, a band without bars between them, one each
+    // where equal texts at different places are reported apart.
     std::vector<Candidate> candidates;
     for (auto& linked : Cluster(complete, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.read.type == b.read.type && a.read.text == b.read.text;
          }))
-        for (auto& group : SplitWhereApart(std::move(linked), plane_, static_cast<size_t>(std::max(1, min_lines_)))) {
+        for (auto& group : SplitWhereApart(std::move(linked), options.allow_duplicates ? plane_ : nullptr,
+                                           static_cast<size_t>(std::max(1, min_lines_)))) {
             Candidate c;
             c.result = MakeResult(group.front()->read, group);
             c.checked = group.front()->read.checked;
