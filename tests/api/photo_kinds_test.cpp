@@ -338,16 +338,23 @@ TEST(PhotoKinds, IdenticalLabelsStackedCloseStayTwo) {
 
 TEST(PhotoKinds, LabelWithADamagedBandIsOneResult) {
     // A white stripe 3 to 6 modules tall across the bars (a fold or a
-    // scratch) halfway down: the label stays one result.
+    // scratch) halfway down, or a wider one that leaves the last quarter of
+    // the bars: the label stays one result.
+    const struct {
+        int modules;
+        double across;  // the part of the picture's width the stripe covers
+    } bands[] = {{3, 1.0}, {4, 1.0}, {6, 1.0}, {14, 0.75}};
     for (const Label& label : kLabels)
         for (double sigma : {0.0, 0.4}) {
             const GreyImage one = LabelPicture(label, sigma);
             const int middle = (FirstInkRow(one) + EndOfInkRow(one)) / 2;
-            for (int modules : {3, 4, 6}) {
+            const int left = FirstInk(one, 0, one.height), right = EndOfInk(one, 0, one.height);
+            for (const auto& band : bands) {
                 SCOPED_TRACE(std::string(label.text) + " sigma " + std::to_string(sigma) + " band " +
-                             std::to_string(modules));
-                const GreyImage page = testsupport::WithStripe(one, 0, one.width, middle - LabelPx(modules) / 2,
-                                                               middle - LabelPx(modules) / 2 + LabelPx(modules));
+                             std::to_string(band.modules) + " over " + std::to_string(band.across));
+                const int top = middle - LabelPx(band.modules) / 2;
+                const GreyImage page = testsupport::WithStripe(
+                    one, 0, left + static_cast<int>(band.across * (right - left)), top, top + LabelPx(band.modules));
                 const std::vector<Result> results = Read(page);
                 ASSERT_EQ(results.size(), 1u) << Describe(results);
                 EXPECT_EQ(results[0].text, label.text);
