@@ -20,6 +20,10 @@ namespace {
 // another symbol's bars does not.
 constexpr double kSameBars = 0.8;
 constexpr double kKeptContrast = 0.5;
+// Nor does a line with a light stretch over a quarter of its span: the
+// margin between two symbols stacked at a slant, which each line between
+// them crosses aslant (a space in a symbol is 4 modules at most).
+constexpr size_t kLightShare = 4;
 
 // Two symbols of one text stacked closer than half their length read as
 // one group of lines; between them the lines cross no bars. A printed
@@ -77,6 +81,16 @@ bool SampleLine(const Pixels& pixels, const Plane& plane, const SymbolAxes& axes
         out->push_back(static_cast<float>(pixels.at(x, y)));
     }
     return !out->empty();
+}
+
+// The most samples in a row above the line's mean.
+size_t LongestLightRun(const std::vector<float>& line, const Moments& m) {
+    size_t run = 0, longest = 0;
+    for (float v : line) {
+        run = v > m.mean ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 }  // namespace
@@ -138,7 +152,8 @@ bool BarsContinue(const Plane& plane, bool rows, int32_t first, int32_t last, in
         for (int32_t at = from + 1; at <= to && continues; ++at) {
             line(at, &next);
             const Moments mn = MomentsOf(next);
-            continues = mn.deviation >= kKeptContrast * contrast && Correlation(before, mb, next, mn) >= kSameBars;
+            continues = mn.deviation >= kKeptContrast * contrast && Correlation(before, mb, next, mn) >= kSameBars &&
+                        LongestLightRun(next, mn) * kLightShare <= next.size();
             before.swap(next);
             mb = mn;
         }

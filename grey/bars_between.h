@@ -16,8 +16,10 @@ namespace grey {
 // Whether every line from line `from` to line `to` (rows when rows, else
 // columns; from < to, both on the plane), sampled from first to last along
 // it, crosses the bars the line before it crossed: its samples correlate
-// with that line's, and keep half its contrast (a light margin is flat;
-// printed digits and another symbol's bars do not correlate).
+// with that line's, keep half its contrast and have no light stretch over a
+// quarter of their span (a light margin is flat; printed digits and another
+// symbol's bars do not correlate; lines between symbols stacked at a slant
+// cross the margin between them aslant).
 bool BarsContinue(const Plane& plane, bool rows, int32_t first, int32_t last, int32_t from, int32_t to);
 
 // Lines parallel to a symbol's reads: its length runs along u, its bars

@@ -333,6 +333,16 @@ TEST(PhotoKinds, IdenticalLabelsStackedCloseStayTwo) {
     for (const Label& label : kLabels) {
         if (label.digits) ExpectTwoApart(label, true, {4, 8});
         ExpectTwoApart(label, true, {12, 15, 20, 24});
+        // Turned a little, the rows between the labels cross both aslant.
+        for (double degrees : {-8.0, 8.0}) {
+            SCOPED_TRACE(std::string(label.text) + " stacked 12 turned " + std::to_string(degrees));
+            const GreyImage one = LabelPicture(label, 0.0);
+            const GreyImage page = testsupport::Rotated(
+                TwoOf(one, 0, EndOfInkRow(one) - FirstInkRow(one) + LabelPx(12)), degrees);
+            const std::vector<Result> results = Read(page);
+            ASSERT_EQ(results.size(), 2u) << Describe(results);
+            for (const Result& r : results) EXPECT_EQ(r.text, label.text);
+        }
     }
 }
 
