@@ -56,7 +56,84 @@ void Absorb(Result* a, const Result& b) {
     a->lines = a->engine_lines > 0 ? a->engine_lines : a->grey_lines;
 }
 
+// a's span across its bars cut to [first, last].
+Result WithSpanAcross(Result a, int64_t first, int64_t last) {
+    const int32_t from = static_cast<int32_t>(first), extent = static_cast<int32_t>(last - first);
+    if (AlongRows(a.direction)) {
+        a.rect.y = from;
+        a.rect.height = extent;
+    } else {
+        a.rect.x = from;
+        a.rect.width = extent;
+    }
+    return a;
+}
+
+// Whether g reads the symbol e spans, or one of those it spans across: one
+// type, text and axis, most of its span along shared, its span across
+// meeting e's.
+bool Within(const Result& e, const Result& g) {
+    if (e.type != g.type || e.raw != g.raw || AlongRows(e.direction) != AlongRows(g.direction)) return false;
+    const Span le = Along(e), lg = Along(g), ce = Across(e), cg = Across(g);
+    const int64_t shared = std::min(le.last, lg.last) - std::max(le.first, lg.first);
+    return static_cast<float>(shared) >= kSharedSpan * static_cast<float>(std::max(le.length(), lg.length())) &&
+           cg.first < ce.last && ce.first < cg.last;
+}
+
 }  // namespace
+
+std::vector<Result> SplitOverStackedSymbols(std::vector<Result> engine, const std::vector<Result>& grey,
+                                            const grey::Plane& plane) {
+    std::vector<Result> split;
+    split.reserve(engine.size());
+    for (Result& e : engine) {
+        std::vector<const Result*> within;
+        for (const Result& g : grey)
+            if (Within(e, g)) within.push_back(&g);
+        std::sort(within.begin(), within.end(),
+                  [](const Result* a, const Result* b) { return Across(*a).first < Across(*b).first; });
+        // Apart: a band without bars between each two, as the grey-level
+        // reader keeps its groups apart.
+        const bool rows = AlongRows(e.direction);
+        grey::SymbolAxes axes;
+        axes.ux = rows ? 1.0f : 0.0f;
+        axes.uy = rows ? 0.0f : 1.0f;
+        axes.nx = axes.uy;
+        axes.ny = axes.ux;
+        const Span along = Along(e);
+        bool apart = within.size() >= 2;
+        for (size_t k = 1; k < within.size() && apart; ++k) {
+            const float element = std::max(ProfileOf(plane, within[k - 1]->rect, within[k - 1]->direction).element_px,
+                                           ProfileOf(plane, within[k]->rect, within[k]->direction).element_px);
+            // From the last line of one rectangle to the first of the next
+            // (their far edges lie a pixel past the reads).
+            apart = grey::SymbolsApart(plane, axes, static_cast<float>(along.first), static_cast<float>(along.last - 1),
+                                       static_cast<float>(Across(*within[k - 1]).last - 1),
+                                       static_cast<float>(Across(*within[k]).first + 1), element);
+        }
+        if (!apart) {
+            split.push_back(std::move(e));
+            continue;
+        }
+        std::vector<Span> parts;
+        for (const Result* g : within) parts.push_back(Across(*g));
+        // The engine's lines shared by the parts' spans across.
+        const Span across = Across(e);
+        int64_t covered = 0;
+        for (Span& p : parts) {
+            p = Span{std::max(p.first, across.first), std::min(p.last, across.last)};
+            covered += p.length();
+        }
+        for (const Span& p : parts) {
+            Result piece = WithSpanAcross(e, p.first, p.last);
+            piece.engine_lines = static_cast<int32_t>(
+                std::max<int64_t>(1, covered > 0 ? int64_t{e.engine_lines} * p.length() / covered : 0));
+            piece.lines = piece.engine_lines;
+            split.push_back(std::move(piece));
+        }
+    }
+    return split;
+}
 
 std::vector<Result> JoinReadsOfOneSymbol(std::vector<Result> results, const grey::Plane& plane) {
     std::vector<Result> kept;

@@ -12,6 +12,14 @@
 namespace barcode {
 namespace core {
 
+// The engine's results, each that spans two or more grey-level results of
+// its type and text lying apart across its bars (symbols of one text
+// stacked close, the bars ending between them) given as one result per
+// symbol: the engine's, its span across cut to that grey result's, with a
+// share of its lines.
+std::vector<Result> SplitOverStackedSymbols(std::vector<Result> engine, const std::vector<Result>& grey,
+                                            const grey::Plane& plane);
+
 // One list from the two readers' results of a page, engine results first:
 // - a symbol both read (same type, touching rectangles; each engine result
 //   matched once) is one result, at the engine's place and direction, with

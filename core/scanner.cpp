@@ -64,6 +64,7 @@ std::vector<Result> ReadAndGuard(const Options& options, PageInput& input, const
     }
     std::vector<Result> grey;
     ReadWithGreyLevels(plane, options, rect, &grey);
+    if (options.allow_duplicates) engine = SplitOverStackedSymbols(std::move(engine), grey, plane);
     return JoinReadsOfOneSymbol(
         Checked(MergeReads(std::move(engine), std::move(grey), options.allow_duplicates), plane, options), plane);
 }

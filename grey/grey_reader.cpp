@@ -139,6 +139,7 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     ActivityMap activity(plane, min_slope);
     scanner.set_activity(&activity);
     Votes votes;
+    votes.set_plane(&plane);
     if (std::min(plane.width, plane.height) < kThinPlane) votes.set_min_lines(1);
     const float spacing = LineSpacing(plane.width, plane.height);
     // Rows and columns first, then the lines at angles, which go where the

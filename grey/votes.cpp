@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "bars_between.h"
 #include "decoders/upc_ean_addon.h"
 #include "line_groups.h"
 #include "scan_lines.h"
@@ -124,6 +125,90 @@ bool AddAddon(const std::vector<const LineRead*>& lines, int32_t min_lines, Resu
     return true;
 }
 
+// The group's reads as one group per symbol: cut where a band without bars
+// keeps them apart (SymbolsApart), each part keeping at least min_lines
+// reads.
+std::vector<std::vector<const LineRead*>> SplitWhereApart(std::vector<const LineRead*> group, const Plane* plane,
+                                                            size_t min_lines) {
+    std::vector<std::vector<const LineRead*>> parts;
+    if (plane == nullptr || group.size() < 2 * min_lines) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
+    // The bars run along the line of the reads' starts and that of their
+    // ends (lines at angles across one symbol start at other places along
+    // its first bar): their spread, pooled, points the bars' way.
+    const LineRead& lead = *group.front();
+    const float lx = lead.x1 - lead.x0, ly = lead.y1 - lead.y0;
+    std::vector<std::pair<float, float>> starts, ends;
+    std::vector<float> elements;
+    for (const LineRead* r : group) {
+        const bool same_way = (r->x1 - r->x0) * lx + (r->y1 - r->y0) * ly >= 0;
+        starts.emplace_back(same_way ? r->x0 : r->x1, same_way ? r->y0 : r->y1);
+        ends.emplace_back(same_way ? r->x1 : r->x0, same_way ? r->y1 : r->y0);
+        if (r->read.end > r->read.first) elements.push_back(Length(*r) / static_cast<float>(r->read.end - r->read.first));
+    }
+    double xx = 0, xy = 0, yy = 0;
+    for (const auto* side : {&starts, &ends}) {
+        double mx = 0, my = 0;
+        for (const auto& p : *side) mx += p.first, my += p.second;
+        mx /= static_cast<double>(side->size());
+        my /= static_cast<double>(side->size());
+        for (const auto& p : *side) {
+            xx += (p.first - mx) * (p.first - mx);
+            xy += (p.first - mx) * (p.second - my);
+            yy += (p.second - my) * (p.second - my);
+        }
+    }
+    if (elements.empty() || xx + yy <= 0) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
+    const double bars = 0.5 * std::atan2(2.0 * xy, xx - yy);
+    SymbolAxes axes;
+    axes.nx = static_cast<float>(std::cos(bars));
+    axes.ny = static_cast<float>(std::sin(bars));
+    axes.ux = -axes.ny;
+    axes.uy = axes.nx;
+    if (axes.ux * lx + axes.uy * ly < 0) {
+        axes.ux = -axes.ux;
+        axes.uy = -axes.uy;
+    }
+    std::nth_element(elements.begin(), elements.begin() + elements.size() / 2, elements.end());
+    const float element = elements[elements.size() / 2];
+    float first = 1e30f, last = -1e30f;
+    for (const LineRead* r : group) {
+        first = std::min({first, axes.along(r->x0, r->y0), axes.along(r->x1, r->y1)});
+        last = std::max({last, axes.along(r->x0, r->y0), axes.along(r->x1, r->y1)});
+    }
+    auto low = [&](const LineRead* r) { return std::min(axes.across(r->x0, r->y0), axes.across(r->x1, r->y1)); };
+    auto high = [&](const LineRead* r) { return std::max(axes.across(r->x0, r->y0), axes.across(r->x1, r->y1)); };
+    // The reads by place across; each part keeps the reads in their order.
+    std::vector<size_t> order(group.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return low(group[a]) < low(group[b]); });
+    std::vector<size_t> part_of(group.size(), 0);
+    size_t start = 0, cuts = 0;
+    float reach = high(group[order.front()]);
+    for (size_t i = 1; i < order.size(); ++i) {
+        const float next = low(group[order[i]]);
+        if (i - start >= min_lines && order.size() - i >= min_lines &&
+            SymbolsApart(*plane, axes, first, last, reach, next, element)) {
+            start = i;
+            ++cuts;
+        }
+        part_of[order[i]] = cuts;
+        reach = std::max(reach, high(group[order[i]]));
+    }
+    if (cuts == 0) {
+        parts.push_back(std::move(group));
+        return parts;
+    }
+    parts.resize(cuts + 1);
+    for (size_t k = 0; k < group.size(); ++k) parts[part_of[k]].push_back(group[k]);
+    return parts;
+}
+
 struct Candidate {
     int32_t kind = 0;
     Result result;
@@ -155,18 +240,22 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
     std::vector<const LineRead*> complete, frames;
     for (const LineRead& r : reads_) (r.complete ? complete : frames).push_back(&r);
 
-    // Complete reads of one text at one place make a candidate.
+    // Complete reads of one text at one place make a candidate; symbols of
+    // one text stacked close, a band without bars between them, one each
+    // where equal texts at different places are reported apart.
     std::vector<Candidate> candidates;
-    for (auto& group : Cluster(complete, [](const LineRead& a, const LineRead& b) {
+    for (auto& linked : Cluster(complete, [](const LineRead& a, const LineRead& b) {
              return a.kind == b.kind && a.read.type == b.read.type && a.read.text == b.read.text;
-         })) {
-        Candidate c;
-        c.result = MakeResult(group.front()->read, group);
-        c.checked = group.front()->read.checked;
-        c.kind = group.front()->kind;
-        c.lines = std::move(group);
-        candidates.push_back(std::move(c));
-    }
+         }))
+        for (auto& group : SplitWhereApart(std::move(linked), options.allow_duplicates ? plane_ : nullptr,
+                                           static_cast<size_t>(std::max(1, min_lines_)))) {
+            Candidate c;
+            c.result = MakeResult(group.front()->read, group);
+            c.checked = group.front()->read.checked;
+            c.kind = group.front()->kind;
+            c.lines = std::move(group);
+            candidates.push_back(std::move(c));
+        }
     // Rows of stacked symbols read on their own, joined: candidates like the
     // complete reads, to be weighed against them below.
     // A symbol joined again (its rows read in both directions) or read
@@ -198,6 +287,7 @@ void Votes::Resolve(const Options& options, const DecodeOptions& decode, std::ve
         for (Candidate& strong : candidates) {
             if (&weak == &strong || strong.lines.size() < weak.lines.size()) continue;
             if (&weak > &strong && strong.lines.size() == weak.lines.size()) continue;  // each pair once
+            if (weak.kind == strong.kind && weak.result.text == strong.result.text) continue;  // kept apart above
             if (!Overlap(Grown(weak.result.rect, kMaxLineSpacing), strong.result.rect)) continue;
             bool overlaps = false;
             for (const LineRead* a : weak.lines)

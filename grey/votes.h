@@ -37,6 +37,10 @@ public:
     // The agreeing lines every symbol needs (2 unless set; a picture a few
     // pixels thin has room for one line only).
     void set_min_lines(int32_t lines) { min_lines_ = lines; }
+    // The picture the reads were taken on, where Resolve looks for the band
+    // without bars between symbols of one text stacked close; without it a
+    // group of reads stays whole.
+    void set_plane(const Plane* plane) { plane_ = plane; }
     void Add(const LineRead& read) { reads_.push_back(read); }
     size_t size() const { return reads_.size(); }
     // Whether a read of a checked symbology (or a frame of one) so far lies
@@ -54,6 +58,7 @@ public:
 private:
     std::vector<LineRead> reads_;
     int32_t min_lines_ = 2;
+    const Plane* plane_ = nullptr;
 };
 
 }  // namespace grey

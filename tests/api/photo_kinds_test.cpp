@@ -17,13 +17,13 @@ using barcode::ImageView;
 using barcode::Result;
 using testsupport::GreyImage;
 
-std::vector<Result> Read(const GreyImage& image) {
+std::vector<Result> Read(const GreyImage& image, const barcode::Options& options = barcode::Options()) {
     ImageView view;
     view.data = image.pixels.data();
     view.width = image.width;
     view.height = image.height;
     view.stride = image.width;
-    return barcode::ReadBarcodes(view, barcode::Options());
+    return barcode::ReadBarcodes(view, options);
 }
 
 std::string Describe(const std::vector<Result>& results) {
@@ -265,76 +265,106 @@ int EndOfInkRow(const GreyImage& image) {
     return image.height;
 }
 
-// Labels of one text, EAN-8 and Code 128, at 3 pixels a module with bars
-// 60 modules tall, sharp and lightly blurred.
+// Labels of one text at 3 pixels a module with bars 60 modules tall, sharp
+// and lightly blurred: EAN-8, Code 128 (the widest mean element, 1.85
+// modules), Code 39 at 2:1 (the narrowest, 1.3) and EAN-13 with its digits
+// under the bars.
 const struct Label {
     int symbology;
     const char* data;
     const char* text;
+    bool digits;
 } kLabels[] = {
-    {BARCODE_EANX, "1234567", "12345670"},
-    {BARCODE_CODE128, "ABC12345", "ABC12345"},
+    {BARCODE_EANX, "1234567", "12345670", false},
+    {BARCODE_CODE128, "ABC12345", "ABC12345", false},
+    {BARCODE_CODE39, "CODE39X", "CODE39X", false},
+    {BARCODE_EANX, "590123412345", "5901234123457", true},
 };
 constexpr double kLabelModulePx = 3.0;
 
 GreyImage LabelPicture(const Label& label, double sigma) {
-    GreyImage one = testsupport::ZintGrey(label.symbology, label.data, 10, 600);
+    GreyImage one = testsupport::ZintGrey(label.symbology, label.data, 10, 600, label.digits);
     if (sigma > 0) one = testsupport::Blurred(one, sigma * 10.0);
     return testsupport::Scaled(one, kLabelModulePx / 10.0);
 }
 
 int LabelPx(int modules) { return static_cast<int>(modules * kLabelModulePx); }
 
-// Two copies of each label, the light between their ink `modules` wide,
-// stacked or side by side: two results of its text, their rectangles apart.
-void ExpectTwoApart(bool stacked, std::initializer_list<int> gaps) {
-    for (const Label& label : kLabels)
-        for (double sigma : {0.0, 0.4}) {
-            const GreyImage one = LabelPicture(label, sigma);
-            const int tall = EndOfInkRow(one) - FirstInkRow(one);
-            const int wide = EndOfInk(one, 0, one.height) - FirstInk(one, 0, one.height);
-            for (int modules : gaps) {
-                SCOPED_TRACE(std::string(label.text) + " sigma " + std::to_string(sigma) +
-                             (stacked ? " stacked " : " side by side ") + std::to_string(modules));
-                const GreyImage page =
-                    stacked ? TwoOf(one, 0, tall + LabelPx(modules)) : TwoOf(one, wide + LabelPx(modules), 0);
-                const std::vector<Result> results = Read(page);
-                ASSERT_EQ(results.size(), 2u) << Describe(results);
-                for (const Result& r : results) EXPECT_EQ(r.text, label.text);
-                const auto& a = results[0].rect;
-                const auto& b = results[1].rect;
-                EXPECT_TRUE(stacked ? (a.y + a.height <= b.y || b.y + b.height <= a.y)
-                                    : (a.x + a.width <= b.x || b.x + b.width <= a.x))
-                    << a.x << "," << a.y << " " << a.width << "x" << a.height << " and " << b.x << "," << b.y << " "
-                    << b.width << "x" << b.height;
-            }
+// Two copies of the label, the light between their ink `modules` wide,
+// stacked or side by side: two results of its text, their rectangles apart;
+// one without duplicates.
+void ExpectTwoApart(const Label& label, bool stacked, std::initializer_list<int> gaps) {
+    for (double sigma : {0.0, 0.4}) {
+        const GreyImage one = LabelPicture(label, sigma);
+        const int tall = EndOfInkRow(one) - FirstInkRow(one);
+        const int wide = EndOfInk(one, 0, one.height) - FirstInk(one, 0, one.height);
+        for (int modules : gaps) {
+            SCOPED_TRACE(std::string(label.text) + " sigma " + std::to_string(sigma) +
+                         (stacked ? " stacked " : " side by side ") + std::to_string(modules));
+            const GreyImage page =
+                stacked ? TwoOf(one, 0, tall + LabelPx(modules)) : TwoOf(one, wide + LabelPx(modules), 0);
+            const std::vector<Result> results = Read(page);
+            ASSERT_EQ(results.size(), 2u) << Describe(results);
+            for (const Result& r : results) EXPECT_EQ(r.text, label.text);
+            const auto& a = results[0].rect;
+            const auto& b = results[1].rect;
+            EXPECT_TRUE(stacked ? (a.y + a.height <= b.y || b.y + b.height <= a.y)
+                                : (a.x + a.width <= b.x || b.x + b.width <= a.x))
+                << a.x << "," << a.y << " " << a.width << "x" << a.height << " and " << b.x << "," << b.y << " "
+                << b.width << "x" << b.height;
+            barcode::Options once;
+            once.allow_duplicates = false;
+            EXPECT_EQ(Read(page, once).size(), 1u);
         }
+    }
 }
 
 }  // namespace
 
-TEST(PhotoKinds, IdenticalLabelsSideBySideCloseStayTwo) { ExpectTwoApart(false, {10, 15, 20}); }
+TEST(PhotoKinds, IdenticalLabelsSideBySideCloseStayTwo) {
+    for (const Label& label : kLabels) ExpectTwoApart(label, false, {10, 15, 20});
+}
 
-// Stacked 12 to 24 modules apart, the pair is reported as one result: for
-// Code 128 the engine reads one result whose rectangle spans both labels and
-// the core's JoinReadsOfOneSymbol absorbs the grey-level read of the other
-// label into it (their rectangles overlap across the bars), so splitting the
-// grey-level reader's groups alone does not help; for EAN-8 the one result
-// covers the upper label only. Enable once the core keeps the two apart.
-TEST(PhotoKinds, DISABLED_IdenticalLabelsStackedCloseStayTwo) { ExpectTwoApart(true, {12, 15, 20, 24}); }
+// Stacked closer than half their length, the labels' reads link into one
+// group and the engine may read one result over both: the band between them
+// where no line crosses bars keeps them two, with the digits of one label
+// in it as well.
+TEST(PhotoKinds, IdenticalLabelsStackedCloseStayTwo) {
+    for (const Label& label : kLabels) {
+        if (label.digits) ExpectTwoApart(label, true, {4, 8});
+        ExpectTwoApart(label, true, {12, 15, 20, 24});
+        // Turned a little, the rows between the labels cross both aslant.
+        for (double degrees : {-8.0, 8.0}) {
+            SCOPED_TRACE(std::string(label.text) + " stacked 12 turned " + std::to_string(degrees));
+            const GreyImage one = LabelPicture(label, 0.0);
+            const GreyImage page = testsupport::Rotated(
+                TwoOf(one, 0, EndOfInkRow(one) - FirstInkRow(one) + LabelPx(12)), degrees);
+            const std::vector<Result> results = Read(page);
+            ASSERT_EQ(results.size(), 2u) << Describe(results);
+            for (const Result& r : results) EXPECT_EQ(r.text, label.text);
+        }
+    }
+}
 
 TEST(PhotoKinds, LabelWithADamagedBandIsOneResult) {
     // A white stripe 3 to 6 modules tall across the bars (a fold or a
-    // scratch) halfway down: the label stays one result.
+    // scratch) halfway down, or a wider one that leaves the last quarter of
+    // the bars: the label stays one result.
+    const struct {
+        int modules;
+        double across;  // the part of the picture's width the stripe covers
+    } bands[] = {{3, 1.0}, {4, 1.0}, {6, 1.0}, {14, 0.75}};
     for (const Label& label : kLabels)
         for (double sigma : {0.0, 0.4}) {
             const GreyImage one = LabelPicture(label, sigma);
             const int middle = (FirstInkRow(one) + EndOfInkRow(one)) / 2;
-            for (int modules : {3, 4, 6}) {
+            const int left = FirstInk(one, 0, one.height), right = EndOfInk(one, 0, one.height);
+            for (const auto& band : bands) {
                 SCOPED_TRACE(std::string(label.text) + " sigma " + std::to_string(sigma) + " band " +
-                             std::to_string(modules));
-                const GreyImage page = testsupport::WithStripe(one, 0, one.width, middle - LabelPx(modules) / 2,
-                                                               middle - LabelPx(modules) / 2 + LabelPx(modules));
+                             std::to_string(band.modules) + " over " + std::to_string(band.across));
+                const int top = middle - LabelPx(band.modules) / 2;
+                const GreyImage page = testsupport::WithStripe(
+                    one, 0, left + static_cast<int>(band.across * (right - left)), top, top + LabelPx(band.modules));
                 const std::vector<Result> results = Read(page);
                 ASSERT_EQ(results.size(), 1u) << Describe(results);
                 EXPECT_EQ(results[0].text, label.text);

@@ -174,13 +174,14 @@ std::vector<float> ZintModuleWidths(int symbology, const std::string& data, int 
     return RowWidths(image, image.height() / 2, 2.0f);
 }
 
-GreyImage ZintGrey(int symbology, const std::string& data, int module_px, int height_px) {
+GreyImage ZintGrey(int symbology, const std::string& data, int module_px, int height_px, bool show_text) {
     ZintSymbol symbol;
     symbol.symbology = symbology;
     symbol.data = data;
     symbol.module_px = module_px;
     symbol.height_px = height_px;
     symbol.quiet_px = 12 * module_px;
+    symbol.show_text = show_text;
     std::string error;
     const OneBitImage image = RenderZint(symbol, &error);
     EXPECT_GT(image.width(), 0) << error;

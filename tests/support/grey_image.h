@@ -57,8 +57,9 @@ std::vector<float> RowWidths(const OneBitImage& image, int y, float module = 1.0
 std::vector<float> ZintModuleWidths(int symbology, const std::string& data, int quiet_modules);
 
 // A zint symbol drawn at module_px with bars height_px tall and quiet zones
-// of 12 modules, as grey; fails the test when zint refuses the data.
-GreyImage ZintGrey(int symbology, const std::string& data, int module_px, int height_px);
+// of 12 modules, its human-readable text under the bars when show_text, as
+// grey; fails the test when zint refuses the data.
+GreyImage ZintGrey(int symbology, const std::string& data, int module_px, int height_px, bool show_text = false);
 
 // Widths with ink spread: every bar wider and every space narrower by spread.
 std::vector<float> WithInkSpread(std::vector<float> widths, float spread);

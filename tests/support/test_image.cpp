@@ -80,7 +80,7 @@ OneBitImage RenderZint(const ZintSymbol& symbol, std::string* error) {
     sym->whitespace_width = 0;
     sym->whitespace_height = 0;
     sym->border_width = 0;
-    sym->show_hrt = 0;
+    sym->show_hrt = symbol.show_text ? 1 : 0;
     sym->input_mode = symbol.input_mode;
     if (symbol.option_1 >= 0) sym->option_1 = symbol.option_1;
     sym->option_2 = symbol.option_2;

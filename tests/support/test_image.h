@@ -59,6 +59,7 @@ struct ZintSymbol {
     int option_3 = 0;
     int input_mode = 0;  // DATA_MODE by default
     int output_options = 0;  // READER_INIT puts an FNC3 first in a Code 128
+    bool show_text = false;  // the human-readable text under the bars
 };
 
 // Renders the symbol; on failure returns an empty image (width 0) and puts
