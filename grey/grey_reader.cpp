@@ -206,10 +206,13 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     // Lines added already, by angle and offset (to a tenth of a degree and
     // an eighth of a pixel), sorted: those of neighbouring hits meet. They
     // lie a quarter of a spacing or more (half a pixel) off the first pass's
-    // lines, which need no entry.
-    std::vector<std::pair<int64_t, int64_t>> done;
+    // lines, which need no entry. The plan's own lines, where they count,
+    // are kept apart: they are many, and a key inserted among them would
+    // move them all.
+    std::vector<std::pair<int64_t, int64_t>> planned, done;
     auto first_time = [&](float angle, float offset) {
         const std::pair<int64_t, int64_t> key = LineKey(angle, offset);
+        if (std::binary_search(planned.begin(), planned.end(), key)) return false;
         const auto at = std::lower_bound(done.begin(), done.end(), key);
         if (at != done.end() && *at == key) return false;
         done.insert(at, key);
@@ -217,10 +220,12 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     };
     // A line with edges that read nothing may cross a short symbol slanted
     // off the plan's angles: lines at the slant its tiles agree on. They may
-    // fall on the plan's own lines, which count as scanned then.
+    // fall on the plan's own lines, which count as scanned then. (The plan
+    // lists them by angle, then offset: sorted already.)
     if (!missed.empty()) {
-        for (const ScanLine& line : lines) done.push_back(LineKey(line.angle, line.offset));
-        std::sort(done.begin(), done.end());
+        planned.reserve(lines.size());
+        for (const ScanLine& line : lines) planned.push_back(LineKey(line.angle, line.offset));
+        if (!std::is_sorted(planned.begin(), planned.end())) std::sort(planned.begin(), planned.end());
     }
     for (size_t k : missed) {
         const ScanLine& line = lines[k];
