@@ -97,19 +97,36 @@ const uint8_t* ExpandBits(const Plane& plane, int32_t y, int32_t x0, int32_t cou
 // The least slope of an edge on the plane: kMinSlope, less on a dim
 // picture, and never below the page's noise floor.
 float LeastSlope(const Plane& plane) {
-    uint32_t slopes[256] = {}, levels[256] = {};
+    // Counted in four histograms, a pixel's by its column modulo 4: the
+    // same levels and slopes follow each other along a row, and increments
+    // of one count wait for each other.
+    constexpr int32_t kCopies = 4;
+    uint32_t slope_copies[kCopies][256] = {}, level_copies[kCopies][256] = {};
     uint64_t total = 0;
     const int32_t step = std::max(1, plane.height / kNoiseRows);
     std::vector<uint8_t> expanded(plane.pixels != nullptr ? 0 : static_cast<size_t>(plane.width));
     for (int32_t y = step / 2; y < plane.height; y += step) {
         const uint8_t* row = plane.pixels != nullptr ? plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride
                                                      : ExpandBits(plane, y, 0, plane.width, expanded.data());
-        for (int32_t x = 0; x + 1 < plane.width; ++x) {
-            ++slopes[std::abs(row[x + 1] - row[x])];
-            ++levels[row[x]];
-            ++total;
+        const int32_t m = plane.width - 1;
+        int32_t x = 0;
+        for (; x + kCopies <= m; x += kCopies)
+            for (int32_t c = 0; c < kCopies; ++c) {
+                ++slope_copies[c][std::abs(row[x + c + 1] - row[x + c])];
+                ++level_copies[c][row[x + c]];
+            }
+        for (; x < m; ++x) {
+            ++slope_copies[0][std::abs(row[x + 1] - row[x])];
+            ++level_copies[0][row[x]];
         }
+        total += static_cast<uint64_t>(std::max(0, m));
     }
+    uint32_t slopes[256] = {}, levels[256] = {};
+    for (int32_t c = 0; c < kCopies; ++c)
+        for (int v = 0; v < 256; ++v) {
+            slopes[v] += slope_copies[c][v];
+            levels[v] += level_copies[c][v];
+        }
     if (total == 0) return kMinSlope;
     const float noise = std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(Percentile(slopes, total, 25)));
     const float white = static_cast<float>(Percentile(levels, total, 99));
