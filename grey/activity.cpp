@@ -235,11 +235,15 @@ ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
     for (size_t k = 0; k < tiles; ++k) active_[k] = static_cast<float>(hi[k] - lo[k]) >= min_slope ? 1 : 0;
     // Widened by a tile, for probes half a tile apart.
     Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::max(a, b); }, &active_);
-    box_ = oriented_box_ = TileBox{tiles_x_, tiles_y_, -1, -1};
+    box_x0_ = tiles_x_;
+    box_y0_ = tiles_y_;
     for (int32_t ty = 0; ty < tiles_y_; ++ty)
         for (int32_t tx = 0; tx < tiles_x_; ++tx) {
-            if (active(tx, ty)) box_.Add(tx, ty);
-            if (orientation_[static_cast<size_t>(ty) * tiles_x_ + tx] != kNoOrientation) oriented_box_.Add(tx, ty);
+            if (!active(tx, ty)) continue;
+            box_x0_ = std::min(box_x0_, tx);
+            box_x1_ = std::max(box_x1_, tx);
+            box_y0_ = std::min(box_y0_, ty);
+            box_y1_ = std::max(box_y1_, ty);
         }
 }
 
@@ -263,30 +267,20 @@ void ClipTo(double start, double step, double low, double high, double* lo, doub
 
 }  // namespace
 
-bool ActivityMap::ProbesInside(const ScanLine& line, const TileBox& box, int32_t* from, int32_t* to) const {
-    if (box.x1 < box.x0) return false;
-    // Tiles on the map's border also hold the probes beyond it, which are
-    // clamped there.
-    const double inf = std::numeric_limits<double>::infinity();
-    double lo = 0.0, hi = line.length - 1;
-    ClipTo(line.x0, line.dx, box.x0 == 0 ? -inf : static_cast<double>(box.x0) * kTile,
-           box.x1 == tiles_x_ - 1 ? inf : static_cast<double>(box.x1 + 1) * kTile, &lo, &hi);
-    ClipTo(line.y0, line.dy, box.y0 == 0 ? -inf : static_cast<double>(box.y0) * kTile,
-           box.y1 == tiles_y_ - 1 ? inf : static_cast<double>(box.y1 + 1) * kTile, &lo, &hi);
-    if (hi < lo) return false;
-    // On the grid of probes from the line's start.
-    *from = std::max(0, static_cast<int32_t>(std::floor(lo)) / kProbe * kProbe);
-    *to = std::min(line.length - 1, static_cast<int32_t>(std::ceil(hi)));
-    return true;
-}
-
 Stretch ActivityMap::Active(const ScanLine& line) const {
     Stretch s;
     if (line.length < 1) return s;
+    if (box_x1_ < box_x0_) return s;
     // Probes outside the box of active tiles cannot land on one: only those
-    // inside it are taken.
-    int32_t from = 0, to = line.length - 1;
-    if (!ProbesInside(line, box_, &from, &to)) return s;
+    // inside it are taken. Tiles on the map's border also hold the probes
+    // beyond it, which are clamped there.
+    const double inf = std::numeric_limits<double>::infinity();
+    double lo = 0.0, hi = line.length - 1;
+    ClipTo(line.x0, line.dx, box_x0_ == 0 ? -inf : static_cast<double>(box_x0_) * kTile,
+           box_x1_ == tiles_x_ - 1 ? inf : static_cast<double>(box_x1_ + 1) * kTile, &lo, &hi);
+    ClipTo(line.y0, line.dy, box_y0_ == 0 ? -inf : static_cast<double>(box_y0_) * kTile,
+           box_y1_ == tiles_y_ - 1 ? inf : static_cast<double>(box_y1_ + 1) * kTile, &lo, &hi);
+    if (hi < lo) return s;
     auto probe = [&](int32_t at) {
         const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
@@ -295,6 +289,8 @@ Stretch ActivityMap::Active(const ScanLine& line) const {
     };
     // Probes every kProbe samples and on the last one.
     int32_t first = -1, last = -1;
+    const int32_t from = std::max(0, static_cast<int32_t>(std::floor(lo)) / kProbe * kProbe);
+    const int32_t to = std::min(line.length - 1, static_cast<int32_t>(std::ceil(hi)));
     for (int32_t at = from; at <= to; at += kProbe) {
         if (!probe(at)) continue;
         if (first < 0) first = at;
@@ -327,24 +323,17 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
         across_tolerance_ = tolerance;
         across_.resize(orientation_.size());
         across_count_ = 0;
-        across_box_ = TileBox{tiles_x_, tiles_y_, -1, -1};
         for (size_t tile = 0; tile < orientation_.size(); ++tile) {
             const uint8_t o = orientation_[tile];
             const float d = std::fabs(static_cast<float>(o) - angle);
             across_[tile] = o != kNoOrientation && std::min(d, 180.0f - d) <= tolerance ? 1 : 0;
             across_count_ += across_[tile];
-            if (across_[tile] != 0)
-                across_box_.Add(static_cast<int32_t>(tile % static_cast<size_t>(tiles_x_)),
-                                static_cast<int32_t>(tile / static_cast<size_t>(tiles_x_)));
         }
     }
     if (across_count_ < static_cast<size_t>(kAcrossTiles)) return false;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
-    // Probes outside the box of those tiles land on none of them.
-    int32_t from = 0, to = line.length - 1;
-    if (!ProbesInside(line, across_box_, &from, &to)) return false;
-    for (int32_t at = from; at <= to; at += kProbe) {
+    for (int32_t at = 0; at < line.length; at += kProbe) {
         const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
@@ -362,9 +351,7 @@ bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degre
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
     float turn = 0.0f, squares = 0.0f, sx = 0.0f, sy = 0.0f;
-    int32_t from = 0, to = line.length - 1;
-    if (!ProbesInside(line, oriented_box_, &from, &to)) return false;
-    for (int32_t at = from; at <= to; at += kProbe) {
+    for (int32_t at = 0; at < line.length; at += kProbe) {
         const float px = line.x0 + static_cast<float>(at) * line.dx, py = line.y0 + static_cast<float>(at) * line.dy;
         const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(px) / kTile));
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(py) / kTile));

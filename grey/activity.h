@@ -67,26 +67,8 @@ private:
     mutable float across_tolerance_ = 0.0f;
     mutable std::vector<uint8_t> across_;
     mutable size_t across_count_ = 0;
-    // A bounding box of tiles, inclusive; x1 < x0 when it holds none.
-    struct TileBox {
-        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-        void Add(int32_t x, int32_t y) {
-            x0 = x < x0 ? x : x0;
-            x1 = x > x1 ? x : x1;
-            y0 = y < y0 ? y : y0;
-            y1 = y > y1 ? y : y1;
-        }
-    };
-    // The probes of the line (samples at multiples of the probe step) that
-    // may land in the box: *from to *to, narrowed from the whole line; false
-    // when none may.
-    bool ProbesInside(const ScanLine& line, const TileBox& box, int32_t* from, int32_t* to) const;
-    // The active tiles' bounding box; that of the tiles with an orientation
-    // (as built: skipped tiles leave it larger than it need be); that of
-    // Across's tiles pointing its last line's way.
-    TileBox box_;
-    TileBox oriented_box_;
-    mutable TileBox across_box_;
+    // The active tiles' bounding box; box_x1_ < box_x0_ when none is.
+    int32_t box_x0_ = 0, box_y0_ = 0, box_x1_ = -1, box_y1_ = -1;
 };
 
 }  // namespace grey
