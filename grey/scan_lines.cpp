@@ -5,11 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace barcode {
 namespace grey {
@@ -31,16 +26,8 @@ ScanLine LineAt(int32_t width, int32_t height, float angle, float offset) {
     ScanLine line;
     line.angle = angle;
     line.offset = offset;
-    // Lines come an angle at a time: the direction of the last angle is kept.
-    thread_local float last_angle = std::numeric_limits<float>::quiet_NaN();
-    thread_local double last_dx = 0.0, last_dy = 0.0;
-    if (!(angle == last_angle)) {
-        const double a = angle * kPi / 180.0;
-        last_dx = std::cos(a);
-        last_dy = std::sin(a);
-        last_angle = angle;
-    }
-    double dx = last_dx, dy = last_dy;
+    const double a = angle * kPi / 180.0;
+    double dx = std::cos(a), dy = std::sin(a);
     if (std::fabs(dx) < 1e-9) dx = 0.0;
     if (std::fabs(dy) < 1e-9) dy = 0.0;
     // The normal (-dy, dx) points away from the centre by offset.
@@ -129,36 +116,12 @@ void SampleLine(const Plane& plane, const ScanLine& line, float* out) { SampleLi
 
 namespace {
 
-// Pixels x0 .. x0 + n - 1 of row y as floats.
-template <class Pixels>
-void RowLevels(const Pixels& px, int32_t x0, int32_t y, int32_t n, float* out) {
-    for (int32_t k = 0; k < n; ++k) out[k] = px.at(x0 + k, y);
-}
-
-// The same for bytes, sixteen at a time (the build's optimisation leaves
-// the loop above scalar).
-void RowLevels(const PlaneBytes& px, int32_t x0, int32_t y, int32_t n, float* out) {
-    const uint8_t* row = px.pixels + static_cast<ptrdiff_t>(y) * px.stride + x0;
-    int32_t k = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; k + 16 <= n; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
-        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-        _mm_storeu_ps(out + k, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-        _mm_storeu_ps(out + k + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-        _mm_storeu_ps(out + k + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-        _mm_storeu_ps(out + k + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
-    }
-#endif
-    for (; k < n; ++k) out[k] = row[k];
-}
-
 template <class Pixels>
 void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
     const int32_t n = count;
     if (line.dy == 0.0f && line.dx > 0.0f) {
-        RowLevels(px, first, static_cast<int32_t>(line.y0), n, out);
+        const int32_t y = static_cast<int32_t>(line.y0);
+        for (int32_t k = 0; k < n; ++k) out[k] = px.at(first + k, y);
         return;
     }
     if (line.dx == 0.0f && line.dy > 0.0f) {
@@ -206,27 +169,6 @@ void CubicWeights(float f, float* w) {
     w[3] = far(2.0f - f);
 }
 
-// The weights of the last two fractions asked for: along a row, where the
-// samples lie half a pixel apart, they are all there is.
-class RecentWeights {
-public:
-    const float* At(float f) {
-        for (int i = 0; i < 2; ++i)
-            if (known_[i] && f == f_[i]) return w_[i];
-        next_ ^= 1;
-        known_[next_] = true;
-        f_[next_] = f;
-        CubicWeights(f, w_[next_]);
-        return w_[next_];
-    }
-
-private:
-    float f_[2] = {0.0f, 0.0f};
-    float w_[2][4] = {};
-    bool known_[2] = {false, false};
-    int next_ = 0;
-};
-
 }  // namespace
 
 namespace {
@@ -236,15 +178,14 @@ void SampleFineWith(const Pixels& px, const Plane& plane, const ScanLine& line, 
                     float* out) {
     const int32_t xmax = plane.width - 1, ymax = plane.height - 1;
     const bool row = line.dy == 0.0f;
-    RecentWeights xweights;
     for (int32_t k = 0; k < 2 * count; ++k) {
         const float t = static_cast<float>(first) + 0.5f * static_cast<float>(k) - 0.25f;
         // Points before the line's start or past its end take the end's pixel.
         const float x = std::min(static_cast<float>(xmax), std::max(0.0f, line.x0 + t * line.dx));
         const float y = std::min(static_cast<float>(ymax), std::max(0.0f, line.y0 + t * line.dy));
         const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-        float wy[4];
-        const float* wx = xweights.At(x - static_cast<float>(ix));
+        float wx[4], wy[4];
+        CubicWeights(x - static_cast<float>(ix), wx);
         int32_t cols[4];
         for (int j = 0; j < 4; ++j) cols[j] = std::min(xmax, std::max(0, ix - 1 + j));
         float v = 0.0f;
