@@ -121,11 +121,8 @@ void Spread3x3(int32_t w, int32_t h, Op op, std::vector<uint8_t>* grid) {
     }
 }
 
-// The dominant gradient orientation of a block of pixels, in degrees 0 to
-// 179 (0: the grey level changes along x), or none when its gradients do
-// not share one. Every second row and column is enough for the tensor's
-// sums, and halves the cost twice.
-// The structure tensor's sums over the block.
+// The structure tensor's sums over a block of pixels. Every second row and
+// column is enough for them, and halves the cost twice.
 struct Tensor {
     int64_t xx = 0, yy = 0, xy = 0;
 };
@@ -179,6 +176,9 @@ Tensor BlockTensor(const PlaneBytes& px, int32_t x0, int32_t y0, int32_t x1, int
 }
 #endif
 
+// The dominant gradient orientation of a block of pixels, in degrees 0 to
+// 179 (0: the grey level changes along x), or none when its gradients do
+// not share one.
 template <class Pixels>
 uint8_t BlockOrientation(const Pixels& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t none) {
     const Tensor t = BlockTensor(px, x0, y0, x1, y1);
