@@ -287,15 +287,17 @@ Stretch ActivityMap::Active(const ScanLine& line) const {
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
         return active(tx, ty);
     };
-    // Probes every kProbe samples and on the last one.
+    // Probes every kProbe samples and on the last one: the first active one
+    // from the start, the last from the end (those between them change
+    // neither).
     int32_t first = -1, last = -1;
     const int32_t from = std::max(0, static_cast<int32_t>(std::floor(lo)) / kProbe * kProbe);
     const int32_t to = std::min(line.length - 1, static_cast<int32_t>(std::ceil(hi)));
-    for (int32_t at = from; at <= to; at += kProbe) {
-        if (!probe(at)) continue;
-        if (first < 0) first = at;
-        last = at;
-    }
+    for (int32_t at = from; at <= to && first < 0; at += kProbe)
+        if (probe(at)) first = at;
+    if (first >= 0)
+        for (int32_t at = from + (to - from) / kProbe * kProbe; last < 0; at -= kProbe)
+            if (probe(at)) last = at;
     if (to == line.length - 1 && probe(to)) {
         if (first < 0) first = to;
         last = to;
