@@ -121,21 +121,68 @@ void Spread3x3(int32_t w, int32_t h, Op op, std::vector<uint8_t>* grid) {
     }
 }
 
-// The dominant gradient orientation of a block of pixels, in degrees 0 to
-// 179 (0: the grey level changes along x), or none when its gradients do
-// not share one. Every second row and column is enough for the tensor's
-// sums, and halves the cost twice.
-template <class Pixels>
-uint8_t BlockOrientation(const Pixels& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t none) {
+// The structure tensor's sums over a block of pixels. Every second row and
+// column is enough for them, and halves the cost twice.
+struct Tensor {
     int64_t xx = 0, yy = 0, xy = 0;
+};
+
+template <class Pixels>
+Tensor BlockTensor(const Pixels& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    Tensor t;
     for (int32_t y = y0; y < y1; y += 2)
         for (int32_t x = x0; x < x1; x += 2) {
             const int32_t here = px.at(x, y);
             const int32_t gx = px.at(x + 1, y) - here, gy = px.at(x, y + 1) - here;
-            xx += gx * gx;
-            yy += gy * gy;
-            xy += gx * gy;
+            t.xx += gx * gx;
+            t.yy += gy * gy;
+            t.xy += gx * gy;
         }
+    return t;
+}
+
+#if defined(__SSE2__)
+// The same sums for a whole tile of bytes, its eight sampled columns in the
+// 16-bit lanes of a row's 16 bytes: the pixel at an even column in the low
+// byte, its right neighbour in the high one. Products of differences of
+// bytes, eight rows of them, stay far inside 32 bits.
+Tensor BlockTensor(const PlaneBytes& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    static_assert(ActivityMap::kTile == 16, "a tile's row is one vector");
+    if (x1 - x0 != ActivityMap::kTile || y1 - y0 != ActivityMap::kTile)
+        return BlockTensor<PlaneBytes>(px, x0, y0, x1, y1);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i xx = _mm_setzero_si128(), yy = xx, xy = xx;
+    for (int32_t y = y0; y < y1; y += 2) {
+        const uint8_t* row = px.pixels + static_cast<ptrdiff_t>(y) * px.stride + x0;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + px.stride));
+        const __m128i here = _mm_and_si128(v, low);
+        const __m128i gx = _mm_sub_epi16(_mm_srli_epi16(v, 8), here);
+        const __m128i gy = _mm_sub_epi16(_mm_and_si128(below, low), here);
+        xx = _mm_add_epi32(xx, _mm_madd_epi16(gx, gx));
+        yy = _mm_add_epi32(yy, _mm_madd_epi16(gy, gy));
+        xy = _mm_add_epi32(xy, _mm_madd_epi16(gx, gy));
+    }
+    auto total = [](__m128i v) {
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+        return int64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+    };
+    Tensor t;
+    t.xx = total(xx);
+    t.yy = total(yy);
+    t.xy = total(xy);
+    return t;
+}
+#endif
+
+// The dominant gradient orientation of a block of pixels, in degrees 0 to
+// 179 (0: the grey level changes along x), or none when its gradients do
+// not share one.
+template <class Pixels>
+uint8_t BlockOrientation(const Pixels& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t none) {
+    const Tensor t = BlockTensor(px, x0, y0, x1, y1);
+    const int64_t xx = t.xx, yy = t.yy, xy = t.xy;
     const double sum = static_cast<double>(xx + yy);
     const double diff = static_cast<double>(xx - yy), cross = 2.0 * static_cast<double>(xy);
     if (sum <= 0.0 || diff * diff + cross * cross < kCoherence * kCoherence * sum * sum) return none;
@@ -240,15 +287,17 @@ Stretch ActivityMap::Active(const ScanLine& line) const {
         const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
         return active(tx, ty);
     };
-    // Probes every kProbe samples and on the last one.
+    // Probes every kProbe samples and on the last one: the first active one
+    // from the start, the last from the end (those between them change
+    // neither).
     int32_t first = -1, last = -1;
     const int32_t from = std::max(0, static_cast<int32_t>(std::floor(lo)) / kProbe * kProbe);
     const int32_t to = std::min(line.length - 1, static_cast<int32_t>(std::ceil(hi)));
-    for (int32_t at = from; at <= to; at += kProbe) {
-        if (!probe(at)) continue;
-        if (first < 0) first = at;
-        last = at;
-    }
+    for (int32_t at = from; at <= to && first < 0; at += kProbe)
+        if (probe(at)) first = at;
+    if (first >= 0)
+        for (int32_t at = from + (to - from) / kProbe * kProbe; last < 0; at -= kProbe)
+            if (probe(at)) last = at;
     if (to == line.length - 1 && probe(to)) {
         if (first < 0) first = to;
         last = to;

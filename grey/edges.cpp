@@ -310,37 +310,52 @@ void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, floa
 // among the four on each side of the edge, black the mean of the dark ones'
 // minima: a mean cancels a gradient of the lighting, and four elements
 // include wide ones that reach full contrast.
-void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
-    const size_t count = edges_.size();
+void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n, size_t count) {
     // Extremes of each element; element e + 1 runs from edge e to edge e + 1
-    // (element 0 from the line's start, element count to its end).
-    lows_.resize(count + 1);
-    highs_.resize(count + 1);
+    // (element 0 from the line's start, element count to its end). The
+    // buffers only grow, so that no line fills them with zeros first.
+    if (lows_.size() < count + 1) {
+        lows_.resize(count + 1);
+        highs_.resize(count + 1);
+    }
     for (size_t e = 0; e <= count; ++e) {
         const float from = e == 0 ? 0.0f : edges_[e - 1];
         const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
         const size_t a = static_cast<size_t>(from), b = std::min(n - 1, static_cast<size_t>(to) + 1);
         RangeExtremes(s, n, a, b, &lows_[e], &highs_[e]);
     }
-    placed_.resize(count);
+    if (placed_.size() < count) placed_.resize(count);
+    const float* highs = highs_.data();
+    const float* lows = lows_.data();
+    static_assert(kLevelSpan == 4, "the edges inside the line sum four elements of each kind");
     for (size_t k = 0; k < count; ++k) {
         placed_[k] = edges_[k];
-        float light = 0.0f, dark = 0.0f;
-        int lights = 0, darks = 0;
         const size_t first = k + 1 > kLevelSpan ? k + 1 - kLevelSpan : 0;
         const size_t last = std::min(count, k + kLevelSpan);
         // Edges alternate from a falling first one, so the even elements are
         // the light ones (the first starts the line) and the odd ones dark.
-        for (size_t e = first + (first & 1); e <= last; e += 2) {
-            light += highs_[e];
-            ++lights;
+        const size_t light0 = first + (first & 1), dark0 = first | 1;
+        float mid;
+        if (last - first + 1 == 2 * kLevelSpan) {
+            // Four of each, added in the same order as below; a quarter is
+            // the same float as the division by four.
+            const float light = 0.0f + highs[light0] + highs[light0 + 2] + highs[light0 + 4] + highs[light0 + 6];
+            const float dark = 0.0f + lows[dark0] + lows[dark0 + 2] + lows[dark0 + 4] + lows[dark0 + 6];
+            mid = 0.5f * (light * 0.25f + dark * 0.25f);
+        } else {
+            float light = 0.0f, dark = 0.0f;
+            int lights = 0, darks = 0;
+            for (size_t e = light0; e <= last; e += 2) {
+                light += highs[e];
+                ++lights;
+            }
+            for (size_t e = dark0; e <= last; e += 2) {
+                dark += lows[e];
+                ++darks;
+            }
+            if (lights == 0 || darks == 0) continue;
+            mid = 0.5f * (light / lights + dark / darks);
         }
-        for (size_t e = first | 1; e <= last; e += 2) {
-            dark += lows_[e];
-            ++darks;
-        }
-        if (lights == 0 || darks == 0) continue;
-        const float mid = 0.5f * (light / lights + dark / darks);
         const bool falling = strength_[k] < 0;
         // The crossing nearest the peak, within kMaxShift of it and between
         // the neighbouring edges.
@@ -349,7 +364,6 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n) {
         const float best = NearestCrossing(s, n, mid, falling, lower, upper, edges_[k]);
         if (best >= 0.0f) placed_[k] = best;
     }
-    for (size_t k = 0; k < count; ++k) edges_[k] = placed_[k];
 }
 
 EdgeFinder::EdgeFinder() : min_slope_(kMinSlope), kernel_(BestEdgeKernel()) {}
@@ -357,8 +371,6 @@ EdgeFinder::EdgeFinder() : min_slope_(kMinSlope), kernel_(BestEdgeKernel()) {}
 size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edges) {
     out->widths.clear();
     out->starts.clear();
-    edges_.clear();
-    strength_.clear();
     if (n < 3) return 0;
     const size_t m = n - 1;  // differences, d[i] between samples i and i + 1, at diff_[i + 1]
     diff_.resize(EdgePadding(n));
@@ -386,46 +398,55 @@ size_t EdgeFinder::Find(const float* s, size_t n, Elements* out, size_t min_edge
     // Peaks of alternating sign; of two of one sign in a row the stronger.
     // At the line's ends the missing neighbour counts as flat (the padding).
     PeakCandidates(diff_.data(), m, envelope_.data(), min_slope_, kRelative, kernel_, &candidates_);
-    for (const uint32_t i : candidates_) {
+    if (edges_.size() < candidates_.size()) {
+        edges_.resize(candidates_.size());
+        strength_.resize(candidates_.size());
+    }
+    float* edges = edges_.data();
+    float* strength = strength_.data();
+    // Parabola through the three differences around candidate i; its vertex
+    // is the edge. (Only for the candidates kept.)
+    auto vertex = [&](uint32_t i) {
         const float d = diff_[i + 1];
-        const float a = std::fabs(d);
         const float before = diff_[i], after = diff_[i + 2];
-        // Parabola through the three differences; its vertex is the edge.
         const float den = before - 2.0f * d + after;
         float offset = den != 0.0f ? 0.5f * (before - after) / den : 0.0f;
         if (offset > 0.5f) offset = 0.5f;
         if (offset < -0.5f) offset = -0.5f;
-        const float pos = static_cast<float>(i) + 0.5f + offset;
-        const float signed_strength = d;
-        if (!edges_.empty() && (strength_.back() > 0) == (signed_strength > 0)) {
-            if (a > std::fabs(strength_.back())) {
-                edges_.back() = pos;
-                strength_.back() = signed_strength;
+        return static_cast<float>(i) + 0.5f + offset;
+    };
+    size_t count = 0;
+    for (const uint32_t i : candidates_) {
+        const float signed_strength = diff_[i + 1];
+        if (count > 0 && (strength[count - 1] > 0) == (signed_strength > 0)) {
+            if (std::fabs(signed_strength) > std::fabs(strength[count - 1])) {
+                edges[count - 1] = vertex(i);
+                strength[count - 1] = signed_strength;
             }
             continue;
         }
-        if (edges_.empty() && signed_strength > 0) continue;  // the line starts inside a bar
-        edges_.push_back(pos);
-        strength_.push_back(signed_strength);
+        if (count == 0 && signed_strength > 0) continue;  // the line starts inside a bar
+        edges[count] = vertex(i);
+        strength[count] = signed_strength;
+        ++count;
     }
-    if (!edges_.empty() && strength_.back() < 0) {
-        edges_.pop_back();  // the line ends inside a bar
-        strength_.pop_back();
-    }
-    const size_t count = edges_.size();
+    if (count > 0 && strength[count - 1] < 0) --count;  // the line ends inside a bar
     if (count < min_edges) return count;
-    PlaceAtMidLevel(s, n);
-    out->widths.reserve(count + 1);
-    out->starts.reserve(count + 1);
+    PlaceAtMidLevel(s, n, count);
+    const float* placed = placed_.data();
+    out->widths.resize(count + 1);
+    out->starts.resize(count + 1);
+    float* widths = out->widths.data();
+    float* starts = out->starts.data();
     float previous = 0.0f;
     for (size_t k = 0; k < count; ++k) {
-        out->starts.push_back(previous);
+        starts[k] = previous;
         // The first sample's pixel reaches half a sample before it.
-        out->widths.push_back(edges_[k] - previous + (k == 0 ? 0.5f : 0.0f));
-        previous = edges_[k];
+        widths[k] = placed[k] - previous + (k == 0 ? 0.5f : 0.0f);
+        previous = placed[k];
     }
-    out->starts.push_back(previous);
-    out->widths.push_back(static_cast<float>(n) - 0.5f - previous + (count == 0 ? 0.5f : 0.0f));
+    starts[count] = previous;
+    widths[count] = static_cast<float>(n) - 0.5f - previous + (count == 0 ? 0.5f : 0.0f);
     return count;
 }
 

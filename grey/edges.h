@@ -64,7 +64,8 @@ public:
     void set_kernel(EdgeKernel kernel) { kernel_ = kernel; }
 
 private:
-    void PlaceAtMidLevel(const float* samples, size_t n);
+    // Moves the first count edges_ to their mid-level crossings, in placed_.
+    void PlaceAtMidLevel(const float* samples, size_t n, size_t count);
 
     float min_slope_;
     EdgeKernel kernel_;

@@ -97,19 +97,36 @@ const uint8_t* ExpandBits(const Plane& plane, int32_t y, int32_t x0, int32_t cou
 // The least slope of an edge on the plane: kMinSlope, less on a dim
 // picture, and never below the page's noise floor.
 float LeastSlope(const Plane& plane) {
-    uint32_t slopes[256] = {}, levels[256] = {};
+    // Counted in four histograms, a pixel's by its column modulo 4: the
+    // same levels and slopes follow each other along a row, and increments
+    // of one count wait for each other.
+    constexpr int32_t kCopies = 4;
+    uint32_t slope_copies[kCopies][256] = {}, level_copies[kCopies][256] = {};
     uint64_t total = 0;
     const int32_t step = std::max(1, plane.height / kNoiseRows);
     std::vector<uint8_t> expanded(plane.pixels != nullptr ? 0 : static_cast<size_t>(plane.width));
     for (int32_t y = step / 2; y < plane.height; y += step) {
         const uint8_t* row = plane.pixels != nullptr ? plane.pixels + static_cast<ptrdiff_t>(y) * plane.stride
                                                      : ExpandBits(plane, y, 0, plane.width, expanded.data());
-        for (int32_t x = 0; x + 1 < plane.width; ++x) {
-            ++slopes[std::abs(row[x + 1] - row[x])];
-            ++levels[row[x]];
-            ++total;
+        const int32_t m = plane.width - 1;
+        int32_t x = 0;
+        for (; x + kCopies <= m; x += kCopies)
+            for (int32_t c = 0; c < kCopies; ++c) {
+                ++slope_copies[c][std::abs(row[x + c + 1] - row[x + c])];
+                ++level_copies[c][row[x + c]];
+            }
+        for (; x < m; ++x) {
+            ++slope_copies[0][std::abs(row[x + 1] - row[x])];
+            ++level_copies[0][row[x]];
         }
+        total += static_cast<uint64_t>(std::max(0, m));
     }
+    uint32_t slopes[256] = {}, levels[256] = {};
+    for (int32_t c = 0; c < kCopies; ++c)
+        for (int v = 0; v < 256; ++v) {
+            slopes[v] += slope_copies[c][v];
+            levels[v] += level_copies[c][v];
+        }
     if (total == 0) return kMinSlope;
     const float noise = std::min(kMaxNoiseFloor, kNoiseFactor * static_cast<float>(Percentile(slopes, total, 25)));
     const float white = static_cast<float>(Percentile(levels, total, 99));
@@ -207,10 +224,13 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     // Lines added already, by angle and offset (to a tenth of a degree and
     // an eighth of a pixel), sorted: those of neighbouring hits meet. They
     // lie a quarter of a spacing or more (half a pixel) off the first pass's
-    // lines, which need no entry.
-    std::vector<std::pair<int64_t, int64_t>> done;
+    // lines, which need no entry. The plan's own lines, where they count,
+    // are kept apart: they are many, and a key inserted among them would
+    // move them all.
+    std::vector<std::pair<int64_t, int64_t>> planned, done;
     auto first_time = [&](float angle, float offset) {
         const std::pair<int64_t, int64_t> key = LineKey(angle, offset);
+        if (std::binary_search(planned.begin(), planned.end(), key)) return false;
         const auto at = std::lower_bound(done.begin(), done.end(), key);
         if (at != done.end() && *at == key) return false;
         done.insert(at, key);
@@ -218,10 +238,12 @@ void ReadPlane(const Plane& plane, const Options& options, bool one_way, std::ve
     };
     // A line with edges that read nothing may cross a short symbol slanted
     // off the plan's angles: lines at the slant its tiles agree on. They may
-    // fall on the plan's own lines, which count as scanned then.
+    // fall on the plan's own lines, which count as scanned then. (The plan
+    // lists them by angle, then offset: sorted already.)
     if (!missed.empty()) {
-        for (const ScanLine& line : lines) done.push_back(LineKey(line.angle, line.offset));
-        std::sort(done.begin(), done.end());
+        planned.reserve(lines.size());
+        for (const ScanLine& line : lines) planned.push_back(LineKey(line.angle, line.offset));
+        if (!std::is_sorted(planned.begin(), planned.end())) std::sort(planned.begin(), planned.end());
     }
     for (size_t k : missed) {
         const ScanLine& line = lines[k];

@@ -176,11 +176,14 @@ bool LineScanner::Scan(const ScanLine& line, Votes* votes) {
     // angle sixteen.
     if (axis) {
         // The first and last spaces run to the stretch's ends; the rest are
-        // measured between edges.
-        narrow_widths_.assign(elements_.widths.begin() + 1, elements_.widths.end() - 1);
-        const auto quarter = narrow_widths_.begin() + static_cast<ptrdiff_t>(narrow_widths_.size() / 4);
-        std::nth_element(narrow_widths_.begin(), quarter, narrow_widths_.end());
-        narrow_ = *quarter < kNarrowElement;
+        // measured between edges. The narrowest quarter's widest, element
+        // size / 4 in their order, is below kNarrowElement when more than
+        // size / 4 of them are.
+        const size_t inner = elements_.widths.size() - 2;
+        const float* w = elements_.widths.data() + 1;
+        size_t below = 0;
+        for (size_t k = 0; k < inner; ++k) below += w[k] < kNarrowElement ? 1 : 0;
+        narrow_ = below > inner / 4;
     }
     return ScanAveraged(line, stretch, votes);
 }

@@ -103,7 +103,6 @@ private:
     std::vector<float> samples_;
     std::vector<float> reversed_;
     std::vector<float> fine_;
-    std::vector<float> narrow_widths_;
     std::vector<float> neighbour_;
     std::vector<float> summed_;  // lines summed into each averaged sample
     bool narrow_ = false;

@@ -2,6 +2,7 @@
 // GS1 DataBar Limited over real element widths: guards, the left and right
 // data characters, the check character that spells their mod-89 checksum,
 // and the GTIN they hold.
+#include <algorithm>
 #include <string>
 
 #include "databar_common.h"
@@ -26,6 +27,10 @@ constexpr float kModules = 73.0f;
 // single lines were followed by three.
 constexpr float kQuietBefore = 1.5f;
 constexpr float kQuietAfter = 4.0f;
+// IsGuardElement's widest guard element, in modules, and room for the
+// rounding of the quotients that test it.
+constexpr float kWidestGuard = 2.2f;
+constexpr float kRoundingSlack = 0.95f;
 
 // Bars of the three characters (21 in all) measured 1.5 modules or wider:
 // zint's symbols of 1500 random GTINs have 3 to 14 of two modules or more;
@@ -38,12 +43,19 @@ constexpr int kMinWideBars = 2;
 
 bool DecodeDataBarLimited(const ElementLine& line, size_t start, const DecodeOptions&, SymbolRead* read) {
     if (start % 2 == 0 || start + kLastBar + 1 >= line.count) return false;
+    const size_t after = start + kLastBar + 1;
+    // Before the sum of 45 widths, what the tests below imply: guards under
+    // kWidestGuard modules make a module wider than the widest guard over
+    // kWidestGuard, which the quiet zones need their share of.
+    const float guard = std::max(line[start], std::max(line[start + kLastBar - 1], line[start + kLastBar]));
+    if ((start > 1 && line[start - 1] < kRoundingSlack * kQuietBefore / kWidestGuard * guard) ||
+        (after + 1 < line.count && line[after] < kRoundingSlack * kQuietAfter / kWidestGuard * guard))
+        return false;
     const float module = line.Sum(start, kLastBar + 1) / kModules;
     if (!IsGuardElement(line, start, module) || !IsGuardElement(line, start + kLastBar - 1, module) ||
         !IsGuardElement(line, start + kLastBar, module))
         return false;
     if (start > 1 && line[start - 1] < kQuietBefore * module) return false;
-    const size_t after = start + kLastBar + 1;
     if (after + 1 < line.count && line[after] < kQuietAfter * module) return false;
     if (!SpansModules(line, start + kLeft, 14, 26.0f, module) || !SpansModules(line, start + kCheck, 14, 18.0f, module) ||
         !SpansModules(line, start + kRight, 14, 26.0f, module))

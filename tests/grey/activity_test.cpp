@@ -143,6 +143,53 @@ TEST(GreyActivity, OneBitPlanesGiveTheMapOfTheirBytes) {
     }
 }
 
+TEST(GreyActivity, OneBitPlanesGiveTheOrientationsOfTheirBytes) {
+    // The tiles' orientations, as lines across them and at their slant see
+    // them, are those of the same picture's 0/255 bytes: whole tiles (summed
+    // in vector lanes from bytes) and the cut ones at the right and bottom.
+    // Stripes at a few slants, some pixels flipped, to give orientations.
+    for (const float slant : {0.0f, 8.0f, 31.0f, 90.0f, 163.0f}) {
+        SCOPED_TRACE(testing::Message() << "stripes at " << slant << " degrees");
+        const int width = 203, height = 117;
+        const ptrdiff_t stride = (width + 31) / 32;
+        std::vector<uint32_t> words(static_cast<size_t>(stride) * height, 0u);
+        GreyImage bytes(width, height, 255);
+        const double a = slant * 3.14159265358979323846 / 180.0;
+        std::mt19937 random(5);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double across = x * std::cos(a) + y * std::sin(a);
+                const bool black = (static_cast<int>(std::floor(across / 4.0)) % 2 == 0) != (random() % 100 < 3);
+                if (!black) continue;
+                bytes.at(x, y) = 0;
+                words[static_cast<size_t>(y) * stride + x / 32] |= 0x80000000u >> (x % 32);
+            }
+        barcode::grey::Plane plane = bytes.Plane();
+        const ActivityMap from_bytes(plane, kSlope);
+        plane.pixels = nullptr;
+        plane.bits = words.data();
+        plane.bits_stride = stride;
+        const ActivityMap from_bits(plane, kSlope);
+        int across = 0;
+        for (float angle = 0.0f; angle < 180.0f; angle += 7.5f)
+            for (float offset = -60.0f; offset <= 60.0f; offset += 20.0f) {
+                const ScanLine line = barcode::grey::LineAt(width, height, angle, offset);
+                if (line.length < 16) continue;
+                const bool bytes_across = from_bytes.Across(line, 7.5f);
+                ASSERT_EQ(from_bits.Across(line, 7.5f), bytes_across) << "angle " << angle << " offset " << offset;
+                across += bytes_across ? 1 : 0;
+                float d0 = 0, x0 = 0, y0 = 0, d1 = 0, x1 = 0, y1 = 0;
+                const bool slanted = from_bytes.SlantAlong(line, 7.5f, &d0, &x0, &y0);
+                ASSERT_EQ(from_bits.SlantAlong(line, 7.5f, &d1, &x1, &y1), slanted);
+                if (!slanted) continue;
+                EXPECT_EQ(d1, d0);
+                EXPECT_EQ(x1, x0);
+                EXPECT_EQ(y1, y0);
+            }
+        EXPECT_GT(across, 0);
+    }
+}
+
 TEST(GreyActivity, PartOfALineSamplesWhatTheWholeLineDoes) {
     // A stretch's samples are the whole line's there: copies on rows and
     // columns; at angles the same places but for the rounding the whole line
