@@ -3,6 +3,7 @@
 // guard, matches every digit against the number-set widths, tests the guards
 // and the trailing quiet zone, and hands digits and parity letters to the
 // check-digit routines (upc_ean_check.cpp) before reporting the text.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -73,7 +74,7 @@ static const int32_t kCachedWidths = 5;
 static constexpr bool widths_below(const int32_t (*table)[4], int32_t rows, int32_t limit) {
     for (int32_t r = 0; r < rows; r++)
         for (int32_t j = 0; j < 4; j++)
-            if (table[r][j] < 0 || table[r][j] >= limit) return false;
+            if (table[r][j] < 1 || table[r][j] >= limit) return false;
     return true;
 }
 static_assert(widths_below(upc_combined, kDigitRows, kCachedWidths), "digit widths are 1 to 4 modules");
@@ -88,7 +89,7 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
     const bool all_runs = static_cast<uint64_t>(index) + 3 < length;
     bool small_widths = upc_table == upc_combined;  // checked when compiled
     for (int32_t r = 0; r < table_size && !small_widths; r++)
-        for (uint32_t j = 0; j < 4; j++) small_widths = small_widths && upc_table[r][j] >= 0 && upc_table[r][j] < kCachedWidths;
+        for (uint32_t j = 0; j < 4; j++) small_widths = small_widths && upc_table[r][j] >= 1 && upc_table[r][j] < kCachedWidths;
 
     // With all four runs present the rows share a few widths per element, so
     // each term is computed once. Every row's score is then formed in full,
@@ -97,11 +98,19 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
     // a partial score only grows (every term is at least 1.0), so a row that
     // passes at its end passes all along and one that fails has failed by its
     // end. That holds while no term is NaN, which takes a NaN module.
-    if (all_runs && small_widths && table_size <= kDigitRows && !std::isnan(iModuleSize)) {
+    //
+    // A module above 0.01 (never NaN) makes every width of 1 to 4 modules
+    // measurable, so each term is the larger of the two widths over the
+    // smaller: that is ratio_term without its branches, and infinity for a
+    // run of no width as there. The table has no width 0.
+    if (all_runs && small_widths && table_size <= kDigitRows && static_cast<double>(iModuleSize) > 0.01) {
         double term[4][kCachedWidths];
         for (uint32_t j = 0; j < 4; j++) {
             const float a = static_cast<float>(runs[index + j]);
-            for (int32_t w = 0; w < kCachedWidths; w++) term[j][w] = ratio_term(static_cast<float>(w) * iModuleSize, a);
+            for (int32_t w = 1; w < kCachedWidths; w++) {
+                const float e = static_cast<float>(w) * iModuleSize;
+                term[j][w] = static_cast<double>(std::max(e, a)) / static_cast<double>(std::min(e, a));
+            }
         }
         double score[kDigitRows];
         for (int32_t r = 0; r < table_size; r++) {
