@@ -156,6 +156,25 @@ struct WidthTree {
 constexpr WidthTree kAllValues(0, kStop);
 static_assert(kAllValues.unique, "every symbol value has widths of its own");
 
+// The symbol value of each combination of six widths of 1 to 4 modules, or -1:
+// where a search starts, from the widths the runs round to.
+const int kWidthCombinations = 4 * 4 * 4 * 4 * 4 * 4;
+struct ValuesByWidths {
+    int8_t value[kWidthCombinations] = {};
+
+    static constexpr int index_of(const int* widths) {
+        int index = 0;
+        for (int j = 0; j < 6; j++) index = index * 4 + (widths[j] - 1);
+        return index;
+    }
+
+    constexpr ValuesByWidths() {
+        for (int i = 0; i < kWidthCombinations; i++) value[i] = -1;
+        for (int v = 0; v < kValueCount; v++) value[index_of(code128_table[v])] = static_cast<int8_t>(v);
+    }
+};
+constexpr ValuesByWidths kValuesByWidths;
+
 // The score term of a run measured as modules wide, read as w modules: the
 // larger of the two over the smaller; 1.0 for w = 0 (no seventh element).
 double term_of(double modules, int w) {
@@ -187,11 +206,27 @@ const double kBoundMargin = 1e-9;
 // bound of the terms after element j, shows that none of its scores can be
 // within the last limit or at most the best score so far; such a subtree
 // holds no value that the full search would return.
-int best_value(const WidthTree& tree, const Terms& terms, const double* rest) {
+//
+// A value to try first (seed, or -1) changes no result: when its scores keep
+// within the limits it only starts the search with a lower ceiling, and a
+// subtree dropped by that ceiling holds only values scoring above it.
+int best_value(const WidthTree& tree, const Terms& terms, const double* rest, int seed) {
     const double last_limit = kFirstLimit + kLimitStep * (kElements - 1);
     double partial[kElements];
     int best = -1;
     double best_score = 0.0;
+    if (seed >= 0) {
+        double score = 0.0;
+        bool within = true;
+        for (int j = 0; j < kElements && within; j++) {
+            score += terms.term[j][code128_table[seed][j]];
+            within = score <= kFirstLimit + kLimitStep * j;
+        }
+        if (within) {
+            best = seed;
+            best_score = score;
+        }
+    }
     for (int node = 0; node < tree.nodes;) {
         const int j = tree.depth[node];
         const double score = (j == 0 ? 0.0 : partial[j - 1]) + terms.term[j][tree.width[node]];
@@ -256,7 +291,13 @@ int code128_char_check(const uint16_t* runs, uint32_t index, float iModuleSize, 
         for (int w = 2; w < kTermWidths; w++) least = terms.term[j + 1][w] < least ? terms.term[j + 1][w] : least;
         rest[j] = rest[j + 1] + least;
     }
-    return best_value(kAllValues, terms, rest);
+    // The row of the widths the runs round to, most often the best one.
+    int rounded[6];
+    for (int j = 0; j < 6; j++) {
+        const double m = modules[j];
+        rounded[j] = m < 1.5 ? 1 : m < 2.5 ? 2 : m < 3.5 ? 3 : 4;
+    }
+    return best_value(kAllValues, terms, rest, kValuesByWidths.value[ValuesByWidths::index_of(rounded)]);
 }
 
 // The start character whose first bar is runs[index], matched like any other
