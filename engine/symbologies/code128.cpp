@@ -309,18 +309,25 @@ int code128_char_check(const uint16_t* runs, uint32_t index, float iModuleSize, 
 // and in the same order of additions as in the tree, so each keeps or fails
 // exactly as there; most positions fail on the three elements all start rows
 // share, and the terms are computed only as far as the rows are scored.
+static_assert(kElements * kTermWidths <= 64, "a bit for every term");
 int code128_start_check(const uint16_t* runs, uint32_t index, float iModuleSize, int length) {
     if (!seven_runs(runs, index, length)) return -1;
-    double modules[kElements];
-    int measured = 0;  // modules[0] to modules[measured - 1] are set
+    // Terms are kept once computed: the rows share half of them.
+    double term[kElements][kTermWidths];
+    uint64_t known = 0;  // bit j * kTermWidths + w: term[j][w] is set
     int best = -1;
     double best_score = 0.0;
     for (int v = kStartA; v <= kStartC; v++) {
         double score = 0.0;
         bool within = true;
         for (int j = 0; j < kElements && within; j++) {
-            for (; measured <= j; measured++) modules[measured] = modules_of(runs, index + measured, iModuleSize);
-            score += term_of(modules[j], code128_table[v][j]);
+            const int w = code128_table[v][j];
+            const uint64_t bit = uint64_t{1} << (j * kTermWidths + w);
+            if ((known & bit) == 0) {
+                term[j][w] = term_of(modules_of(runs, index + j, iModuleSize), w);
+                known |= bit;
+            }
+            score += term[j][w];
             within = score <= kFirstLimit + kLimitStep * j;
         }
         // In increasing value order, so the lowest value wins a tie.
