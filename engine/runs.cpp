@@ -73,18 +73,27 @@ extern "C" int _kz_create_runs(void* hBarcode, tagBITMAP* pBitmap, uint8_t* in_p
 
     RunBuilder runs(out_ptr);
     if (direction == 0) {
-        // Straight row: a byte of the colour in progress changes nothing, so
-        // it is passed whole; other bytes are read pixel by pixel.
-        const uint8_t* cur = in_ptr;
-        uint32_t p = 0;
-        while (p < L) {
-            const uint8_t byte = *cur++;
-            if (byte == (runs.black ? 0xFF : 0x00)) {
-                p += 8;
-                continue;
+        // Straight row, 64 pixels at a time: the pixels that differ from the
+        // one before them are the set bits of the word XOR the word shifted
+        // by one pixel, and each is found by counting leading zeros. Only
+        // the row's own bytes are read; the pixels past the width are never
+        // taken, as the bit-by-bit walk never took them.
+        const uint32_t bytes = static_cast<uint32_t>((uint64_t{L} + 7) / 8);
+        uint64_t previous = 0;  // the last pixel before the word, in bit 0 (white before the row)
+        for (uint32_t b = 0; b < bytes; b += 8) {
+            uint64_t word = 0;
+            const uint32_t n = bytes - b < 8 ? bytes - b : 8;
+            for (uint32_t i = 0; i < n; i++) word |= static_cast<uint64_t>(in_ptr[b + i]) << (56 - 8 * i);
+            uint64_t changes = word ^ ((word >> 1) | (previous << 63));
+            previous = word & 1;
+            while (changes != 0) {
+                const uint32_t k = static_cast<uint32_t>(__builtin_clzll(changes));
+                const uint32_t p = 8 * b + k;
+                if (p >= L) return runs.finish(L);
+                runs.feed(!runs.black, p);
+                if (runs.count == L) return static_cast<int>(L);
+                changes &= ~(uint64_t{1} << (63 - k));
             }
-            for (uint32_t mask = 0x80; mask != 0 && p < L; mask >>= 1, p++)
-                if (runs.feed((byte & mask) != 0, p) && runs.count == L) return static_cast<int>(L);
         }
         return runs.finish(L);
     }

@@ -70,6 +70,45 @@ TEST(Runs, WhiteBytesAreSkippedWithoutChangingTheRuns) {
     EXPECT_EQ(MakeRuns(image, 4, KZ_PASS_HORIZONTAL), (Runs{100, 1, 49, 30, 20}));
 }
 
+// Runs of one row's pixels taken one by one, white first; a count that
+// reaches the width stores no final run.
+Runs PixelByPixel(const OneBitImage& image, int row) {
+    Runs runs;
+    bool black = false;
+    int start = 0;
+    for (int x = 0; x < image.width(); x++) {
+        if (image.Get(x, row) == black) continue;
+        runs.push_back(static_cast<uint16_t>(x - start));
+        start = x;
+        black = !black;
+        if (static_cast<int>(runs.size()) == image.width()) return runs;
+    }
+    runs.push_back(static_cast<uint16_t>(image.width() - start));
+    return runs;
+}
+
+TEST(Runs, StraightRowsMatchThePixelsAcrossWordBoundaries) {
+    // Widths around the 64-pixel words the row is read in, rows from sparse
+    // to dense, alternating rows (every pixel a change) and black to the end.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int width : {1, 7, 8, 9, 63, 64, 65, 127, 128, 129, 200, 257}) {
+        for (int kind = 0; kind < 6; kind++) {
+            OneBitImage image(width, 9);
+            for (int x = 0; x < width; x++) {
+                bool black = false;
+                if (kind < 3) black = (next() >> 16) % (kind * 4 + 2) == 0;
+                if (kind == 3) black = x % 2 == 0;
+                if (kind == 4) black = x % 2 == 1;
+                if (kind == 5) black = x >= width / 3;
+                image.Set(x, 4, black);
+            }
+            SCOPED_TRACE(::testing::Message() << "width " << width << ", kind " << kind);
+            EXPECT_EQ(MakeRuns(image, 4, KZ_PASS_HORIZONTAL), PixelByPixel(image, 4));
+        }
+    }
+}
+
 TEST(Runs, SlantedRowStepsBeforeItsPatternColumns) {
     OneBitImage image(32, 12);
     image.FillRect(0, 6, 32, 1, true);  // only row 6 is black
