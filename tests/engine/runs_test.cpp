@@ -109,6 +109,57 @@ TEST(Runs, StraightRowsMatchThePixelsAcrossWordBoundaries) {
     }
 }
 
+// The runs of a slanted row walked pixel by pixel: a step to the next row
+// before bit b (1 to 7) of each byte where the slant's pattern has 0x80 >> b,
+// the walk ending, with its last run stretched to the width, at the first
+// step onto the first or last row.
+Runs SlantedPixelByPixel(const OneBitImage& image, int line, int skew, const uint8_t* patterns) {
+    const int magnitude = skew < 0 ? (-skew > 8 ? 8 : -skew) : (skew > 8 ? 8 : skew);
+    const uint8_t pattern = patterns[magnitude];
+    const int direction = skew > 0 ? 1 : skew < 0 ? -1 : 0;
+    Runs runs;
+    bool black = false;
+    int start = 0;
+    int row = line;
+    for (int x = 0; x < image.width(); x++) {
+        if (image.Get(x, row) != black) {
+            runs.push_back(static_cast<uint16_t>(x - start));
+            start = x;
+            black = !black;
+            if (static_cast<int>(runs.size()) == image.width()) return runs;
+        }
+        const int bit = (x + 1) % 8;
+        if (direction != 0 && bit != 0 && (pattern & (0x80 >> bit)) != 0) {
+            row += direction;
+            if (row <= 0 || row >= image.height() - 1) break;
+        }
+    }
+    runs.push_back(static_cast<uint16_t>(image.width() - start));
+    return runs;
+}
+
+TEST(Runs, SlantedRowsMatchThePixelWalk) {
+    // Every slant, lines at and near the edges (where the walk ends early)
+    // and in the middle, over random pictures of several densities.
+    Session session;
+    const uint8_t* patterns = session.state()->skew_step_mask;
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int width : {9, 64, 65, 130, 300}) {
+        for (int height : {3, 9, 40}) {
+            OneBitImage image(width, height);
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++) image.Set(x, y, (next() >> 16) % (y % 3 + 2) == 0);
+            for (int line : {0, 1, height / 2, height - 2, height - 1}) {
+                for (int skew = -9; skew <= 9; skew++) {
+                    SCOPED_TRACE(::testing::Message() << width << "x" << height << ", line " << line << ", skew " << skew);
+                    EXPECT_EQ(MakeRuns(image, line, KZ_PASS_HORIZONTAL, skew), SlantedPixelByPixel(image, line, skew, patterns));
+                }
+            }
+        }
+    }
+}
+
 TEST(Runs, SlantedRowStepsBeforeItsPatternColumns) {
     OneBitImage image(32, 12);
     image.FillRect(0, 6, 32, 1, true);  // only row 6 is black
