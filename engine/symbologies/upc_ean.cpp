@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "engine_internal.h"
 #include "symbology/type_names.h"
@@ -79,6 +80,16 @@ static constexpr bool widths_below(const int32_t (*table)[4], int32_t rows, int3
 }
 static_assert(widths_below(upc_combined, kDigitRows, kCachedWidths), "digit widths are 1 to 4 modules");
 
+// The scores of the digit rows, each its four terms added in element order,
+// with the rows' widths fixed when compiled rather than read from the table.
+template <int32_t... kRows>
+static void digit_scores(const double (*term)[kCachedWidths], double* score,
+                         std::integer_sequence<int32_t, kRows...>) {
+    ((score[kRows] = term[0][upc_combined[kRows][0]] + term[1][upc_combined[kRows][1]] +
+                     term[2][upc_combined[kRows][2]] + term[3][upc_combined[kRows][3]]),
+     ...);
+}
+
 // The row of the table whose widths the four runs at index fit best, by the
 // sum of width ratios (larger over smaller); -1 when no row scores within
 // the limit or a needed run lies at or beyond length. The earlier row wins
@@ -113,9 +124,13 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
             }
         }
         double score[kDigitRows];
-        for (int32_t r = 0; r < table_size; r++) {
-            const int32_t* widths = upc_table[r];
-            score[r] = term[0][widths[0]] + term[1][widths[1]] + term[2][widths[2]] + term[3][widths[3]];
+        if (upc_table == upc_combined && table_size == kDigitRows) {
+            digit_scores(term, score, std::make_integer_sequence<int32_t, kDigitRows>());
+        } else {
+            for (int32_t r = 0; r < table_size; r++) {
+                const int32_t* widths = upc_table[r];
+                score[r] = term[0][widths[0]] + term[1][widths[1]] + term[2][widths[2]] + term[3][widths[3]];
+            }
         }
         int best_row = -1;
         double best_score = kMaxRatioScore;
