@@ -175,8 +175,8 @@ extern "C" int _kz_make_runs_landscape(void* hBarcode, tagBITMAP* pBitmap, int l
 
     // The column starts at the last row in memory and walks towards row 0.
     const uint8_t* bits = static_cast<const uint8_t*>(pBitmap->bmBits);
-    uint32_t k = static_cast<uint32_t>(line) / 8;
-    uint32_t mask = 0x80u >> (line % 8);  // 16 bits wide: it may leave the byte on the left
+    const uint32_t k = static_cast<uint32_t>(line) / 8;
+    const uint32_t mask = 0x80u >> (line % 8);
     RunBuilder runs(out_ptr);
     if (pattern == 0) {
         // Straight column: one byte per row, from the last row upwards. The
@@ -185,23 +185,23 @@ extern "C" int _kz_make_runs_landscape(void* hBarcode, tagBITMAP* pBitmap, int l
         for (uint32_t p = 0; p < L; p++, offset -= stride) runs.feed((bits[offset] & mask) != 0, p);
         return runs.finish(L);
     }
-    for (uint32_t p = 0; p < L; p++) {
-        const uint8_t* row = bits + stride * (L - 1 - p);
-        runs.feed((row[k] & mask) != 0, p);
+    // A slanted column moves one pixel sideways after the positions p whose
+    // bit 0x80 >> (p % 8) the pattern has. Once it runs off either side of
+    // the row (off the last byte to the right, or of the byte it started in
+    // when that lies further right) it reads white to the end: the run in
+    // progress ends there, if black, and no other run follows.
+    const int64_t start_byte = static_cast<int64_t>(k);
+    const int64_t columns = 8 * (start_byte + 1 > int64_t{width_bytes} ? start_byte + 1 : int64_t{width_bytes});
+    int64_t column = line;
+    size_t offset = stride * (L - 1);
+    for (uint32_t p = 0; p < L; p++, offset -= stride) {
+        const uint8_t byte = bits[offset + static_cast<size_t>(column >> 3)];
+        runs.feed(((byte << (column & 7)) & 0x80u) != 0, p);
         if ((pattern & (0x80u >> (p % 8))) == 0) continue;
-        // A column that runs off either side of the row reads white to the end.
-        if (direction > 0) {
-            mask >>= 1;
-            if (mask == 0 && k < width_bytes - 1) {
-                k++;
-                mask = 0x80;
-            }
-        } else if (direction < 0) {
-            mask = (mask << 1) & 0xFFFFu;
-            if ((mask & 0x100u) != 0 && k > 0) {
-                k--;
-                mask = 0x01;
-            }
+        column += direction;
+        if (column < 0 || column >= columns) {
+            if (p + 1 < L) runs.feed(false, p + 1);
+            return runs.finish(L);
         }
     }
     return runs.finish(L);

@@ -232,6 +232,55 @@ TEST(Runs, SlantedColumns) {
     EXPECT_EQ(MakeRuns(narrow, 6, KZ_PASS_VERTICAL, 8), (Runs{0, 2, 22}));
 }
 
+// The runs of a column walked pixel by pixel from the last row up, its bit
+// moving sideways after each position p whose bit 0x80 >> (p % 8) the
+// slant's pattern has, and reading white once it leaves the row (past the
+// last byte, or before the first); padding bits of the last byte are read.
+Runs ColumnPixelByPixel(const OneBitImage& image, int line, int skew, const uint8_t* patterns) {
+    const int magnitude = skew < 0 ? (-skew > 8 ? 8 : -skew) : (skew > 8 ? 8 : skew);
+    const uint8_t pattern = patterns[magnitude];
+    const int direction = skew > 0 ? 1 : skew < 0 ? -1 : 0;
+    const int columns = 8 * image.stride();
+    Runs runs;
+    bool black = false;
+    int start = 0;
+    int column = line;
+    for (int p = 0; p < image.height(); p++) {
+        const int row = image.height() - 1 - p;
+        const bool on = column >= 0 && column < columns;
+        const bool pixel = on && (image.pixels()[static_cast<size_t>(row * image.stride() + column / 8)] & (0x80 >> (column % 8))) != 0;
+        if (pixel != black) {
+            runs.push_back(static_cast<uint16_t>(p - start));
+            start = p;
+            black = pixel;
+        }
+        if (on && (pattern & (0x80 >> (p % 8))) != 0) column += direction;
+    }
+    runs.push_back(static_cast<uint16_t>(image.height() - start));
+    return runs;
+}
+
+TEST(Runs, SlantedColumnsMatchThePixelWalk) {
+    // Every slant, columns at both edges and in the middle, over random
+    // bytes, the padding bits of each row included.
+    Session session;
+    const uint8_t* patterns = session.state()->skew_step_mask;
+    uint32_t seed = 4242;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int width : {8, 9, 20, 64}) {
+        for (int height : {5, 17, 70}) {
+            OneBitImage image(width, height);
+            for (uint8_t& byte : image.pixels()) byte = static_cast<uint8_t>(next() >> 16);
+            for (int line : {0, 1, width / 2, width - 2, width - 1}) {
+                for (int skew = -9; skew <= 9; skew++) {
+                    SCOPED_TRACE(::testing::Message() << width << "x" << height << ", column " << line << ", skew " << skew);
+                    EXPECT_EQ(MakeRuns(image, line, KZ_PASS_VERTICAL, skew), ColumnPixelByPixel(image, line, skew, patterns));
+                }
+            }
+        }
+    }
+}
+
 TEST(Runs, UnknownPassAndLinesOutsideTheImageGiveNothing) {
     OneBitImage image(16, 16);
     EXPECT_TRUE(MakeRuns(image, 5, 0).empty());
