@@ -7,6 +7,8 @@
 #ifndef ENGINE_INTERNAL_H
 #define ENGINE_INTERNAL_H
 
+#include <math.h>
+
 #include "barcode_engine.h"
 
 #ifdef __cplusplus
@@ -151,8 +153,14 @@ static inline int kz_may_be_widest(const uint16_t* runs, uint32_t count, uint32_
     return narrowest_in >= widest_out;
 }
 
-/* Single-precision tolerance test shared by the UPC/EAN and patch decoders. */
-uint16_t IsClose(float a, float b, float t);
+/* Single-precision tolerance test shared by the UPC/EAN and patch decoders,
+ * inline as they make it on nearly every candidate position: 1 when a and b
+ * differ by at most t. The difference is formed in single precision, as the
+ * decoders' widths are; NaN never counts as close. */
+static inline uint16_t IsClose(float a, float b, float t) {
+    const float diff = a - b;
+    return fabs((double)diff) <= (double)t ? 1 : 0;
+}
 
 #ifdef __cplusplus
 }
