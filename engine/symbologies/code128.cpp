@@ -220,7 +220,7 @@ int best_value(const WidthTree& tree, const Terms& terms, const double* rest, in
         bool within = true;
         for (int j = 0; j < kElements && within; j++) {
             score += terms.term[j][code128_table[seed][j]];
-            within = score <= kFirstLimit + kLimitStep * j;
+            within = !(score > kFirstLimit + kLimitStep * j);  // the tree's test
         }
         if (within) {
             best = seed;
@@ -307,12 +307,12 @@ int code128_char_check(const uint16_t* runs, uint32_t index, float iModuleSize, 
 // 1e-6), so the 10-to-12 gate always passes and is left out. The start rows
 // are scored one after the other, element by element against the same limits
 // and in the same order of additions as in the tree, so each keeps or fails
-// exactly as there; most positions fail on the three elements all start rows
+// exactly as there; many positions fail on the three elements all start rows
 // share, and the terms are computed only as far as the rows are scored.
-static_assert(kElements * kTermWidths <= 64, "a bit for every term");
 int code128_start_check(const uint16_t* runs, uint32_t index, float iModuleSize, int length) {
     if (!seven_runs(runs, index, length)) return -1;
     // Terms are kept once computed: the rows share half of them.
+    static_assert(kElements * kTermWidths <= 64, "a bit for every term");
     double term[kElements][kTermWidths];
     uint64_t known = 0;  // bit j * kTermWidths + w: term[j][w] is set
     int best = -1;
@@ -328,7 +328,7 @@ int code128_start_check(const uint16_t* runs, uint32_t index, float iModuleSize,
                 known |= bit;
             }
             score += term[j][w];
-            within = score <= kFirstLimit + kLimitStep * j;
+            within = !(score > kFirstLimit + kLimitStep * j);  // the tree's test
         }
         // In increasing value order, so the lowest value wins a tie.
         if (within && (best < 0 || score < best_score)) {
