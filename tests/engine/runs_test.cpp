@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine_internal.h"
@@ -70,6 +71,42 @@ TEST(Runs, WhiteBytesAreSkippedWithoutChangingTheRuns) {
     EXPECT_EQ(MakeRuns(image, 4, KZ_PASS_HORIZONTAL), (Runs{100, 1, 49, 30, 20}));
 }
 
+// A small fixed-seed generator, so that a failure can be read again.
+class Random {
+public:
+    explicit Random(uint32_t seed) : state_(seed) {}
+    uint32_t Next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 16;
+    }
+
+private:
+    uint32_t state_;
+};
+
+// The runs of every slant of the table (and past it) against a reference
+// walk, on pictures of each size filled by fill, at lines 0, 1, the middle
+// and the last two of the pass.
+template <typename Fill, typename Walk>
+void ExpectEverySlantMatches(uint16_t pass_axis, std::initializer_list<int> widths, std::initializer_list<int> heights,
+                             Fill fill, Walk walk) {
+    Session session;
+    const uint8_t* patterns = session.state()->skew_step_mask;
+    for (int width : widths) {
+        for (int height : heights) {
+            OneBitImage image(width, height);
+            fill(image);
+            const int lines = pass_axis == KZ_PASS_VERTICAL ? width : height;
+            for (int line : {0, 1, lines / 2, lines - 2, lines - 1}) {
+                for (int skew = -9; skew <= 9; skew++) {
+                    SCOPED_TRACE(::testing::Message() << width << "x" << height << ", line " << line << ", skew " << skew);
+                    EXPECT_EQ(MakeRuns(image, line, pass_axis, skew), walk(image, line, skew, patterns));
+                }
+            }
+        }
+    }
+}
+
 // Runs of one row's pixels taken one by one, white first; a count that
 // reaches the width stores no final run.
 Runs PixelByPixel(const OneBitImage& image, int row) {
@@ -90,14 +127,13 @@ Runs PixelByPixel(const OneBitImage& image, int row) {
 TEST(Runs, StraightRowsMatchThePixelsAcrossWordBoundaries) {
     // Widths around the 64-pixel words the row is read in, rows from sparse
     // to dense, alternating rows (every pixel a change) and black to the end.
-    uint32_t seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    Random random(12345);
     for (int width : {1, 7, 8, 9, 63, 64, 65, 127, 128, 129, 200, 257}) {
         for (int kind = 0; kind < 6; kind++) {
             OneBitImage image(width, 9);
             for (int x = 0; x < width; x++) {
                 bool black = false;
-                if (kind < 3) black = (next() >> 16) % (kind * 4 + 2) == 0;
+                if (kind < 3) black = random.Next() % static_cast<uint32_t>(kind * 4 + 2) == 0;
                 if (kind == 3) black = x % 2 == 0;
                 if (kind == 4) black = x % 2 == 1;
                 if (kind == 5) black = x >= width / 3;
@@ -139,25 +175,16 @@ Runs SlantedPixelByPixel(const OneBitImage& image, int line, int skew, const uin
 }
 
 TEST(Runs, SlantedRowsMatchThePixelWalk) {
-    // Every slant, lines at and near the edges (where the walk ends early)
-    // and in the middle, over random pictures of several densities.
-    Session session;
-    const uint8_t* patterns = session.state()->skew_step_mask;
-    uint32_t seed = 777;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (int width : {9, 64, 65, 130, 300}) {
-        for (int height : {3, 9, 40}) {
-            OneBitImage image(width, height);
-            for (int y = 0; y < height; y++)
-                for (int x = 0; x < width; x++) image.Set(x, y, (next() >> 16) % (y % 3 + 2) == 0);
-            for (int line : {0, 1, height / 2, height - 2, height - 1}) {
-                for (int skew = -9; skew <= 9; skew++) {
-                    SCOPED_TRACE(::testing::Message() << width << "x" << height << ", line " << line << ", skew " << skew);
-                    EXPECT_EQ(MakeRuns(image, line, KZ_PASS_HORIZONTAL, skew), SlantedPixelByPixel(image, line, skew, patterns));
-                }
-            }
-        }
-    }
+    // Lines at and near the edges (where the walk ends early) and in the
+    // middle, over random pictures of densities that vary by row.
+    Random random(777);
+    ExpectEverySlantMatches(KZ_PASS_HORIZONTAL, {9, 64, 65, 130, 300}, {3, 9, 40},
+                            [&random](OneBitImage& image) {
+                                for (int y = 0; y < image.height(); y++)
+                                    for (int x = 0; x < image.width(); x++)
+                                        image.Set(x, y, random.Next() % static_cast<uint32_t>(y % 3 + 2) == 0);
+                            },
+                            SlantedPixelByPixel);
 }
 
 TEST(Runs, SlantedRowStepsBeforeItsPatternColumns) {
@@ -261,24 +288,14 @@ Runs ColumnPixelByPixel(const OneBitImage& image, int line, int skew, const uint
 }
 
 TEST(Runs, SlantedColumnsMatchThePixelWalk) {
-    // Every slant, columns at both edges and in the middle, over random
-    // bytes, the padding bits of each row included.
-    Session session;
-    const uint8_t* patterns = session.state()->skew_step_mask;
-    uint32_t seed = 4242;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (int width : {8, 9, 20, 64}) {
-        for (int height : {5, 17, 70}) {
-            OneBitImage image(width, height);
-            for (uint8_t& byte : image.pixels()) byte = static_cast<uint8_t>(next() >> 16);
-            for (int line : {0, 1, width / 2, width - 2, width - 1}) {
-                for (int skew = -9; skew <= 9; skew++) {
-                    SCOPED_TRACE(::testing::Message() << width << "x" << height << ", column " << line << ", skew " << skew);
-                    EXPECT_EQ(MakeRuns(image, line, KZ_PASS_VERTICAL, skew), ColumnPixelByPixel(image, line, skew, patterns));
-                }
-            }
-        }
-    }
+    // Columns at both edges and in the middle, over random bytes, the
+    // padding bits of each row included.
+    Random random(4242);
+    ExpectEverySlantMatches(KZ_PASS_VERTICAL, {8, 9, 20, 64}, {5, 17, 70},
+                            [&random](OneBitImage& image) {
+                                for (uint8_t& byte : image.pixels()) byte = static_cast<uint8_t>(random.Next());
+                            },
+                            ColumnPixelByPixel);
 }
 
 TEST(Runs, UnknownPassAndLinesOutsideTheImageGiveNothing) {
