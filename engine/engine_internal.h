@@ -7,6 +7,8 @@
 #ifndef ENGINE_INTERNAL_H
 #define ENGINE_INTERNAL_H
 
+#include <math.h>
+
 #include "barcode_engine.h"
 
 #ifdef __cplusplus
@@ -132,8 +134,33 @@ static inline uint32_t kz_sum_runs(const uint16_t* runs, uint32_t from, uint32_t
     return sum;
 }
 
-/* Single-precision tolerance test shared by the UPC/EAN and patch decoders. */
-uint16_t IsClose(float a, float b, float t);
+/* Whether the elements that mask names (element i is bit 0x100 >> i) can be
+ * the widest of the count runs from runs[0], as the Code 39 and Codabar masks
+ * pick them: however ties are broken, a run picked is at least as wide as
+ * every run left out. A cheap test that rules out most positions before a
+ * mask is formed. */
+static inline int kz_may_be_widest(const uint16_t* runs, uint32_t count, uint32_t mask) {
+    uint16_t narrowest_in = 0xFFFF;
+    uint16_t widest_out = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        const uint16_t r = runs[i];
+        if ((mask & (0x100u >> i)) != 0) {
+            narrowest_in = r < narrowest_in ? r : narrowest_in;
+        } else {
+            widest_out = r > widest_out ? r : widest_out;
+        }
+    }
+    return narrowest_in >= widest_out;
+}
+
+/* Single-precision tolerance test shared by the UPC/EAN and patch decoders,
+ * inline as they make it on nearly every candidate position: 1 when a and b
+ * differ by at most t. The difference is formed in single precision, as the
+ * decoders' widths are; NaN never counts as close. */
+static inline uint16_t IsClose(float a, float b, float t) {
+    const float diff = a - b;
+    return fabs((double)diff) <= (double)t ? 1 : 0;
+}
 
 #ifdef __cplusplus
 }

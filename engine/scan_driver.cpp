@@ -85,12 +85,14 @@ static int ProcessRuns(void* hBarcode, uint32_t iRow, uint16_t* runs, uint32_t l
     UpcLeftHalf shared;
     shared.runs = nullptr;
 
-    uint32_t position = 0;
+    // Only the first run and the white runs (even, length is even) can be
+    // tried, so the walk takes two runs a step; position is the end of run e.
+    uint32_t position = runs[0];
     int64_t bar_end = 0;
     int code = 0;
-    for (uint32_t e = 0; e < length; e++) {
-        position += runs[e];
-        const bool tried = e == 0 || (runs[e] >= quiet_size && e % 2 == 0 && static_cast<int64_t>(e) >= bar_end);
+    for (uint32_t e = 0; e < length; e += 2) {
+        if (e > 0) position += runs[e - 1] + runs[e];
+        const bool tried = e == 0 || (runs[e] >= quiet_size && static_cast<int64_t>(e) >= bar_end);
         if (!tried) continue;
 
         bar_end = 0;

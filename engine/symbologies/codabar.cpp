@@ -92,6 +92,13 @@ char _kz_codabar_match_char(void* hBarcode, const uint16_t* runs, int32_t index,
     return ch != 0 ? ch : find_mask(alt_mask, kPairDataFirst, kPairDataEnd);
 }
 
+// Whether the seven runs can show the mask of a start character.
+bool may_start(const uint16_t* runs) {
+    for (int i = kStartFirst; i < kStartEnd; i++)
+        if (kz_may_be_widest(runs, kCharRuns, static_cast<uint32_t>(codabar_table[i].mask))) return true;
+    return false;
+}
+
 void trace_next_runs(void* hBarcode, const uint16_t* runs, uint32_t index, uint32_t length) {
     if (kz_state(hBarcode)->log_file == nullptr) return;
     _kz_trace(hBarcode, "Next runs length = %d.... ", static_cast<int>(length));
@@ -106,6 +113,9 @@ extern "C" int _codabar_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_
     _kz_trace(hBarcode, "Start of Codabar\n");
     // The character reader counts runs in 32-bit signed integers.
     if (length > INT32_MAX || uint64_t{index} + kCharRuns > length) return 0;
+    // Without a trace, a position whose runs can show the mask of no start
+    // character reads nothing.
+    if (kz_state(hBarcode)->log_file == nullptr && !may_start(runs + index)) return 0;
 
     // Width limits from the start character: below 25 pixels a fifth of the
     // widest run is no useful floor, so only empty runs are refused.

@@ -2,6 +2,8 @@
 // Code 128 decoder: start character, symbol characters of code sets A, B and C
 // with shifts and code changes, the modulo-103 check character, the stop pattern
 // and the quiet zone behind it, read from the run array of one scan line.
+#include <algorithm>
+
 #include "engine_internal.h"
 #include "symbology/code128_sets.h"
 #include "symbology/type_names.h"
@@ -152,36 +154,46 @@ struct WidthTree {
 };
 
 constexpr WidthTree kAllValues(0, kStop);
-constexpr WidthTree kStartValues(kStartA, kStartC);
-static_assert(kAllValues.unique && kStartValues.unique, "every symbol value has widths of its own");
+static_assert(kAllValues.unique, "every symbol value has widths of its own");
 
-// Score terms of one character: term[j][w] for element j read as w modules,
-// 0.0 where still to be computed. Every term is at least 1.0; width 0 (no
-// seventh element) scores 1.0.
+// The symbol value of each combination of six widths of 1 to 4 modules, or -1:
+// where a search starts, from the widths the runs round to.
+const int kWidthCombinations = 4 * 4 * 4 * 4 * 4 * 4;
+struct ValuesByWidths {
+    int8_t value[kWidthCombinations] = {};
+
+    static constexpr int index_of(const int* widths) {
+        int index = 0;
+        for (int j = 0; j < 6; j++) index = index * 4 + (widths[j] - 1);
+        return index;
+    }
+
+    constexpr ValuesByWidths() {
+        for (int i = 0; i < kWidthCombinations; i++) value[i] = -1;
+        for (int v = 0; v < kValueCount; v++) value[index_of(code128_table[v])] = static_cast<int8_t>(v);
+    }
+};
+constexpr ValuesByWidths kValuesByWidths;
+
+// The score term of a run measured as modules wide, read as w modules: the
+// larger of the two over the smaller; 1.0 for w = 0 (no seventh element).
+double term_of(double modules, int w) {
+    if (w == 0) return 1.0;
+    const double e = w;
+    return std::max(e, modules) / std::min(e, modules);
+}
+
+// A run's width in modules, in single precision as measured.
+double modules_of(const uint16_t* runs, uint32_t i, float module) {
+    return static_cast<double>(static_cast<float>(runs[i]) / module);
+}
+
+// Score terms of one character, term[j][w] for element j read as w modules.
+// Every term is at least 1.0. A value depends only on its run and the
+// module, so whether it is computed ahead or when first asked for makes no
+// difference to any score.
 struct Terms {
     double term[kElements][kTermWidths];
-    double modules[kElements];  // run widths in modules, 0.0 until measured
-    const uint16_t* runs;
-    uint32_t index;
-    float module;
-
-    Terms(const uint16_t* r, uint32_t i, float m) : runs(r), index(i), module(m) {
-        for (int j = 0; j < kElements; j++) {
-            term[j][0] = 1.0;
-            for (int w = 1; w < kTermWidths; w++) term[j][w] = 0.0;
-            modules[j] = 0.0;
-        }
-    }
-
-    // Always the same divisions, so the same value however often it is asked.
-    double get(int j, int w) {
-        if (term[j][w] == 0.0) {
-            if (modules[j] == 0.0) modules[j] = static_cast<double>(static_cast<float>(runs[index + j]) / module);
-            const double e = w;
-            term[j][w] = e > modules[j] ? e / modules[j] : modules[j] / e;
-        }
-        return term[j][w];
-    }
 };
 
 // Allowance for rounding when a subtree is dropped by a lower bound of its
@@ -194,14 +206,30 @@ const double kBoundMargin = 1e-9;
 // bound of the terms after element j, shows that none of its scores can be
 // within the last limit or at most the best score so far; such a subtree
 // holds no value that the full search would return.
-int best_value(const WidthTree& tree, Terms& terms, const double* rest) {
+//
+// A value to try first (seed, or -1) changes no result: when its scores keep
+// within the limits it only starts the search with a lower ceiling, and a
+// subtree dropped by that ceiling holds only values scoring above it.
+int best_value(const WidthTree& tree, const Terms& terms, const double* rest, int seed) {
     const double last_limit = kFirstLimit + kLimitStep * (kElements - 1);
     double partial[kElements];
     int best = -1;
     double best_score = 0.0;
+    if (seed >= 0) {
+        double score = 0.0;
+        bool within = true;
+        for (int j = 0; j < kElements && within; j++) {
+            score += terms.term[j][code128_table[seed][j]];
+            within = !(score > kFirstLimit + kLimitStep * j);  // the tree's test
+        }
+        if (within) {
+            best = seed;
+            best_score = score;
+        }
+    }
     for (int node = 0; node < tree.nodes;) {
         const int j = tree.depth[node];
-        const double score = (j == 0 ? 0.0 : partial[j - 1]) + terms.get(j, tree.width[node]);
+        const double score = (j == 0 ? 0.0 : partial[j - 1]) + terms.term[j][tree.width[node]];
         if (score > kFirstLimit + kLimitStep * j) {
             node = tree.skip[node];
             continue;
@@ -237,13 +265,20 @@ bool seven_runs(const uint16_t* runs, uint32_t index, int length) {
 // width table. Returns the value of the best-scoring row, or -1.
 int code128_char_check(const uint16_t* runs, uint32_t index, float iModuleSize, int length) {
     if (!seven_runs(runs, index, length)) return -1;
-    Terms terms(runs, index, iModuleSize);
+    double modules[kElements];
     double width = 0.0;
     for (int j = 0; j < 6; j++) {
-        terms.modules[j] = static_cast<double>(static_cast<float>(runs[index + j]) / iModuleSize);
-        width += terms.modules[j];
+        modules[j] = modules_of(runs, index + j, iModuleSize);
+        width += modules[j];
     }
     if (!(width >= kLeastCharacterModules && width <= kMostCharacterModules)) return -1;
+    modules[kElements - 1] = modules_of(runs, index + kElements - 1, iModuleSize);
+
+    // The tree asks for most terms of a character that passes the gate: all
+    // are computed at once, without branches.
+    Terms terms;
+    for (int j = 0; j < kElements; j++)
+        for (int w = 0; w < kTermWidths; w++) terms.term[j][w] = term_of(modules[j], w);
 
     // Every value is tried, so every term of the first six elements is needed
     // anyway; the least of each bounds what the elements after a node add.
@@ -252,23 +287,56 @@ int code128_char_check(const uint16_t* runs, uint32_t index, float iModuleSize, 
     rest[kElements - 1] = 0.0;
     rest[kElements - 2] = 1.0;
     for (int j = kElements - 3; j >= 0; j--) {
-        double least = terms.get(j + 1, 1);
-        for (int w = 2; w < kTermWidths; w++) least = terms.get(j + 1, w) < least ? terms.get(j + 1, w) : least;
+        double least = terms.term[j + 1][1];
+        for (int w = 2; w < kTermWidths; w++) least = terms.term[j + 1][w] < least ? terms.term[j + 1][w] : least;
         rest[j] = rest[j + 1] + least;
     }
-    return best_value(kAllValues, terms, rest);
+    // The row of the widths the runs round to, most often the best one.
+    int rounded[6];
+    for (int j = 0; j < 6; j++) {
+        const double m = modules[j];
+        rounded[j] = m < 1.5 ? 1 : m < 2.5 ? 2 : m < 3.5 ? 3 : 4;
+    }
+    return best_value(kAllValues, terms, rest, kValuesByWidths.value[ValuesByWidths::index_of(rounded)]);
 }
 
 // The start character whose first bar is runs[index], matched like any other
 // character but only against the start rows, or -1. iModuleSize must be an
 // eleventh (kOneEleventh) of the first six runs: their widths in modules then
 // add up to 11 within single-precision rounding (a relative error below
-// 1e-6), so the 10-to-12 gate always passes and is left out, and the widths
-// are measured only as far as the rows are scored.
+// 1e-6), so the 10-to-12 gate always passes and is left out. The start rows
+// are scored one after the other, element by element against the same limits
+// and in the same order of additions as in the tree, so each keeps or fails
+// exactly as there; many positions fail on the three elements all start rows
+// share, and the terms are computed only as far as the rows are scored.
 int code128_start_check(const uint16_t* runs, uint32_t index, float iModuleSize, int length) {
     if (!seven_runs(runs, index, length)) return -1;
-    Terms terms(runs, index, iModuleSize);
-    return best_value(kStartValues, terms, nullptr);
+    // Terms are kept once computed: the rows share half of them.
+    static_assert(kElements * kTermWidths <= 64, "a bit for every term");
+    double term[kElements][kTermWidths];
+    uint64_t known = 0;  // bit j * kTermWidths + w: term[j][w] is set
+    int best = -1;
+    double best_score = 0.0;
+    for (int v = kStartA; v <= kStartC; v++) {
+        double score = 0.0;
+        bool within = true;
+        for (int j = 0; j < kElements && within; j++) {
+            const int w = code128_table[v][j];
+            const uint64_t bit = uint64_t{1} << (j * kTermWidths + w);
+            if ((known & bit) == 0) {
+                term[j][w] = term_of(modules_of(runs, index + j, iModuleSize), w);
+                known |= bit;
+            }
+            score += term[j][w];
+            within = !(score > kFirstLimit + kLimitStep * j);  // the tree's test
+        }
+        // In increasing value order, so the lowest value wins a tie.
+        if (within && (best < 0 || score < best_score)) {
+            best = v;
+            best_score = score;
+        }
+    }
+    return best;
 }
 
 }  // namespace

@@ -120,6 +120,11 @@ extern "C" int _code39_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
                                          uint32_t index, uint32_t length, uint32_t quiet_size) {
     const tagKZ_BARCODE_STATE* s = kz_state(hBarcode);
     if (runs == nullptr || static_cast<uint64_t>(index) + kCharRuns > length) return 0;
+    const bool need_start_stop = s->code39_need_start_stop != 0;
+    // Without a trace, a symbol that must begin with '*' is over when the
+    // first runs cannot show its mask (see the test below).
+    if (need_start_stop && s->log_file == nullptr && !kz_may_be_widest(runs + index, kCharRuns, kStartStopMask))
+        return 0;
 
     // The first character fixes the width limits for the whole symbol.
     uint16_t widest = 0;
@@ -133,7 +138,6 @@ extern "C" int _code39_check_for_barcode(void* hBarcode, uint32_t iRow, uint32_t
     _kz_trace(hBarcode, "Check for barcode\n");
     trace_runs(hBarcode, runs, index, length);
 
-    const bool need_start_stop = s->code39_need_start_stop != 0;
     // A symbol that must begin with '*' is over at once when its first
     // character is anything else (the loop below would read that one
     // character and give up); only a trace needs the loop's lines for it.

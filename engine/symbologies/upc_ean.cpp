@@ -3,9 +3,11 @@
 // guard, matches every digit against the number-set widths, tests the guards
 // and the trailing quiet zone, and hands digits and parity letters to the
 // check-digit routines (upc_ean_check.cpp) before reporting the text.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "engine_internal.h"
 #include "symbology/type_names.h"
@@ -73,10 +75,20 @@ static const int32_t kCachedWidths = 5;
 static constexpr bool widths_below(const int32_t (*table)[4], int32_t rows, int32_t limit) {
     for (int32_t r = 0; r < rows; r++)
         for (int32_t j = 0; j < 4; j++)
-            if (table[r][j] < 0 || table[r][j] >= limit) return false;
+            if (table[r][j] < 1 || table[r][j] >= limit) return false;
     return true;
 }
 static_assert(widths_below(upc_combined, kDigitRows, kCachedWidths), "digit widths are 1 to 4 modules");
+
+// The scores of the digit rows, each its four terms added in element order,
+// with the rows' widths fixed when compiled rather than read from the table.
+template <int32_t... kRows>
+static void digit_scores(const double (*term)[kCachedWidths], double* score,
+                         std::integer_sequence<int32_t, kRows...>) {
+    ((score[kRows] = term[0][upc_combined[kRows][0]] + term[1][upc_combined[kRows][1]] +
+                     term[2][upc_combined[kRows][2]] + term[3][upc_combined[kRows][3]]),
+     ...);
+}
 
 // The row of the table whose widths the four runs at index fit best, by the
 // sum of width ratios (larger over smaller); -1 when no row scores within
@@ -88,7 +100,7 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
     const bool all_runs = static_cast<uint64_t>(index) + 3 < length;
     bool small_widths = upc_table == upc_combined;  // checked when compiled
     for (int32_t r = 0; r < table_size && !small_widths; r++)
-        for (uint32_t j = 0; j < 4; j++) small_widths = small_widths && upc_table[r][j] >= 0 && upc_table[r][j] < kCachedWidths;
+        for (uint32_t j = 0; j < 4; j++) small_widths = small_widths && upc_table[r][j] >= 1 && upc_table[r][j] < kCachedWidths;
 
     // With all four runs present the rows share a few widths per element, so
     // each term is computed once. Every row's score is then formed in full,
@@ -97,16 +109,28 @@ static int upc_char_check_parity(void* hBarcode, const uint16_t* runs, uint32_t 
     // a partial score only grows (every term is at least 1.0), so a row that
     // passes at its end passes all along and one that fails has failed by its
     // end. That holds while no term is NaN, which takes a NaN module.
-    if (all_runs && small_widths && table_size <= kDigitRows && !std::isnan(iModuleSize)) {
+    //
+    // A module above 0.01 (never NaN) makes every width of 1 to 4 modules
+    // measurable, so each term is the larger of the two widths over the
+    // smaller: that is ratio_term without its branches, and infinity for a
+    // run of no width as there. The table has no width 0.
+    if (all_runs && small_widths && table_size <= kDigitRows && static_cast<double>(iModuleSize) > 0.01) {
         double term[4][kCachedWidths];
         for (uint32_t j = 0; j < 4; j++) {
             const float a = static_cast<float>(runs[index + j]);
-            for (int32_t w = 0; w < kCachedWidths; w++) term[j][w] = ratio_term(static_cast<float>(w) * iModuleSize, a);
+            for (int32_t w = 1; w < kCachedWidths; w++) {
+                const float e = static_cast<float>(w) * iModuleSize;
+                term[j][w] = static_cast<double>(std::max(e, a)) / static_cast<double>(std::min(e, a));
+            }
         }
         double score[kDigitRows];
-        for (int32_t r = 0; r < table_size; r++) {
-            const int32_t* widths = upc_table[r];
-            score[r] = term[0][widths[0]] + term[1][widths[1]] + term[2][widths[2]] + term[3][widths[3]];
+        if (upc_table == upc_combined && table_size == kDigitRows) {
+            digit_scores(term, score, std::make_integer_sequence<int32_t, kDigitRows>());
+        } else {
+            for (int32_t r = 0; r < table_size; r++) {
+                const int32_t* widths = upc_table[r];
+                score[r] = term[0][widths[0]] + term[1][widths[1]] + term[2][widths[2]] + term[3][widths[3]];
+            }
         }
         int best_row = -1;
         double best_score = kMaxRatioScore;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine_internal.h"
@@ -68,6 +69,122 @@ TEST(Runs, WhiteBytesAreSkippedWithoutChangingTheRuns) {
     EXPECT_EQ(MakeRuns(image, 4, KZ_PASS_HORIZONTAL), (Runs{100, 1, 99}));
     image.FillRect(150, 4, 30, 1, true);
     EXPECT_EQ(MakeRuns(image, 4, KZ_PASS_HORIZONTAL), (Runs{100, 1, 49, 30, 20}));
+}
+
+// A small fixed-seed generator, so that a failure can be read again.
+class Random {
+public:
+    explicit Random(uint32_t seed) : state_(seed) {}
+    uint32_t Next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 16;
+    }
+
+private:
+    uint32_t state_;
+};
+
+// The runs of every slant of the table (and past it) against a reference
+// walk, on pictures of each size filled by fill, at lines 0, 1, the middle
+// and the last two of the pass.
+template <typename Fill, typename Walk>
+void ExpectEverySlantMatches(uint16_t pass_axis, std::initializer_list<int> widths, std::initializer_list<int> heights,
+                             Fill fill, Walk walk) {
+    Session session;
+    const uint8_t* patterns = session.state()->skew_step_mask;
+    for (int width : widths) {
+        for (int height : heights) {
+            OneBitImage image(width, height);
+            fill(image);
+            const int lines = pass_axis == KZ_PASS_VERTICAL ? width : height;
+            for (int line : {0, 1, lines / 2, lines - 2, lines - 1}) {
+                for (int skew = -9; skew <= 9; skew++) {
+                    SCOPED_TRACE(::testing::Message() << width << "x" << height << ", line " << line << ", skew " << skew);
+                    EXPECT_EQ(MakeRuns(image, line, pass_axis, skew), walk(image, line, skew, patterns));
+                }
+            }
+        }
+    }
+}
+
+// Runs of one row's pixels taken one by one, white first; a count that
+// reaches the width stores no final run.
+Runs PixelByPixel(const OneBitImage& image, int row) {
+    Runs runs;
+    bool black = false;
+    int start = 0;
+    for (int x = 0; x < image.width(); x++) {
+        if (image.Get(x, row) == black) continue;
+        runs.push_back(static_cast<uint16_t>(x - start));
+        start = x;
+        black = !black;
+        if (static_cast<int>(runs.size()) == image.width()) return runs;
+    }
+    runs.push_back(static_cast<uint16_t>(image.width() - start));
+    return runs;
+}
+
+TEST(Runs, StraightRowsMatchThePixelsAcrossWordBoundaries) {
+    // Widths around the 64-pixel words the row is read in, rows from sparse
+    // to dense, alternating rows (every pixel a change) and black to the end.
+    Random random(12345);
+    for (int width : {1, 7, 8, 9, 63, 64, 65, 127, 128, 129, 200, 257}) {
+        for (int kind = 0; kind < 6; kind++) {
+            OneBitImage image(width, 9);
+            for (int x = 0; x < width; x++) {
+                bool black = false;
+                if (kind < 3) black = random.Next() % static_cast<uint32_t>(kind * 4 + 2) == 0;
+                if (kind == 3) black = x % 2 == 0;
+                if (kind == 4) black = x % 2 == 1;
+                if (kind == 5) black = x >= width / 3;
+                image.Set(x, 4, black);
+            }
+            SCOPED_TRACE(::testing::Message() << "width " << width << ", kind " << kind);
+            EXPECT_EQ(MakeRuns(image, 4, KZ_PASS_HORIZONTAL), PixelByPixel(image, 4));
+        }
+    }
+}
+
+// The runs of a slanted row walked pixel by pixel: a step to the next row
+// before bit b (1 to 7) of each byte where the slant's pattern has 0x80 >> b,
+// the walk ending, with its last run stretched to the width, at the first
+// step onto the first or last row.
+Runs SlantedPixelByPixel(const OneBitImage& image, int line, int skew, const uint8_t* patterns) {
+    const int magnitude = skew < 0 ? (-skew > 8 ? 8 : -skew) : (skew > 8 ? 8 : skew);
+    const uint8_t pattern = patterns[magnitude];
+    const int direction = skew > 0 ? 1 : skew < 0 ? -1 : 0;
+    Runs runs;
+    bool black = false;
+    int start = 0;
+    int row = line;
+    for (int x = 0; x < image.width(); x++) {
+        if (image.Get(x, row) != black) {
+            runs.push_back(static_cast<uint16_t>(x - start));
+            start = x;
+            black = !black;
+            if (static_cast<int>(runs.size()) == image.width()) return runs;
+        }
+        const int bit = (x + 1) % 8;
+        if (direction != 0 && bit != 0 && (pattern & (0x80 >> bit)) != 0) {
+            row += direction;
+            if (row <= 0 || row >= image.height() - 1) break;
+        }
+    }
+    runs.push_back(static_cast<uint16_t>(image.width() - start));
+    return runs;
+}
+
+TEST(Runs, SlantedRowsMatchThePixelWalk) {
+    // Lines at and near the edges (where the walk ends early) and in the
+    // middle, over random pictures of densities that vary by row.
+    Random random(777);
+    ExpectEverySlantMatches(KZ_PASS_HORIZONTAL, {9, 64, 65, 130, 300}, {3, 9, 40},
+                            [&random](OneBitImage& image) {
+                                for (int y = 0; y < image.height(); y++)
+                                    for (int x = 0; x < image.width(); x++)
+                                        image.Set(x, y, random.Next() % static_cast<uint32_t>(y % 3 + 2) == 0);
+                            },
+                            SlantedPixelByPixel);
 }
 
 TEST(Runs, SlantedRowStepsBeforeItsPatternColumns) {
@@ -140,6 +257,45 @@ TEST(Runs, SlantedColumns) {
     OneBitImage narrow(8, 24);
     narrow.FillRect(0, 0, 8, 24, true);
     EXPECT_EQ(MakeRuns(narrow, 6, KZ_PASS_VERTICAL, 8), (Runs{0, 2, 22}));
+}
+
+// The runs of a column walked pixel by pixel from the last row up, its bit
+// moving sideways after each position p whose bit 0x80 >> (p % 8) the
+// slant's pattern has, and reading white once it leaves the row (past the
+// last byte, or before the first); padding bits of the last byte are read.
+Runs ColumnPixelByPixel(const OneBitImage& image, int line, int skew, const uint8_t* patterns) {
+    const int magnitude = skew < 0 ? (-skew > 8 ? 8 : -skew) : (skew > 8 ? 8 : skew);
+    const uint8_t pattern = patterns[magnitude];
+    const int direction = skew > 0 ? 1 : skew < 0 ? -1 : 0;
+    const int columns = 8 * image.stride();
+    Runs runs;
+    bool black = false;
+    int start = 0;
+    int column = line;
+    for (int p = 0; p < image.height(); p++) {
+        const int row = image.height() - 1 - p;
+        const bool on = column >= 0 && column < columns;
+        const bool pixel = on && (image.pixels()[static_cast<size_t>(row * image.stride() + column / 8)] & (0x80 >> (column % 8))) != 0;
+        if (pixel != black) {
+            runs.push_back(static_cast<uint16_t>(p - start));
+            start = p;
+            black = pixel;
+        }
+        if (on && (pattern & (0x80 >> (p % 8))) != 0) column += direction;
+    }
+    runs.push_back(static_cast<uint16_t>(image.height() - start));
+    return runs;
+}
+
+TEST(Runs, SlantedColumnsMatchThePixelWalk) {
+    // Columns at both edges and in the middle, over random bytes, the
+    // padding bits of each row included.
+    Random random(4242);
+    ExpectEverySlantMatches(KZ_PASS_VERTICAL, {8, 9, 20, 64}, {5, 17, 70},
+                            [&random](OneBitImage& image) {
+                                for (uint8_t& byte : image.pixels()) byte = static_cast<uint8_t>(random.Next());
+                            },
+                            ColumnPixelByPixel);
 }
 
 TEST(Runs, UnknownPassAndLinesOutsideTheImageGiveNothing) {
