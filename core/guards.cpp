@@ -10,14 +10,28 @@
 //    grey-level reader confirmed passes: it tests quiet zones itself.
 //    Codabar needs kMinCodabarData data characters besides start and stop,
 //    and a patch code the same elements and a quiet zone on every line
-//    across it (its four bars run the whole height of a separator sheet).
+//    across it (its four bars run the whole height of a separator sheet),
+//    and those lines cross its seven elements (a MaxiCode's target rings
+//    passed with three).
 //    Code 11, MSI and UK Plessey, whatever reader found them, pass the same
 //    lines, height and quiet zones: their checks are weak (MSI's mod 10 lets
 //    one misread in ten through, Code 11's C one in eleven) and their few
 //    patterns recur in other print. They count as unchecked in rule 3.
+//    A text of one character repeated is dropped: a regular grating reads
+//    as one (MSI's zeros are four equal bar-space pairs, and their check
+//    digit is zero again), as window blinds did.
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
-//    in ten.
+//    in ten. Every checked symbol the engine alone read (EAN/UPC, Code 128,
+//    Code 39 longer than kShortCode39) needs, on both sides, a margin of
+//    kMinCheckedQuiet mean element widths or one that reaches the picture's
+//    edge, and bars that run across kMinAspect of its length: where its
+//    lines span less, lines over that height must cross the elements its
+//    own do. Stretches of random bars, moire and wire mesh passed an EAN-8,
+//    UPC-A and Code 128 check with bars 1.4 mean element widths or less
+//    away on both sides, a row of a MicroPDF417 a UPC-E check on lines 0.017
+//    of its length; a true Code 128 in a small JPEG was read on lines 0.014
+//    of its length, its bars running the picture's height.
 // 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
 //    unchecked short symbol or a GS1 DataBar Limited inside or beside the
 //    bars of any longer symbol read along the same axis (bars of one symbol
@@ -79,6 +93,13 @@ constexpr int32_t kMinEngineLines = 3;
 // or more (standards ask for bars 0.15 of it tall); fragments in stripes
 // often lie on a few neighbouring lines, 0.01 to 0.09 of their length.
 constexpr float kMinAspect = 0.1f;
+// True engine-only reads of checked symbols in photos and the degraded set
+// had margins of 11.5 mean element widths or more, or reached the edge
+// (standards ask for 7 to 10 modules, 4 to 6 mean element widths); the
+// false ones in random bars, moire and mesh 0.7 to 1.4 on the narrower side.
+constexpr float kMinCheckedQuiet = 2.0f;
+// A patch code's four bars and three spaces.
+constexpr int32_t kPatchElements = 7;
 // The grey-level reader's own least for Codabar; every true Codabar of the
 // photographs and the degraded set has five data characters or more, while
 // the fragments found in stripes and meshes have two or three.
@@ -159,6 +180,37 @@ bool WeaklyChecked(const Result& r) {
     return r.symbology == Symbology::Code11 || r.symbology == Symbology::MSI || r.symbology == Symbology::Plessey;
 }
 
+// Rule 1's repeated character.
+bool OneCharacterRepeated(const std::string& text) {
+    return text.size() > 1 && text.find_first_not_of(text[0]) == std::string::npos;
+}
+
+// Rule 2: whether the bars of a result read on lines close together run on
+// across kMinAspect of its length (or the whole picture, if less): lines
+// there cross the elements its own lines do.
+bool BarsRunAcross(const Result& r, const grey::Plane& plane, const SymbolProfile& own) {
+    const Span along = Along(r), across = Across(r);
+    const auto want = static_cast<int64_t>(kMinAspect * static_cast<float>(along.length()));
+    if (across.length() >= want) return true;
+    const int64_t side = AlongRows(r.direction) ? plane.height : plane.width;
+    const int64_t length = std::min(want, side - 1);
+    const int64_t first = std::clamp<int64_t>((across.first + across.last - length) / 2, 0, side - 1 - length);
+    Rect wide = r.rect;
+    (AlongRows(r.direction) ? wide.y : wide.x) = static_cast<int32_t>(first);
+    (AlongRows(r.direction) ? wide.height : wide.width) = static_cast<int32_t>(length);
+    const SymbolProfile p = ProfileOf(plane, wide, r.direction);
+    return p.lines_agree && p.elements == own.elements;
+}
+
+// Rule 2, for checked symbols the engine alone read.
+bool CheckedEngineReadStands(const Result& r, const grey::Plane& plane) {
+    const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    if (!(p.quiet_before >= kMinCheckedQuiet || p.cut_before) || !(p.quiet_after >= kMinCheckedQuiet || p.cut_after)) {
+        return false;
+    }
+    return BarsRunAcross(r, plane, p);
+}
+
 // Rule 1: on the lines of the reader that found it (the engine's when both did).
 bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     if ((r.engine_lines > 0 ? r.engine_lines : r.grey_lines) < kMinEngineLines) return false;
@@ -166,7 +218,10 @@ bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     if (r.symbology == Symbology::Codabar && r.raw.size() < kMinCodabarData + 2) return false;
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
     // Stripes of different lengths side by side agree on one line only.
-    if (r.symbology == Symbology::Patch && (!p.lines_agree || p.quiet_least < kMinQuiet)) return false;
+    if (r.symbology == Symbology::Patch &&
+        (!p.lines_agree || p.elements != kPatchElements || p.quiet_least < kMinQuiet)) {
+        return false;
+    }
     return (p.quiet_before >= kMinQuiet || p.cut_before) && (p.quiet_after >= kMinQuiet || p.cut_after);
 }
 
@@ -198,10 +253,11 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
         if (EngineOnly(r) && Unchecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
-        if (WeaklyChecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
+        if (WeaklyChecked(r) && (OneCharacterRepeated(r.raw) || !QuietAndSeen(r, plane))) drop[i] = true;
         if (r.symbology == Symbology::Pharmacode && !PharmacodeStands(r, plane)) drop[i] = true;
         if (r.symbology == Symbology::DataBarLimited && !LimitedStands(r, plane)) drop[i] = true;
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
+        if (EngineOnly(r) && !Unchecked(r) && !CheckedEngineReadStands(r, plane)) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
         for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);
     }
