@@ -205,6 +205,9 @@ bool BarsRunAcross(const Result& r, const grey::Plane& plane, const SymbolProfil
 // Rule 2, for checked symbols the engine alone read.
 bool CheckedEngineReadStands(const Result& r, const grey::Plane& plane) {
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    // Samples without a bar in the rectangle (given in other coordinates)
+    // cannot judge it; a read of the page's own samples always has them.
+    if (p.elements == 0) return true;
     if (!(p.quiet_before >= kMinCheckedQuiet || p.cut_before) || !(p.quiet_after >= kMinCheckedQuiet || p.cut_after)) {
         return false;
     }

@@ -3,7 +3,7 @@
 # Writes hard pages for false reads: pages without a 1D barcode that look like
 # one (halftone, small print, stripes, 2D codes, random bars ...) and pages of
 # real zint symbols cut, damaged, crowded or on text, with a manifest.
-#   /usr/bin/python3 bench/accuracy/make_hard_pages.py OUT_DIR [--per 6] [--seed 1] [-j 4] [--kinds LIST]
+#   /usr/bin/python3 bench/accuracy/make_hard_pages.py OUT_DIR [--per 8] [--seed 1] [-j 4] [--kinds LIST]
 import argparse
 import math
 import os
@@ -511,7 +511,7 @@ def write_item(args):
 def main():
     ap = argparse.ArgumentParser(description="Writes hard pages for false reads, with a manifest.")
     ap.add_argument("out", help="folder to write the images and manifest.tsv into")
-    ap.add_argument("--per", type=int, default=6, help="images per kind (6)")
+    ap.add_argument("--per", type=int, default=8, help="images per kind (8)")
     ap.add_argument("--seed", type=int, default=1, help="seed of the pages (1)")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="images drawn in parallel (4)")
     ap.add_argument("--kinds", default=",".join(KINDS), help=f"kinds to draw, of {','.join(KINDS)} (all)")
