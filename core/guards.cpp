@@ -25,13 +25,14 @@
 //    in ten. Every checked symbol the engine alone read (EAN/UPC, Code 128,
 //    Code 39 longer than kShortCode39) needs, on both sides, a margin of
 //    kMinCheckedQuiet mean element widths or one that reaches the picture's
-//    edge, and bars that run across kMinAspect of its length: where its
-//    lines span less, lines over that height must cross the elements its
-//    own do. Stretches of random bars, moire and wire mesh passed an EAN-8,
-//    UPC-A and Code 128 check with bars 1.4 mean element widths or less
-//    away on both sides, a row of a MicroPDF417 a UPC-E check on lines 0.017
-//    of its length; a true Code 128 in a small JPEG was read on lines 0.014
-//    of its length, its bars running the picture's height.
+//    edge; an EAN/UPC also bars that run across kMinAspect of its length:
+//    where its lines span less, lines over that height must cross the
+//    elements its own do. Stretches of random bars, moire and wire mesh
+//    passed an EAN-8, UPC-A and Code 128 check with bars 1.4 mean element
+//    widths or less away on both sides, a row of a MicroPDF417 a UPC-E check
+//    on lines 0.017 of its length. Other kinds keep short bars: a true
+//    Code 128 in a small JPEG was read on lines 0.014 of its length, one in
+//    a label's stacked rows, 0.023 of its length tall, between other symbols.
 // 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
 //    unchecked short symbol or a GS1 DataBar Limited inside or beside the
 //    bars of any longer symbol read along the same axis (bars of one symbol
@@ -211,7 +212,9 @@ bool CheckedEngineReadStands(const Result& r, const grey::Plane& plane) {
     if (!(p.quiet_before >= kMinCheckedQuiet || p.cut_before) || !(p.quiet_after >= kMinCheckedQuiet || p.cut_after)) {
         return false;
     }
-    return BarsRunAcross(r, plane, p);
+    // EAN/UPC bars stand most of the symbol's length tall; other kinds are
+    // printed in short rows (a label's stacked fields).
+    return !UpcEan(r.symbology) || BarsRunAcross(r, plane, p);
 }
 
 // Rule 1: on the lines of the reader that found it (the engine's when both did).
