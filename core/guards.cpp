@@ -23,16 +23,21 @@
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
 //    in ten. Every checked symbol the engine alone read (EAN/UPC, Code 128,
-//    Code 39 longer than kShortCode39) needs, on both sides, a margin of
-//    kMinCheckedQuiet mean element widths or one that reaches the picture's
-//    edge; an EAN/UPC also bars that run across kMinAspect of its length:
-//    where its lines span less, lines over that height must cross the
-//    elements its own do. Stretches of random bars, moire and wire mesh
-//    passed an EAN-8, UPC-A and Code 128 check with bars 1.4 mean element
-//    widths or less away on both sides, a row of a MicroPDF417 a UPC-E check
-//    on lines 0.017 of its length. Other kinds keep short bars: a true
-//    Code 128 in a small JPEG was read on lines 0.014 of its length, one in
-//    a label's stacked rows, 0.023 of its length tall, between other symbols.
+//    Code 39 longer than kShortCode39) needs, on one side at least, a margin
+//    of kMinCheckedQuiet mean element widths or one that reaches the
+//    picture's edge; an EAN/UPC also bars that run across kMinAspect of its
+//    length (taller than a PDF417's rows, 3 to 5 modules, are against a
+//    UPC-E's 51) or to the picture's edge: where its lines span less, lines
+//    beyond them must match its middle line (correlation kMinBarsCorrelation).
+//    Stretches of random bars, moire and wire mesh passed an EAN-8, UPC-A
+//    and Code 128 check with bars 1.4 mean element widths or less away on
+//    both sides (a true UPC-A on printed text had 0.9 on one side, 7.5 on
+//    the other); rows of a PDF417 and a MicroPDF417 a UPC-E check on lines
+//    0.017 and 0.045 of its length. EAN/UPC rows cut to 3 to 9 modules tall
+//    and stacked touching other symbols, which no label prints, are lost.
+//    Other kinds keep short bars: a true Code 128 in a small JPEG was read
+//    on lines 0.014 of its length, one in a label's stacked rows, 0.023 of
+//    its length tall.
 // 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
 //    unchecked short symbol or a GS1 DataBar Limited inside or beside the
 //    bars of any longer symbol read along the same axis (bars of one symbol
@@ -70,6 +75,7 @@
 #include "guards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -99,6 +105,10 @@ constexpr float kMinAspect = 0.1f;
 // (standards ask for 7 to 10 modules, 4 to 6 mean element widths); the
 // false ones in random bars, moire and mesh 0.7 to 1.4 on the narrower side.
 constexpr float kMinCheckedQuiet = 2.0f;
+// Lines across the bars of true symbols, blurred, noisy or cut by the
+// picture's edge, correlated 0.98 with their middle line; neighbouring rows
+// of a PDF417 and a MicroPDF417 0.55 at most.
+constexpr float kMinBarsCorrelation = 0.8f;
 // A patch code's four bars and three spaces.
 constexpr int32_t kPatchElements = 7;
 // The grey-level reader's own least for Codabar; every true Codabar of the
@@ -186,21 +196,60 @@ bool OneCharacterRepeated(const std::string& text) {
     return text.size() > 1 && text.find_first_not_of(text[0]) == std::string::npos;
 }
 
+// The samples of one line along a result's reading axis, at a place across it.
+std::vector<float> LineAt(const grey::Plane& plane, const Result& r, int64_t at) {
+    const Span along = Along(r);
+    const int64_t length = AlongRows(r.direction) ? plane.width : plane.height;
+    std::vector<float> v;
+    for (int64_t i = std::max<int64_t>(along.first, 0); i < std::min(along.last, length); ++i) {
+        const auto a = static_cast<int32_t>(i), c = static_cast<int32_t>(at);
+        v.push_back(AlongRows(r.direction) ? SampleAt(plane, a, c) : SampleAt(plane, c, a));
+    }
+    return v;
+}
+
+// The best correlation of line b with line a when shifted by up to shift samples.
+float BestCorrelation(const std::vector<float>& a, const std::vector<float>& b, int64_t shift) {
+    float best = -1;
+    for (int64_t s = -shift; s <= shift; ++s) {
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        int64_t n = 0;
+        for (int64_t i = std::max<int64_t>(0, -s); i < static_cast<int64_t>(a.size()) && i + s < static_cast<int64_t>(b.size()); ++i) {
+            const double x = a[static_cast<size_t>(i)], y = b[static_cast<size_t>(i + s)];
+            sa += x, sb += y, saa += x * x, sbb += y * y, sab += x * y, ++n;
+        }
+        if (n < 2) continue;
+        const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+        if (va <= 0 || vb <= 0) continue;
+        best = std::max(best, static_cast<float>((sab - sa * sb / n) / std::sqrt(va * vb)));
+    }
+    return best;
+}
+
 // Rule 2: whether the bars of a result read on lines close together run on
-// across kMinAspect of its length (or the whole picture, if less): lines
-// there cross the elements its own lines do.
-bool BarsRunAcross(const Result& r, const grey::Plane& plane, const SymbolProfile& own) {
+// across kMinAspect of its length, or to the picture's edge: lines beyond
+// its own, shifted as far as a symbol turned so little would shift them,
+// match its middle line.
+bool BarsRunAcross(const Result& r, const grey::Plane& plane) {
     const Span along = Along(r), across = Across(r);
     const auto want = static_cast<int64_t>(kMinAspect * static_cast<float>(along.length()));
     if (across.length() >= want) return true;
     const int64_t side = AlongRows(r.direction) ? plane.height : plane.width;
-    const int64_t length = std::min(want, side - 1);
-    const int64_t first = std::clamp<int64_t>((across.first + across.last - length) / 2, 0, side - 1 - length);
-    Rect wide = r.rect;
-    (AlongRows(r.direction) ? wide.y : wide.x) = static_cast<int32_t>(first);
-    (AlongRows(r.direction) ? wide.height : wide.width) = static_cast<int32_t>(length);
-    const SymbolProfile p = ProfileOf(plane, wide, r.direction);
-    return p.lines_agree && p.elements == own.elements;
+    const int64_t middle = (across.first + across.last) / 2;
+    const std::vector<float> own = LineAt(plane, r, middle);
+    const int64_t step = std::max<int64_t>(1, want / 8);
+    int64_t reach = across.length();
+    for (const int64_t sign : {-1, 1}) {
+        for (int64_t d = step; reach < want; d += step) {
+            const int64_t at = (sign < 0 ? across.first : across.last) + sign * d;
+            if (at < 0 || at >= side) return true;  // cut by the picture's edge
+            const int64_t shift = 1 + static_cast<int64_t>(kMinAspect * static_cast<float>(std::abs(at - middle)));
+            const float c = BestCorrelation(own, LineAt(plane, r, at), shift);
+            if (c < kMinBarsCorrelation) break;
+            reach += step;
+        }
+    }
+    return reach >= want;
 }
 
 // Rule 2, for checked symbols the engine alone read.
@@ -209,12 +258,12 @@ bool CheckedEngineReadStands(const Result& r, const grey::Plane& plane) {
     // Samples without a bar in the rectangle (given in other coordinates)
     // cannot judge it; a read of the page's own samples always has them.
     if (p.elements == 0) return true;
-    if (!(p.quiet_before >= kMinCheckedQuiet || p.cut_before) || !(p.quiet_after >= kMinCheckedQuiet || p.cut_after)) {
+    if (p.quiet_before < kMinCheckedQuiet && !p.cut_before && p.quiet_after < kMinCheckedQuiet && !p.cut_after) {
         return false;
     }
     // EAN/UPC bars stand most of the symbol's length tall; other kinds are
     // printed in short rows (a label's stacked fields).
-    return !UpcEan(r.symbology) || BarsRunAcross(r, plane, p);
+    return !UpcEan(r.symbology) || BarsRunAcross(r, plane);
 }
 
 // Rule 1: on the lines of the reader that found it (the engine's when both did).
