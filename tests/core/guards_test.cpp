@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 
+#include "draw_symbols.h"
 #include "grey_image.h"
 #include "grey_view.h"
 #include "guards.h"
@@ -218,8 +219,8 @@ struct DrawnSymbol {
     int left = 0, right = 0;
 };
 
-DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) {
-    DrawnSymbol d{testsupport::ToGrey(testsupport::RenderZint(symbol))};
+DrawnSymbol Bounds(GreyImage image) {
+    DrawnSymbol d{std::move(image)};
     d.left = d.image.width;
     for (int x = 0; x < d.image.width; ++x)
         if (d.image.at(x, d.image.height / 2) < 128) {
@@ -228,6 +229,8 @@ DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) {
         }
     return d;
 }
+
+DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) { return Bounds(testsupport::ToGrey(testsupport::RenderZint(symbol))); }
 
 TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     // An MSI symbol with quiet zones of 20 modules, and the same with bars
@@ -262,7 +265,91 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
         flat.rect.height = (right - left) / 20;
         EXPECT_TRUE(barcode::core::GuardResults({flat}, plane).empty()) << "a twentieth of its length tall";
         EXPECT_TRUE(barcode::core::GuardResults({seen}, crowded_plane).empty()) << "bars close on both sides";
+        // A regular grating (window blinds) reads as one character repeated,
+        // MSI's zeros with their zero check digit.
+        Result zeros = seen;
+        zeros.raw = "000000000000";
+        EXPECT_TRUE(barcode::core::GuardResults({zeros}, plane).empty()) << "one digit repeated";
     }
+}
+
+// Rule 2 on engine-only reads of checked symbols: stretches of random bars,
+// moire and mesh (bars close on both sides) and a row of a PDF417 (bars
+// that end a few modules above and below the lines read) pass EAN/UPC and
+// Code 128 checks by chance.
+TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
+    testsupport::ZintSymbol ean;
+    ean.symbology = BARCODE_EANX;
+    ean.data = "590123412345";
+    ean.module_px = 3;
+    ean.quiet_px = 45;
+    ean.height_px = 180;
+    const auto [image, left, right] = Draw(ean);
+    // Bars of a grating 6 pixels from the symbol (1.2 mean element widths).
+    auto crowded = [&image = image, left = left, right = right](bool before, bool after) {
+        GreyImage g = image;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (((before && x < left - 6) || (after && x > right + 6)) && x % 6 < 3) g.at(x, y) = 0;
+        return g;
+    };
+    const GreyImage both = crowded(true, true), one = crowded(false, true);
+    // The symbol cut by the picture's top edge 12 pixels above the lines read.
+    const int top = image.height / 2 - 12;
+    GreyImage cut(image.width, image.height - top);
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x) cut.at(x, y) = image.at(x, y + top);
+    // A PDF417 at the same module width, a UPC-E's span read on three of
+    // its lines at the end of a row, where its quiet zone follows.
+    testsupport::ZintSymbol pdf;
+    pdf.symbology = BARCODE_PDF417;
+    pdf.data = "Fields 417 rows: other bars above and below";
+    pdf.module_px = 3;
+    pdf.quiet_px = 45;
+    const auto [pdf417, pdf_left, pdf_right] = Draw(pdf);
+    const uint32_t e = barcode::kEngine;
+    const int middle = image.height / 2;
+    const Rect full{left, 10, right - left, image.height - 20}, flat{left, middle - 1, right - left, 3};
+    auto ean13 = [e](Rect r) { return Read(Symbology::EAN13, "EAN13", "5901234123457", r, e, 12); };
+    const Result upce = Read(Symbology::UPCE, "UPCE", "01234565", Rect{pdf_right - 51 * 3, pdf417.height / 2 - 1, 51 * 3, 3}, e, 4);
+    const Result code128 = Read(Symbology::Code128, "CODE128", "FGGQ6D1", full, e, 12);
+    Result short128 = code128;
+    short128.rect = flat;
+    Result at_top = ean13(flat);
+    at_top.rect.y = 10;
+    struct Case {
+        const char* name;
+        Result read;
+        const GreyImage* page;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"EAN-13 with its quiet zones", ean13(full), &image, true},
+        {"EAN-13 with bars close on both sides", ean13(full), &both, false},
+        {"EAN-13 with bars close on one side (printed text)", ean13(full), &one, true},
+        {"Code 128 with bars close on both sides", code128, &both, false},
+        {"EAN-13 read on three lines of its tall bars", ean13(flat), &image, true},
+        {"EAN-13 read on three lines, cut by the picture's edge above", at_top, &cut, true},
+        {"UPC-E in a row of a PDF417", upce, &pdf417, false},
+        {"Code 128 read on three lines: its bars may be short", short128, &image, true},
+    };
+    for (const Case& c : cases) {
+        const barcode::grey::Plane plane = c.page->Plane(300.0f);
+        EXPECT_EQ(barcode::core::GuardResults({c.read}, plane).size(), c.kept ? 1u : 0u) << c.name;
+    }
+}
+
+// A patch code's four bars: a MaxiCode's target rings passed every other
+// test of rule 1 with three elements on its lines.
+TEST(Guards, PatchCodesNeedTheirFourBars) {
+    const auto [patch, left, right] = Bounds(testsupport::ToGrey(testsupport::DrawPatch(testsupport::PatchType::T, 4, 12, 200)));
+    const auto [rings, rings_left, rings_right] = Bounds(testsupport::ToGrey(testsupport::DrawBars({12, 8, 12}, 200, 80)));
+    const Result four = Read(Symbology::Patch, "PATCH", "Type T", Rect{left, 10, right - left, patch.height - 20},
+                             barcode::kEngine, 40);
+    Result three = four;
+    three.rect = Rect{rings_left, 10, rings_right - rings_left, rings.height - 20};
+    EXPECT_EQ(Kept(barcode::core::GuardResults({four}, patch.Plane(300.0f))), "PATCH:Type T");
+    EXPECT_EQ(Kept(barcode::core::GuardResults({three}, rings.Plane(300.0f))), "");
 }
 
 
