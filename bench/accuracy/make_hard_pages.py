@@ -3,7 +3,7 @@
 # Writes hard pages for false reads: pages without a 1D barcode that look like
 # one (halftone, small print, stripes, 2D codes, random bars ...) and pages of
 # real zint symbols cut, damaged, crowded or on text, with a manifest.
-#   /usr/bin/python3 bench/accuracy/make_hard_pages.py OUT_DIR [--per 8] [--seed 1] [-j 4] [--kinds LIST]
+#   /usr/bin/python3 bench/accuracy/make_hard_pages.py OUT_DIR [--per 8] [--seed 1] [-j 4] [--kinds LIST] [--index LIST]
 import argparse
 import math
 import os
@@ -515,13 +515,21 @@ def main():
     ap.add_argument("--seed", type=int, default=1, help="seed of the pages (1)")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="images drawn in parallel (4)")
     ap.add_argument("--kinds", default=",".join(KINDS), help=f"kinds to draw, of {','.join(KINDS)} (all)")
+    ap.add_argument("--index", help="draw only these pages of each kind (numbers below --per, e.g. 3,7): "
+                    "one page again as the whole set draws it")
     args = ap.parse_args()
     kinds = [k.strip() for k in args.kinds.split(",") if k.strip()]
     unknown = [k for k in kinds if k not in KINDS]
     if unknown:
         ap.error(f"unknown kind {unknown[0]} (known: {','.join(KINDS)})")
     os.makedirs(args.out, exist_ok=True)
-    items = [(args.out, k, i, args.seed) for k in kinds for i in range(args.per)]
+    indexes = range(args.per)
+    if args.index:
+        try:
+            indexes = sorted({int(i) for i in args.index.split(",")})
+        except ValueError:
+            ap.error(f"--index wants numbers, got {args.index!r}")
+    items = [(args.out, k, i, args.seed) for k in kinds for i in indexes]
     with Pool(args.jobs) as pool:
         rows = [row for rows in pool.map(write_item, items) for row in rows]
     md.write_manifest(args.out, rows)
