@@ -27,17 +27,19 @@
 //    of kMinCheckedQuiet mean element widths or one that reaches the
 //    picture's edge; an EAN/UPC also bars that run across kMinAspect of its
 //    length (taller than a PDF417's rows, 3 to 5 modules, are against a
-//    UPC-E's 51) or to the picture's edge: where its lines span less, lines
-//    beyond them must match its middle line (correlation kMinBarsCorrelation).
-//    Stretches of random bars, moire and wire mesh passed an EAN-8, UPC-A
-//    and Code 128 check with bars 1.4 mean element widths or less away on
-//    both sides (a true UPC-A on printed text had 0.9 on one side, 7.5 on
-//    the other); rows of a PDF417 and a MicroPDF417 a UPC-E check on lines
-//    0.017 and 0.045 of its length. EAN/UPC rows cut to 3 to 9 modules tall
-//    and stacked touching other symbols, which no label prints, are lost.
-//    Other kinds keep short bars: a true Code 128 in a small JPEG was read
-//    on lines 0.014 of its length, one in a label's stacked rows, 0.023 of
-//    its length tall.
+//    UPC-E's 51) or to the picture's edge, or else the standard's quiet
+//    zones, kMinEanQuiet on both sides. Where its lines span less than that
+//    height, lines beyond them must match its middle line (correlation
+//    kMinBarsCorrelation). Stretches of random bars, moire and wire mesh
+//    passed an EAN-8, UPC-A and Code 128 check with bars 1.4 mean element
+//    widths or less away on both sides (a true UPC-A on printed text had
+//    0.9 on one side, 7.5 on the other); rows of a PDF417 and a MicroPDF417
+//    a UPC-E check on lines 0.017 and 0.045 of its length, with codewords
+//    1.0 and 3.3 mean element widths beside it. EAN/UPC rows cut to 3 to 9
+//    modules tall and stacked touching other symbols kept margins of 5.8
+//    or more. Other kinds keep short bars: a true Code 128 in a small JPEG
+//    was read on lines 0.014 of its length, one in a label's stacked rows,
+//    0.023 of its length tall.
 // 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
 //    unchecked short symbol or a GS1 DataBar Limited inside or beside the
 //    bars of any longer symbol read along the same axis (bars of one symbol
@@ -109,6 +111,9 @@ constexpr float kMinCheckedQuiet = 2.0f;
 // picture's edge, correlated 0.98 with their middle line; neighbouring rows
 // of a PDF417 and a MicroPDF417 0.55 at most.
 constexpr float kMinBarsCorrelation = 0.8f;
+// EAN/UPC quiet zones are 7 modules or more, 4.3 mean element widths (of
+// 1.6 modules); a UPC-E in a MicroPDF417's row had other codewords 3.3 away.
+constexpr float kMinEanQuiet = 4.0f;
 // A patch code's four bars and three spaces.
 constexpr int32_t kPatchElements = 7;
 // The grey-level reader's own least for Codabar; every true Codabar of the
@@ -262,8 +267,10 @@ bool CheckedEngineReadStands(const Result& r, const grey::Plane& plane) {
         return false;
     }
     // EAN/UPC bars stand most of the symbol's length tall; other kinds are
-    // printed in short rows (a label's stacked fields).
-    return !UpcEan(r.symbology) || BarsRunAcross(r, plane);
+    // printed in short rows (a label's stacked fields). Short EAN/UPC bars
+    // stand with the standard's quiet zones.
+    if (!UpcEan(r.symbology) || BarsRunAcross(r, plane)) return true;
+    return (p.quiet_before >= kMinEanQuiet || p.cut_before) && (p.quiet_after >= kMinEanQuiet || p.cut_after);
 }
 
 // Rule 1: on the lines of the reader that found it (the engine's when both did).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "draw_symbols.h"
@@ -275,8 +276,8 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
 
 // Rule 2 on engine-only reads of checked symbols: stretches of random bars,
 // moire and mesh (bars close on both sides) and a row of a PDF417 (bars
-// that end a few modules above and below the lines read) pass EAN/UPC and
-// Code 128 checks by chance.
+// that end a few modules above and below the lines read, other codewords
+// beside them) pass EAN/UPC and Code 128 checks by chance.
 TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
     testsupport::ZintSymbol ean;
     ean.symbology = BARCODE_EANX;
@@ -299,6 +300,13 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
     GreyImage cut(image.width, image.height - top);
     for (int y = 0; y < cut.height; ++y)
         for (int x = 0; x < cut.width; ++x) cut.at(x, y) = image.at(x, y + top);
+    // A row 9 pixels tall between other bars (the same shifted), as stacked
+    // on a label: white on both sides.
+    const int middle = image.height / 2;
+    GreyImage stacked = image;
+    for (int y = 0; y < stacked.height; ++y)
+        for (int x = left; x <= right && std::abs(y - middle) > 4; ++x)
+            stacked.at(x, y) = image.at(left + (x - left + 37) % (right - left + 1), y);
     // A PDF417 at the same module width, a UPC-E's span read on three of
     // its lines at the end of a row, where its quiet zone follows.
     testsupport::ZintSymbol pdf;
@@ -308,7 +316,6 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
     pdf.quiet_px = 45;
     const auto [pdf417, pdf_left, pdf_right] = Draw(pdf);
     const uint32_t e = barcode::kEngine;
-    const int middle = image.height / 2;
     const Rect full{left, 10, right - left, image.height - 20}, flat{left, middle - 1, right - left, 3};
     auto ean13 = [e](Rect r) { return Read(Symbology::EAN13, "EAN13", "5901234123457", r, e, 12); };
     const Result upce = Read(Symbology::UPCE, "UPCE", "01234565", Rect{pdf_right - 51 * 3, pdf417.height / 2 - 1, 51 * 3, 3}, e, 4);
@@ -330,6 +337,7 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
         {"Code 128 with bars close on both sides", code128, &both, false},
         {"EAN-13 read on three lines of its tall bars", ean13(flat), &image, true},
         {"EAN-13 read on three lines, cut by the picture's edge above", at_top, &cut, true},
+        {"EAN-13 read on three lines of a short row, with its quiet zones", ean13(flat), &stacked, true},
         {"UPC-E in a row of a PDF417", upce, &pdf417, false},
         {"Code 128 read on three lines: its bars may be short", short128, &image, true},
     };
