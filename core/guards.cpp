@@ -216,10 +216,11 @@ std::vector<float> LineAt(const grey::Plane& plane, const Result& r, int64_t at)
 // The best correlation of line b with line a when shifted by up to shift samples.
 float BestCorrelation(const std::vector<float>& a, const std::vector<float>& b, int64_t shift) {
     float best = -1;
+    const auto na = static_cast<int64_t>(a.size()), nb = static_cast<int64_t>(b.size());
     for (int64_t s = -shift; s <= shift; ++s) {
         double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
         int64_t n = 0;
-        for (int64_t i = std::max<int64_t>(0, -s); i < static_cast<int64_t>(a.size()) && i + s < static_cast<int64_t>(b.size()); ++i) {
+        for (int64_t i = std::max<int64_t>(0, -s); i < na && i + s < nb; ++i) {
             const double x = a[static_cast<size_t>(i)], y = b[static_cast<size_t>(i + s)];
             sa += x, sb += y, saa += x * x, sbb += y * y, sab += x * y, ++n;
         }

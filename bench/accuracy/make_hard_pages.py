@@ -288,7 +288,8 @@ def keyboard(rng):
         off = int((r % 3) * key * 0.3)
         for c in range(BASE_W // key):
             x0, y0 = off + c * key + 3, r * key + 3
-            draw.rounded_rectangle([x0, y0, x0 + key - 6, y0 + key - 6], radius=key // 8, fill=int(rng.integers(180, 240)))
+            draw.rounded_rectangle([x0, y0, x0 + key - 6, y0 + key - 6], radius=key // 8,
+                                   fill=int(rng.integers(180, 240)))
             draw.text((x0 + 5, y0 + 3), chr(65 + int(rng.integers(0, 26))), fill=0, font=f)
     return warp(grey(image), rng, 0.2), f"keys {key} px"
 

@@ -318,7 +318,8 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
     const uint32_t e = barcode::kEngine;
     const Rect full{left, 10, right - left, image.height - 20}, flat{left, middle - 1, right - left, 3};
     auto ean13 = [e](Rect r) { return Read(Symbology::EAN13, "EAN13", "5901234123457", r, e, 12); };
-    const Result upce = Read(Symbology::UPCE, "UPCE", "01234565", Rect{pdf_right - 51 * 3, pdf417.height / 2 - 1, 51 * 3, 3}, e, 4);
+    const Result upce =
+        Read(Symbology::UPCE, "UPCE", "01234565", Rect{pdf_right - 51 * 3, pdf417.height / 2 - 1, 51 * 3, 3}, e, 4);
     const Result code128 = Read(Symbology::Code128, "CODE128", "FGGQ6D1", full, e, 12);
     Result short128 = code128;
     short128.rect = flat;
@@ -350,8 +351,9 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
 // A patch code's four bars: a MaxiCode's target rings passed every other
 // test of rule 1 with three elements on its lines.
 TEST(Guards, PatchCodesNeedTheirFourBars) {
-    const auto [patch, left, right] = Bounds(testsupport::ToGrey(testsupport::DrawPatch(testsupport::PatchType::T, 4, 12, 200)));
-    const auto [rings, rings_left, rings_right] = Bounds(testsupport::ToGrey(testsupport::DrawBars({12, 8, 12}, 200, 80)));
+    using testsupport::ToGrey;
+    const auto [patch, left, right] = Bounds(ToGrey(testsupport::DrawPatch(testsupport::PatchType::T, 4, 12, 200)));
+    const auto [rings, rings_left, rings_right] = Bounds(ToGrey(testsupport::DrawBars({12, 8, 12}, 200, 80)));
     const Result four = Read(Symbology::Patch, "PATCH", "Type T", Rect{left, 10, right - left, patch.height - 20},
                              barcode::kEngine, 40);
     Result three = four;

@@ -33,8 +33,9 @@ def pages(tmp_path_factory):
     drawn = []
     for n, (seed, kinds, index, every) in enumerate(PAGES):
         out = tmp_path_factory.mktemp(f"hard{n}")
-        subprocess.run([sys.executable, str(ROOT / "bench/accuracy/make_hard_pages.py"), str(out), "--seed", str(seed),
-                        "--kinds", kinds, "--index", str(index), "-j", "2"], check=True, capture_output=True, timeout=600)
+        subprocess.run([sys.executable, str(ROOT / "bench/accuracy/make_hard_pages.py"), str(out),
+                        "--seed", str(seed), "--kinds", kinds, "--index", str(index), "-j", "2"],
+                       check=True, capture_output=True, timeout=600)
         drawn += [(page, every) for page in sorted(out.glob("*.png"))]
     assert len(drawn) == 10
     return drawn
