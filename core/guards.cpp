@@ -74,6 +74,13 @@
 //    two lines; those in the bars of Code 93, BC412, Code 128 and Telepen
 //    had 2.2 mean element widths or less before them (BC412 stretches with
 //    more fail the wide bars).
+// 7. An unchecked short symbol the engine alone read over another read of
+//    its kind along the same axis with a different text (their spans
+//    overlapping by half the shorter one, both ways) is dropped: one
+//    symbol's bars give one text (those of another kind may read as both:
+//    an interleaved 2 of 5 also as a non-interleaved one). Woven stripes turned 27 degrees gave three Codabar texts
+//    over one another, each on 90 to 140 lines with margins reaching the
+//    picture's edge.
 #include "guards.h"
 
 #include <algorithm>
@@ -288,6 +295,18 @@ bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     return (p.quiet_before >= kMinQuiet || p.cut_before) && (p.quiet_after >= kMinQuiet || p.cut_after);
 }
 
+// Rule 7: whether the engine-only unchecked read a lies over another read b
+// of its kind with a different text.
+bool OverAnother(const Result& a, const Result& b) {
+    if (&a == &b || !EngineOnly(a) || !Unchecked(a)) return false;
+    if (AlongRows(a.direction) != AlongRows(b.direction) || a.symbology != b.symbology || a.raw == b.raw) return false;
+    auto half_shared = [](Span x, Span y) {
+        const int64_t shared = std::min(x.last, y.last) - std::max(x.first, y.first);
+        return 2 * shared >= std::min(x.length(), y.length());
+    };
+    return half_shared(Along(a), Along(b)) && half_shared(Across(a), Across(b));
+}
+
 // Rule 3: whether a lies in the bars of the longer symbol b.
 bool InsideOf(const Result& a, const Result& b) {
     if (&a == &b || AlongRows(a.direction) != AlongRows(b.direction)) return false;
@@ -322,7 +341,7 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
         if (EngineOnly(r) && !Unchecked(r) && !CheckedEngineReadStands(r, plane)) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
-        for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);
+        for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other) || OverAnother(r, other);
     }
     std::vector<Result> kept;
     kept.reserve(results.size());

@@ -348,6 +348,40 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
     }
 }
 
+// Rule 7: one symbol's bars give one text; woven stripes gave Codabar texts
+// over one another, each with lines and margins enough for rule 1.
+TEST(Guards, UncheckedTextsOverOneAnotherAreDropped) {
+    testsupport::ZintSymbol codabar;
+    codabar.symbology = BARCODE_CODABAR;
+    codabar.data = "A40156B";
+    codabar.module_px = 3;
+    codabar.quiet_px = 60;
+    codabar.height_px = 120;
+    const auto [image, left, right] = Draw(codabar);
+    const uint32_t e = barcode::kEngine, both = barcode::kEngine | barcode::kGreyLevel;
+    const Rect bars{left, 10, right - left, image.height - 20}, half{left + (right - left) / 3, 20, right - left, 60};
+    auto read = [](const char* type, Symbology symbology, const char* text, Rect rect, uint32_t readers) {
+        return Read(symbology, type, text, rect, readers, 40);
+    };
+    const Result a = read("CODABAR", Symbology::Codabar, "a40156b", bars, e);
+    struct Case {
+        const char* name;
+        std::vector<Result> results;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"one text", {a}, "CODABAR:a40156b"},
+        {"two texts over one another", {a, read("CODABAR", Symbology::Codabar, "d40156a", half, e)}, ""},
+        {"a confirmed text over the engine's other",
+         {a, read("CODABAR", Symbology::Codabar, "d40156a", half, both)}, "CODABAR:d40156a"},
+        {"interleaved and non-interleaved 2 of 5 of the same bars",
+         {read("CODE25", Symbology::Code25, "401567", bars, e), read("CODE25NI", Symbology::Code25NI, "4015", bars, e)},
+         "CODE25:401567 CODE25NI:4015"},
+    };
+    const barcode::grey::Plane plane = image.Plane(300.0f);
+    for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane)), c.kept) << c.name;
+}
+
 // A patch code's four bars: a MaxiCode's target rings passed every other
 // test of rule 1 with three elements on its lines.
 TEST(Guards, PatchCodesNeedTheirFourBars) {

@@ -2,7 +2,8 @@
 """Pages of make_hard_pages.py on which barscan once read a text that is not
 there: random bars, moire and wire mesh (EAN-8, UPC-A, Code 128 with bars
 close on both sides), rows of a PDF417 and a MicroPDF417 (UPC-E), window
-blinds (MSI zeros) and fabric, moire and a MaxiCode's rings (patch codes).
+blinds (MSI zeros), fabric, moire and a MaxiCode's rings (patch codes) and
+woven stripes turned 27 degrees (Codabar texts over one another).
 They read nothing now, while the engine alone still finds what the guards
 drop. Run like the package tests."""
 import pathlib
@@ -25,6 +26,7 @@ PAGES = [
     (2, "maxicode", 5, True),
     (4, "moire,fabric", 1, True),
     (4, "blinds", 0, True),
+    (7, "fabric", 15, False),
 ]
 
 
@@ -37,7 +39,7 @@ def pages(tmp_path_factory):
                         "--seed", str(seed), "--kinds", kinds, "--index", str(index), "-j", "2"],
                        check=True, capture_output=True, timeout=600)
         drawn += [(page, every) for page in sorted(out.glob("*.png"))]
-    assert len(drawn) == 10
+    assert len(drawn) == 11
     return drawn
 
 
