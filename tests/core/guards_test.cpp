@@ -233,6 +233,17 @@ DrawnSymbol Bounds(GreyImage image) {
 
 DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) { return Bounds(testsupport::ToGrey(testsupport::RenderZint(symbol))); }
 
+// A zint symbol at 3-pixel modules.
+DrawnSymbol Draw3(int symbology, const char* data, int quiet_px, int height_px) {
+    testsupport::ZintSymbol s;
+    s.symbology = symbology;
+    s.data = data;
+    s.module_px = 3;
+    s.quiet_px = quiet_px;
+    s.height_px = height_px;
+    return Draw(s);
+}
+
 TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
     // An MSI symbol with quiet zones of 20 modules, and the same with bars
     // drawn close on both sides.
@@ -279,13 +290,7 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
 // that end a few modules above and below the lines read, other codewords
 // beside them) pass EAN/UPC and Code 128 checks by chance.
 TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
-    testsupport::ZintSymbol ean;
-    ean.symbology = BARCODE_EANX;
-    ean.data = "590123412345";
-    ean.module_px = 3;
-    ean.quiet_px = 45;
-    ean.height_px = 180;
-    const auto [image, left, right] = Draw(ean);
+    const auto [image, left, right] = Draw3(BARCODE_EANX, "590123412345", 45, 180);
     // Bars of a grating 6 pixels from the symbol (1.2 mean element widths).
     auto crowded = [&image = image, left = left, right = right](bool before, bool after) {
         GreyImage g = image;
@@ -309,12 +314,8 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
             stacked.at(x, y) = image.at(left + (x - left + 37) % (right - left + 1), y);
     // A PDF417 at the same module width, a UPC-E's span read on three of
     // its lines at the end of a row, where its quiet zone follows.
-    testsupport::ZintSymbol pdf;
-    pdf.symbology = BARCODE_PDF417;
-    pdf.data = "Fields 417 rows: other bars above and below";
-    pdf.module_px = 3;
-    pdf.quiet_px = 45;
-    const auto [pdf417, pdf_left, pdf_right] = Draw(pdf);
+    const auto [pdf417, pdf_left, pdf_right] =
+        Draw3(BARCODE_PDF417, "Fields 417 rows: other bars above and below", 45, 60);
     const uint32_t e = barcode::kEngine;
     const Rect full{left, 10, right - left, image.height - 20}, flat{left, middle - 1, right - left, 3};
     auto ean13 = [e](Rect r) { return Read(Symbology::EAN13, "EAN13", "5901234123457", r, e, 12); };
@@ -351,13 +352,7 @@ TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
 // Rule 7: one symbol's bars give one text; woven stripes gave Codabar texts
 // over one another, each with lines and margins enough for rule 1.
 TEST(Guards, UncheckedTextsOverOneAnotherAreDropped) {
-    testsupport::ZintSymbol codabar;
-    codabar.symbology = BARCODE_CODABAR;
-    codabar.data = "A40156B";
-    codabar.module_px = 3;
-    codabar.quiet_px = 60;
-    codabar.height_px = 120;
-    const auto [image, left, right] = Draw(codabar);
+    const auto [image, left, right] = Draw3(BARCODE_CODABAR, "A40156B", 60, 120);
     const uint32_t e = barcode::kEngine, both = barcode::kEngine | barcode::kGreyLevel;
     const Rect bars{left, 10, right - left, image.height - 20}, half{left + (right - left) / 3, 20, right - left, 60};
     auto read = [](const char* type, Symbology symbology, const char* text, Rect rect, uint32_t readers) {
