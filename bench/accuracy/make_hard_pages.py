@@ -530,6 +530,8 @@ def main():
             indexes = sorted({int(i) for i in args.index.split(",")})
         except ValueError:
             ap.error(f"--index wants numbers, got {args.index!r}")
+        if indexes[0] < 0:
+            ap.error(f"--index wants numbers of 0 or more, got {args.index!r}")
     items = [(args.out, k, i, args.seed) for k in kinds for i in indexes]
     with Pool(args.jobs) as pool:
         rows = [row for rows in pool.map(write_item, items) for row in rows]
