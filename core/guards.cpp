@@ -10,14 +10,36 @@
 //    grey-level reader confirmed passes: it tests quiet zones itself.
 //    Codabar needs kMinCodabarData data characters besides start and stop,
 //    and a patch code the same elements and a quiet zone on every line
-//    across it (its four bars run the whole height of a separator sheet).
+//    across it (its four bars run the whole height of a separator sheet),
+//    and those lines cross its seven elements (a MaxiCode's target rings
+//    passed with three).
 //    Code 11, MSI and UK Plessey, whatever reader found them, pass the same
 //    lines, height and quiet zones: their checks are weak (MSI's mod 10 lets
 //    one misread in ten through, Code 11's C one in eleven) and their few
 //    patterns recur in other print. They count as unchecked in rule 3.
+//    A text of one character repeated is dropped: a regular grating reads
+//    as one (MSI's zeros are four equal bar-space pairs, and their check
+//    digit is zero again), as window blinds did.
 // 2. EAN/UPC read by the engine alone on fewer than kMinEngineLines lines
 //    is dropped: one pair of lines passes a check digit by chance one time
-//    in ten.
+//    in ten. Every checked symbol the engine alone read (EAN/UPC, Code 128,
+//    Code 39 longer than kShortCode39) needs, on one side at least, a margin
+//    of kMinCheckedQuiet mean element widths or one that reaches the
+//    picture's edge; an EAN/UPC also bars that run across kMinAspect of its
+//    length (taller than a PDF417's rows, 3 to 5 modules, are against a
+//    UPC-E's 51) or to the picture's edge, or else the standard's quiet
+//    zones, kMinEanQuiet on both sides. Where its lines span less than that
+//    height, lines beyond them must match its middle line (correlation
+//    kMinBarsCorrelation). Stretches of random bars, moire and wire mesh
+//    passed an EAN-8, UPC-A and Code 128 check with bars 1.4 mean element
+//    widths or less away on both sides (a true UPC-A on printed text had
+//    0.9 on one side, 7.5 on the other); rows of a PDF417 and a MicroPDF417
+//    a UPC-E check on lines 0.017 and 0.045 of its length, with codewords
+//    1.0 and 3.3 mean element widths beside it. EAN/UPC rows cut to 3 to 9
+//    modules tall and stacked touching other symbols kept margins of 5.8
+//    or more. Other kinds keep short bars: a true Code 128 in a small JPEG
+//    was read on lines 0.014 of its length, one in a label's stacked rows,
+//    0.023 of its length tall.
 // 3. A UPC-E or EAN-8 inside the bars of a longer EAN/UPC symbol, and an
 //    unchecked short symbol or a GS1 DataBar Limited inside or beside the
 //    bars of any longer symbol read along the same axis (bars of one symbol
@@ -52,9 +74,17 @@
 //    two lines; those in the bars of Code 93, BC412, Code 128 and Telepen
 //    had 2.2 mean element widths or less before them (BC412 stretches with
 //    more fail the wide bars).
+// 7. An unchecked short symbol the engine alone read over another read of
+//    its kind along the same axis with a different text (their spans
+//    overlapping by half the shorter one, both ways) is dropped: one
+//    symbol's bars give one text (those of another kind may read as both:
+//    an interleaved 2 of 5 also as a non-interleaved one). Woven stripes turned 27 degrees gave three Codabar texts
+//    over one another, each on 90 to 140 lines with margins reaching the
+//    picture's edge.
 #include "guards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -79,6 +109,20 @@ constexpr int32_t kMinEngineLines = 3;
 // or more (standards ask for bars 0.15 of it tall); fragments in stripes
 // often lie on a few neighbouring lines, 0.01 to 0.09 of their length.
 constexpr float kMinAspect = 0.1f;
+// True engine-only reads of checked symbols in photos and the degraded set
+// had margins of 11.5 mean element widths or more, or reached the edge
+// (standards ask for 7 to 10 modules, 4 to 6 mean element widths); the
+// false ones in random bars, moire and mesh 0.7 to 1.4 on the narrower side.
+constexpr float kMinCheckedQuiet = 2.0f;
+// Lines across the bars of true symbols, blurred, noisy or cut by the
+// picture's edge, correlated 0.98 with their middle line; neighbouring rows
+// of a PDF417 and a MicroPDF417 0.55 at most.
+constexpr float kMinBarsCorrelation = 0.8f;
+// EAN/UPC quiet zones are 7 modules or more, 4.3 mean element widths (of
+// 1.6 modules); a UPC-E in a MicroPDF417's row had other codewords 3.3 away.
+constexpr float kMinEanQuiet = 4.0f;
+// A patch code's four bars and three spaces.
+constexpr int32_t kPatchElements = 7;
 // The grey-level reader's own least for Codabar; every true Codabar of the
 // photographs and the degraded set has five data characters or more, while
 // the fragments found in stripes and meshes have two or three.
@@ -159,6 +203,84 @@ bool WeaklyChecked(const Result& r) {
     return r.symbology == Symbology::Code11 || r.symbology == Symbology::MSI || r.symbology == Symbology::Plessey;
 }
 
+// Rule 1's repeated character.
+bool OneCharacterRepeated(const std::string& text) {
+    return text.size() > 1 && text.find_first_not_of(text[0]) == std::string::npos;
+}
+
+// The samples of one line along a result's reading axis, at a place across it.
+std::vector<float> LineAt(const grey::Plane& plane, const Result& r, int64_t at) {
+    const Span along = Along(r);
+    const int64_t length = AlongRows(r.direction) ? plane.width : plane.height;
+    std::vector<float> v;
+    for (int64_t i = std::max<int64_t>(along.first, 0); i < std::min(along.last, length); ++i) {
+        const auto a = static_cast<int32_t>(i), c = static_cast<int32_t>(at);
+        v.push_back(AlongRows(r.direction) ? SampleAt(plane, a, c) : SampleAt(plane, c, a));
+    }
+    return v;
+}
+
+// The best correlation of line b with line a when shifted by up to shift samples.
+float BestCorrelation(const std::vector<float>& a, const std::vector<float>& b, int64_t shift) {
+    float best = -1;
+    const auto na = static_cast<int64_t>(a.size()), nb = static_cast<int64_t>(b.size());
+    for (int64_t s = -shift; s <= shift; ++s) {
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        int64_t n = 0;
+        for (int64_t i = std::max<int64_t>(0, -s); i < na && i + s < nb; ++i) {
+            const double x = a[static_cast<size_t>(i)], y = b[static_cast<size_t>(i + s)];
+            sa += x, sb += y, saa += x * x, sbb += y * y, sab += x * y, ++n;
+        }
+        if (n < 2) continue;
+        const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+        if (va <= 0 || vb <= 0) continue;
+        best = std::max(best, static_cast<float>((sab - sa * sb / n) / std::sqrt(va * vb)));
+    }
+    return best;
+}
+
+// Rule 2: whether the bars of a result read on lines close together run on
+// across kMinAspect of its length, or to the picture's edge: lines beyond
+// its own, shifted as far as a symbol turned so little would shift them,
+// match its middle line.
+bool BarsRunAcross(const Result& r, const grey::Plane& plane) {
+    const Span along = Along(r), across = Across(r);
+    const auto want = static_cast<int64_t>(kMinAspect * static_cast<float>(along.length()));
+    if (across.length() >= want) return true;
+    const int64_t side = AlongRows(r.direction) ? plane.height : plane.width;
+    const int64_t middle = (across.first + across.last) / 2;
+    const std::vector<float> own = LineAt(plane, r, middle);
+    const int64_t step = std::max<int64_t>(1, want / 8);
+    int64_t reach = across.length();
+    for (const int64_t sign : {-1, 1}) {
+        for (int64_t d = step; reach < want; d += step) {
+            const int64_t at = (sign < 0 ? across.first : across.last) + sign * d;
+            if (at < 0 || at >= side) return true;  // cut by the picture's edge
+            const int64_t shift = 1 + static_cast<int64_t>(kMinAspect * static_cast<float>(std::abs(at - middle)));
+            const float c = BestCorrelation(own, LineAt(plane, r, at), shift);
+            if (c < kMinBarsCorrelation) break;
+            reach += step;
+        }
+    }
+    return reach >= want;
+}
+
+// Rule 2, for checked symbols the engine alone read.
+bool CheckedEngineReadStands(const Result& r, const grey::Plane& plane) {
+    const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
+    // Samples without a bar in the rectangle (given in other coordinates)
+    // cannot judge it; a read of the page's own samples always has them.
+    if (p.elements == 0) return true;
+    if (p.quiet_before < kMinCheckedQuiet && !p.cut_before && p.quiet_after < kMinCheckedQuiet && !p.cut_after) {
+        return false;
+    }
+    // EAN/UPC bars stand most of the symbol's length tall; other kinds are
+    // printed in short rows (a label's stacked fields). Short EAN/UPC bars
+    // stand with the standard's quiet zones.
+    if (!UpcEan(r.symbology) || BarsRunAcross(r, plane)) return true;
+    return (p.quiet_before >= kMinEanQuiet || p.cut_before) && (p.quiet_after >= kMinEanQuiet || p.cut_after);
+}
+
 // Rule 1: on the lines of the reader that found it (the engine's when both did).
 bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     if ((r.engine_lines > 0 ? r.engine_lines : r.grey_lines) < kMinEngineLines) return false;
@@ -166,8 +288,23 @@ bool QuietAndSeen(const Result& r, const grey::Plane& plane) {
     if (r.symbology == Symbology::Codabar && r.raw.size() < kMinCodabarData + 2) return false;
     const SymbolProfile p = ProfileOf(plane, r.rect, r.direction);
     // Stripes of different lengths side by side agree on one line only.
-    if (r.symbology == Symbology::Patch && (!p.lines_agree || p.quiet_least < kMinQuiet)) return false;
+    if (r.symbology == Symbology::Patch &&
+        (!p.lines_agree || p.elements != kPatchElements || p.quiet_least < kMinQuiet)) {
+        return false;
+    }
     return (p.quiet_before >= kMinQuiet || p.cut_before) && (p.quiet_after >= kMinQuiet || p.cut_after);
+}
+
+// Rule 7: whether the engine-only unchecked read a lies over another read b
+// of its kind with a different text.
+bool OverAnother(const Result& a, const Result& b) {
+    if (&a == &b || !EngineOnly(a) || !Unchecked(a)) return false;
+    if (AlongRows(a.direction) != AlongRows(b.direction) || a.symbology != b.symbology || a.raw == b.raw) return false;
+    auto half_shared = [](Span x, Span y) {
+        const int64_t shared = std::min(x.last, y.last) - std::max(x.first, y.first);
+        return 2 * shared >= std::min(x.length(), y.length());
+    };
+    return half_shared(Along(a), Along(b)) && half_shared(Across(a), Across(b));
 }
 
 // Rule 3: whether a lies in the bars of the longer symbol b.
@@ -198,12 +335,13 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
         if (EngineOnly(r) && Unchecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
-        if (WeaklyChecked(r) && !QuietAndSeen(r, plane)) drop[i] = true;
+        if (WeaklyChecked(r) && (OneCharacterRepeated(r.raw) || !QuietAndSeen(r, plane))) drop[i] = true;
         if (r.symbology == Symbology::Pharmacode && !PharmacodeStands(r, plane)) drop[i] = true;
         if (r.symbology == Symbology::DataBarLimited && !LimitedStands(r, plane)) drop[i] = true;
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
+        if (EngineOnly(r) && !Unchecked(r) && !CheckedEngineReadStands(r, plane)) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
-        for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other);
+        for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other) || OverAnother(r, other);
     }
     std::vector<Result> kept;
     kept.reserve(results.size());

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
+#include "draw_symbols.h"
 #include "grey_image.h"
 #include "grey_view.h"
 #include "guards.h"
@@ -218,8 +220,8 @@ struct DrawnSymbol {
     int left = 0, right = 0;
 };
 
-DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) {
-    DrawnSymbol d{testsupport::ToGrey(testsupport::RenderZint(symbol))};
+DrawnSymbol Bounds(GreyImage image) {
+    DrawnSymbol d{std::move(image)};
     d.left = d.image.width;
     for (int x = 0; x < d.image.width; ++x)
         if (d.image.at(x, d.image.height / 2) < 128) {
@@ -227,6 +229,19 @@ DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) {
             d.right = std::max(d.right, x);
         }
     return d;
+}
+
+DrawnSymbol Draw(const testsupport::ZintSymbol& symbol) { return Bounds(testsupport::ToGrey(testsupport::RenderZint(symbol))); }
+
+// A zint symbol at 3-pixel modules.
+DrawnSymbol Draw3(int symbology, const char* data, int quiet_px, int height_px) {
+    testsupport::ZintSymbol s;
+    s.symbology = symbology;
+    s.data = data;
+    s.module_px = 3;
+    s.quiet_px = quiet_px;
+    s.height_px = height_px;
+    return Draw(s);
 }
 
 TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
@@ -262,7 +277,118 @@ TEST(Guards, WeakChecksOfTheGreyLevelReaderNeedLinesHeightAndQuietZones) {
         flat.rect.height = (right - left) / 20;
         EXPECT_TRUE(barcode::core::GuardResults({flat}, plane).empty()) << "a twentieth of its length tall";
         EXPECT_TRUE(barcode::core::GuardResults({seen}, crowded_plane).empty()) << "bars close on both sides";
+        // A regular grating (window blinds) reads as one character repeated,
+        // MSI's zeros with their zero check digit.
+        Result zeros = seen;
+        zeros.raw = "000000000000";
+        EXPECT_TRUE(barcode::core::GuardResults({zeros}, plane).empty()) << "one digit repeated";
     }
+}
+
+// Rule 2 on engine-only reads of checked symbols: stretches of random bars,
+// moire and mesh (bars close on both sides) and a row of a PDF417 (bars
+// that end a few modules above and below the lines read, other codewords
+// beside them) pass EAN/UPC and Code 128 checks by chance.
+TEST(Guards, EngineOnlyCheckedReadsNeedAMarginAndEanBarsRunningAcross) {
+    const auto [image, left, right] = Draw3(BARCODE_EANX, "590123412345", 45, 180);
+    // Bars of a grating 6 pixels from the symbol (1.2 mean element widths).
+    auto crowded = [&image = image, left = left, right = right](bool before, bool after) {
+        GreyImage g = image;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (((before && x < left - 6) || (after && x > right + 6)) && x % 6 < 3) g.at(x, y) = 0;
+        return g;
+    };
+    const GreyImage both = crowded(true, true), one = crowded(false, true);
+    // The symbol cut by the picture's top edge 12 pixels above the lines read.
+    const int top = image.height / 2 - 12;
+    GreyImage cut(image.width, image.height - top);
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x) cut.at(x, y) = image.at(x, y + top);
+    // A row 9 pixels tall between other bars (the same shifted), as stacked
+    // on a label: white on both sides.
+    const int middle = image.height / 2;
+    GreyImage stacked = image;
+    for (int y = 0; y < stacked.height; ++y)
+        for (int x = left; x <= right && std::abs(y - middle) > 4; ++x)
+            stacked.at(x, y) = image.at(left + (x - left + 37) % (right - left + 1), y);
+    // A PDF417 at the same module width, a UPC-E's span read on three of
+    // its lines at the end of a row, where its quiet zone follows.
+    const auto [pdf417, pdf_left, pdf_right] =
+        Draw3(BARCODE_PDF417, "Fields 417 rows: other bars above and below", 45, 60);
+    const uint32_t e = barcode::kEngine;
+    const Rect full{left, 10, right - left, image.height - 20}, flat{left, middle - 1, right - left, 3};
+    auto ean13 = [e](Rect r) { return Read(Symbology::EAN13, "EAN13", "5901234123457", r, e, 12); };
+    const Result upce =
+        Read(Symbology::UPCE, "UPCE", "01234565", Rect{pdf_right - 51 * 3, pdf417.height / 2 - 1, 51 * 3, 3}, e, 4);
+    const Result code128 = Read(Symbology::Code128, "CODE128", "FGGQ6D1", full, e, 12);
+    Result short128 = code128;
+    short128.rect = flat;
+    Result at_top = ean13(flat);
+    at_top.rect.y = 10;
+    struct Case {
+        const char* name;
+        Result read;
+        const GreyImage* page;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"EAN-13 with its quiet zones", ean13(full), &image, true},
+        {"EAN-13 with bars close on both sides", ean13(full), &both, false},
+        {"EAN-13 with bars close on one side (printed text)", ean13(full), &one, true},
+        {"Code 128 with bars close on both sides", code128, &both, false},
+        {"EAN-13 read on three lines of its tall bars", ean13(flat), &image, true},
+        {"EAN-13 read on three lines, cut by the picture's edge above", at_top, &cut, true},
+        {"EAN-13 read on three lines of a short row, with its quiet zones", ean13(flat), &stacked, true},
+        {"UPC-E in a row of a PDF417", upce, &pdf417, false},
+        {"Code 128 read on three lines: its bars may be short", short128, &image, true},
+    };
+    for (const Case& c : cases) {
+        const barcode::grey::Plane plane = c.page->Plane(300.0f);
+        EXPECT_EQ(barcode::core::GuardResults({c.read}, plane).size(), c.kept ? 1u : 0u) << c.name;
+    }
+}
+
+// Rule 7: one symbol's bars give one text; woven stripes gave Codabar texts
+// over one another, each with lines and margins enough for rule 1.
+TEST(Guards, UncheckedTextsOverOneAnotherAreDropped) {
+    const auto [image, left, right] = Draw3(BARCODE_CODABAR, "A40156B", 60, 120);
+    const uint32_t e = barcode::kEngine, both = barcode::kEngine | barcode::kGreyLevel;
+    const Rect bars{left, 10, right - left, image.height - 20}, half{left + (right - left) / 3, 20, right - left, 60};
+    auto read = [](const char* type, Symbology symbology, const char* text, Rect rect, uint32_t readers) {
+        return Read(symbology, type, text, rect, readers, 40);
+    };
+    const Result a = read("CODABAR", Symbology::Codabar, "a40156b", bars, e);
+    struct Case {
+        const char* name;
+        std::vector<Result> results;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"one text", {a}, "CODABAR:a40156b"},
+        {"two texts over one another", {a, read("CODABAR", Symbology::Codabar, "d40156a", half, e)}, ""},
+        {"a confirmed text over the engine's other",
+         {a, read("CODABAR", Symbology::Codabar, "d40156a", half, both)}, "CODABAR:d40156a"},
+        {"interleaved and non-interleaved 2 of 5 of the same bars",
+         {read("CODE25", Symbology::Code25, "401567", bars, e), read("CODE25NI", Symbology::Code25NI, "4015", bars, e)},
+         "CODE25:401567 CODE25NI:4015"},
+    };
+    const barcode::grey::Plane plane = image.Plane(300.0f);
+    for (const Case& c : cases) EXPECT_EQ(Kept(barcode::core::GuardResults(c.results, plane)), c.kept) << c.name;
+}
+
+// A patch code's four bars: a MaxiCode's target rings passed every other
+// test of rule 1 with three elements on its lines.
+TEST(Guards, PatchCodesNeedTheirFourBars) {
+    using testsupport::ToGrey;
+    const auto [patch, left, right] = Bounds(ToGrey(testsupport::DrawPatch(testsupport::PatchType::T, 4, 12, 200)));
+    const auto [rings, rings_left, rings_right] = Bounds(ToGrey(testsupport::DrawBars({12, 8, 12}, 200, 80)));
+    const Result four = Read(Symbology::Patch, "PATCH", "Type T", Rect{left, 10, right - left, patch.height - 20},
+                             barcode::kEngine, 40);
+    Result three = four;
+    three.rect = Rect{rings_left, 10, rings_right - rings_left, rings.height - 20};
+    EXPECT_EQ(Kept(barcode::core::GuardResults({four}, patch.Plane(300.0f))), "PATCH:Type T");
+    EXPECT_EQ(Kept(barcode::core::GuardResults({three}, rings.Plane(300.0f))), "");
 }
 
 
