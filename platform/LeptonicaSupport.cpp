@@ -70,6 +70,9 @@ PixPtr Region(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
     if (box == nullptr) return nullptr;
     PixPtr region(pixClipRectangle(Mutable(pix), box, nullptr));
     boxDestroy(&box);
+    // Leptonica makes the clipped image without alpha; keep it, so that a
+    // part of a page is laid over white as the whole page is.
+    if (region && pixGetDepth(region.get()) == 32) pixSetSpp(region.get(), pixGetSpp(Mutable(pix)));
     return region;
 }
 
@@ -128,13 +131,10 @@ const OverWhite* OverWhiteTable() {
     return table.ready() ? &table : nullptr;
 }
 
-// Whether the rows of a region are blended over white through the table:
-// the whole of a page with alpha. (A part of a page is clipped into an
-// image of its own first, which Leptonica makes without alpha, so that its
-// rows keep their colour unblended.)
-bool BlendedByTable(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height) {
-    return pixGetDepth(Mutable(pix)) == 32 && pixGetSpp(Mutable(pix)) == 4 && x == 0 && y == 0 &&
-           width == pixGetWidth(Mutable(pix)) && height == pixGetHeight(Mutable(pix)) && OverWhiteTable() != nullptr;
+// Whether the rows of a region of a page with alpha are blended over white
+// through the table (any region: the rows are read in place).
+bool BlendedByTable(const Pix* pix) {
+    return pixGetDepth(Mutable(pix)) == 32 && pixGetSpp(Mutable(pix)) == 4 && OverWhiteTable() != nullptr;
 }
 
 // Blue, green and red of each pixel of a row with alpha, laid over white.
@@ -293,7 +293,7 @@ void OneBitRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t hei
 
 void BgrRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t height, ByteBuffer& out,
              int32_t* stride) {
-    if (BlendedByTable(pix, x, y, width, height)) {
+    if (BlendedByTable(pix)) {
         const int64_t rowBytes = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
         uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
         const l_int32 wpl = pixGetWpl(Mutable(pix));
@@ -426,7 +426,7 @@ void GreyRows(const Pix* pix, int32_t x, int32_t y, int32_t width, int32_t heigh
         }
         return;
     }
-    if (depth == 32 && (pixGetSpp(page) != 4 || BlendedByTable(page, x, y, width, height))) {
+    if (depth == 32 && (pixGetSpp(page) != 4 || BlendedByTable(page))) {
         const bool blended = pixGetSpp(page) == 4;
         uint8_t* rows = out.Reserve(LockBufferSize(rowBytes, height, stride));
         for (int32_t r = 0; r < height; ++r) {

@@ -870,8 +870,9 @@ TEST(FileDecoding, GreyLocksGiveTheLevelsOfEveryKindOfPage) {
     bits.UnlockBits(data);
 }
 
-// The 24-bit lock of a whole page with alpha is Leptonica's own blend of
-// libpng's page over white, and the grey lock the mean of its channels.
+// The 24-bit lock of a page with alpha, whole or a part of it, is
+// Leptonica's own blend of libpng's page over white, and the grey lock the
+// mean of its channels.
 TEST(FileDecoding, ColourLocksLayAlphaOverWhiteAsLeptonicaDoes) {
     for (const char* name : {"RGBA", "grey and alpha", "palette with transparency", "RGB with transparency"}) {
         const PngKind* kind = std::find_if(std::begin(kPngKinds), std::end(kPngKinds),
@@ -884,18 +885,20 @@ TEST(FileDecoding, ColourLocksLayAlphaOverWhiteAsLeptonicaDoes) {
         detail::PixPtr blended(pixAlphaBlendUniform(page.get(), 0xffffff00));
         ASSERT_TRUE(blended) << name;
         Bitmap bmp = Bitmap::FromMemory(png.data(), png.size());
-        BitmapData bgr = bmp.LockBits({0, 0, 301, 23}, ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
-        int wrong = 0;
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 301; ++x) {
-                const uint8_t* p = static_cast<const uint8_t*>(bgr.Scan0) + static_cast<size_t>(y) * bgr.Stride + 3 * x;
-                l_int32 r = 0, g = 0, b = 0;
-                pixGetRGBPixel(blended.get(), x, y, &r, &g, &b);
-                if (p[0] != b || p[1] != g || p[2] != r) ++wrong;
-            }
-        bmp.UnlockBits(bgr);
-        EXPECT_EQ(0, wrong) << name;
-        ExpectGreyLock(bmp, {0, 0, 301, 23}, name);
+        for (const Rectangle& part : {Rectangle{0, 0, 301, 23}, Rectangle{7, 3, 250, 17}}) {
+            BitmapData bgr = bmp.LockBits(part, ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
+            int wrong = 0;
+            for (int y = 0; y < part.Height; ++y)
+                for (int x = 0; x < part.Width; ++x) {
+                    const uint8_t* p = static_cast<const uint8_t*>(bgr.Scan0) + static_cast<size_t>(y) * bgr.Stride + 3 * x;
+                    l_int32 r = 0, g = 0, b = 0;
+                    pixGetRGBPixel(blended.get(), part.X + x, part.Y + y, &r, &g, &b);
+                    if (p[0] != b || p[1] != g || p[2] != r) ++wrong;
+                }
+            bmp.UnlockBits(bgr);
+            EXPECT_EQ(0, wrong) << name << " at " << part.X << "," << part.Y;
+            ExpectGreyLock(bmp, part, name);
+        }
     }
 }
 
