@@ -301,6 +301,99 @@ void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, floa
     *hi = most;
 }
 
+// The mid level of edge k of count: half way between the mean of the light
+// elements' maxima and the mean of the dark ones' minima among kLevelSpan
+// elements on each side. levels holds each element's own extreme (the
+// maximum of a light one, at even indexes, the minimum of a dark one at odd).
+// False when a side has no element.
+bool MidLevel(const float* levels, size_t count, size_t k, float* mid) {
+    static_assert(kLevelSpan == 4, "the edges inside the line sum four elements of each kind");
+    const size_t first = k + 1 > kLevelSpan ? k + 1 - kLevelSpan : 0;
+    const size_t last = std::min(count, k + kLevelSpan);
+    // Edges alternate from a falling first one, so the even elements are
+    // the light ones (the first starts the line) and the odd ones dark.
+    const size_t light0 = first + (first & 1), dark0 = first | 1;
+    if (last - first + 1 == 2 * kLevelSpan) {
+        // Four of each, added in the same order as below; a quarter is the
+        // same float as the division by four.
+        const float light = 0.0f + levels[light0] + levels[light0 + 2] + levels[light0 + 4] + levels[light0 + 6];
+        const float dark = 0.0f + levels[dark0] + levels[dark0 + 2] + levels[dark0 + 4] + levels[dark0 + 6];
+        *mid = 0.5f * (light * 0.25f + dark * 0.25f);
+        return true;
+    }
+    float light = 0.0f, dark = 0.0f;
+    int lights = 0, darks = 0;
+    for (size_t e = light0; e <= last; e += 2) {
+        light += levels[e];
+        ++lights;
+    }
+    for (size_t e = dark0; e <= last; e += 2) {
+        dark += levels[e];
+        ++darks;
+    }
+    if (lights == 0 || darks == 0) return false;
+    *mid = 0.5f * (light / lights + dark / darks);
+    return true;
+}
+
+#if defined(__SSE2__)
+// Edges k .. k + 3 placed at once, each lane the same operations on the same
+// floats as MidLevel and NearestCrossingScalar for its edge: the edges'
+// divisions and crossing searches, independent of each other, overlap. For
+// edges with four elements on each side inside the line (3 <= k and k + 7 <=
+// count) whose windows end 5 samples before n; false, with nothing placed,
+// for windows nearer the end.
+bool PlaceFourSse2(const float* s, size_t n, const float* levels, const float* edges, const float* strength,
+                   size_t k, float* placed) {
+    const __m128 at = _mm_loadu_ps(edges + k);
+    const __m128 lower = _mm_max_ps(_mm_loadu_ps(edges + k - 1), _mm_sub_ps(at, _mm_set1_ps(kMaxShift)));
+    const __m128 upper = _mm_min_ps(_mm_loadu_ps(edges + k + 1), _mm_add_ps(at, _mm_set1_ps(kMaxShift)));
+    const __m128i j0 = _mm_cvttps_epi32(lower);
+    alignas(16) int32_t js[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(js), j0);
+    // The lower bounds ascend with the edges.
+    if (static_cast<size_t>(js[3]) + 5 > n) return false;
+    // Levels: lanes k - 3 .. and k - 2 .., whichever of the two is light
+    // (a sum is the same float either way round).
+    const __m128 quarter = _mm_set1_ps(0.25f);
+    __m128 qa = _mm_setzero_ps(), qb = _mm_setzero_ps();
+    for (size_t e = 0; e < 2 * kLevelSpan; e += 2) {
+        qa = _mm_add_ps(qa, _mm_loadu_ps(levels + k - 3 + e));
+        qb = _mm_add_ps(qb, _mm_loadu_ps(levels + k - 2 + e));
+    }
+    const __m128 mid = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_mul_ps(qa, quarter), _mm_mul_ps(qb, quarter)));
+    // Rows t = 0 .. 4: s[j0 + t] of each lane's window.
+    __m128 r0 = _mm_loadu_ps(s + js[0]), r1 = _mm_loadu_ps(s + js[1]);
+    __m128 r2 = _mm_loadu_ps(s + js[2]), r3 = _mm_loadu_ps(s + js[3]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128 rows[5] = {r0, r1, r2, r3, _mm_setr_ps(s[js[0] + 4], s[js[1] + 4], s[js[2] + 4], s[js[3] + 4])};
+    const __m128 zero = _mm_setzero_ps(), sign = _mm_set1_ps(-0.0f);
+    const __m128 falling = _mm_cmplt_ps(_mm_loadu_ps(strength + k), zero);
+    __m128 best = at, best_distance = _mm_set1_ps(1e9f);
+    __m128 j = _mm_cvtepi32_ps(j0);
+    __m128 v0 = _mm_sub_ps(rows[0], mid);
+    for (int t = 0; t < 4; ++t) {
+        const __m128 v1 = _mm_sub_ps(rows[t + 1], mid);
+        const __m128 inside = _mm_cmplt_ps(j, upper);
+        const __m128 fall = _mm_and_ps(_mm_cmpgt_ps(v0, zero), _mm_cmple_ps(v1, zero));
+        const __m128 rise = _mm_and_ps(_mm_cmplt_ps(v0, zero), _mm_cmpge_ps(v1, zero));
+        const __m128 crosses = _mm_or_ps(_mm_and_ps(falling, fall), _mm_andnot_ps(falling, rise));
+        // (Lanes that do not cross may divide by zero; they are masked out.)
+        const __m128 x = _mm_add_ps(j, _mm_div_ps(v0, _mm_sub_ps(v0, v1)));
+        const __m128 between = _mm_and_ps(_mm_cmpge_ps(x, lower), _mm_cmple_ps(x, upper));
+        const __m128 distance = _mm_andnot_ps(sign, _mm_sub_ps(x, at));
+        const __m128 take = _mm_and_ps(_mm_and_ps(_mm_and_ps(inside, crosses), between),
+                                       _mm_cmplt_ps(distance, best_distance));
+        best = _mm_or_ps(_mm_and_ps(take, x), _mm_andnot_ps(take, best));
+        best_distance = _mm_or_ps(_mm_and_ps(take, distance), _mm_andnot_ps(take, best_distance));
+        j = _mm_add_ps(j, _mm_set1_ps(1.0f));
+        v0 = v1;
+    }
+    _mm_storeu_ps(placed + k, best);
+    return true;
+}
+#endif
+
 }  // namespace
 
 // Derivative peaks of two close edges push each other apart under blur (a
@@ -311,59 +404,45 @@ void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, floa
 // minima: a mean cancels a gradient of the lighting, and four elements
 // include wide ones that reach full contrast.
 void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n, size_t count) {
-    // Extremes of each element; element e + 1 runs from edge e to edge e + 1
-    // (element 0 from the line's start, element count to its end). The
-    // buffers only grow, so that no line fills them with zeros first.
-    if (lows_.size() < count + 1) {
-        lows_.resize(count + 1);
-        highs_.resize(count + 1);
-    }
+    // The extreme of each element that sets a level; element e + 1 runs
+    // from edge e to edge e + 1 (element 0 from the line's start, element
+    // count to its end). The buffers only grow, so that no line fills them
+    // with zeros first.
+    if (levels_.size() < count + 1) levels_.resize(count + 1);
+    float* levels = levels_.data();
     for (size_t e = 0; e <= count; ++e) {
         const float from = e == 0 ? 0.0f : edges_[e - 1];
         const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
         const size_t a = static_cast<size_t>(from), b = std::min(n - 1, static_cast<size_t>(to) + 1);
-        RangeExtremes(s, n, a, b, &lows_[e], &highs_[e]);
+        float lo, hi;
+        RangeExtremes(s, n, a, b, &lo, &hi);
+        levels[e] = (e & 1) != 0 ? lo : hi;
     }
     if (placed_.size() < count) placed_.resize(count);
-    const float* highs = highs_.data();
-    const float* lows = lows_.data();
-    static_assert(kLevelSpan == 4, "the edges inside the line sum four elements of each kind");
-    for (size_t k = 0; k < count; ++k) {
-        placed_[k] = edges_[k];
-        const size_t first = k + 1 > kLevelSpan ? k + 1 - kLevelSpan : 0;
-        const size_t last = std::min(count, k + kLevelSpan);
-        // Edges alternate from a falling first one, so the even elements are
-        // the light ones (the first starts the line) and the odd ones dark.
-        const size_t light0 = first + (first & 1), dark0 = first | 1;
+    float* placed = placed_.data();
+    const float* edges = edges_.data();
+    auto place = [&](size_t k) {
+        placed[k] = edges[k];
         float mid;
-        if (last - first + 1 == 2 * kLevelSpan) {
-            // Four of each, added in the same order as below; a quarter is
-            // the same float as the division by four.
-            const float light = 0.0f + highs[light0] + highs[light0 + 2] + highs[light0 + 4] + highs[light0 + 6];
-            const float dark = 0.0f + lows[dark0] + lows[dark0 + 2] + lows[dark0 + 4] + lows[dark0 + 6];
-            mid = 0.5f * (light * 0.25f + dark * 0.25f);
-        } else {
-            float light = 0.0f, dark = 0.0f;
-            int lights = 0, darks = 0;
-            for (size_t e = light0; e <= last; e += 2) {
-                light += highs[e];
-                ++lights;
-            }
-            for (size_t e = dark0; e <= last; e += 2) {
-                dark += lows[e];
-                ++darks;
-            }
-            if (lights == 0 || darks == 0) continue;
-            mid = 0.5f * (light / lights + dark / darks);
-        }
+        if (!MidLevel(levels, count, k, &mid)) return;
         const bool falling = strength_[k] < 0;
         // The crossing nearest the peak, within kMaxShift of it and between
         // the neighbouring edges.
-        const float lower = std::max(k > 0 ? edges_[k - 1] : 0.0f, edges_[k] - kMaxShift);
-        const float upper = std::min(k + 1 < count ? edges_[k + 1] : static_cast<float>(n - 1), edges_[k] + kMaxShift);
-        const float best = NearestCrossing(s, n, mid, falling, lower, upper, edges_[k]);
-        if (best >= 0.0f) placed_[k] = best;
+        const float lower = std::max(k > 0 ? edges[k - 1] : 0.0f, edges[k] - kMaxShift);
+        const float upper = std::min(k + 1 < count ? edges[k + 1] : static_cast<float>(n - 1), edges[k] + kMaxShift);
+        const float best = kernel_ == EdgeKernel::kScalar
+                               ? NearestCrossingScalar(s, n, mid, falling, lower, upper, edges[k])
+                               : NearestCrossing(s, n, mid, falling, lower, upper, edges[k]);
+        if (best >= 0.0f) placed[k] = best;
+    };
+    size_t k = 0;
+#if defined(__SSE2__)
+    if (kernel_ != EdgeKernel::kScalar) {
+        for (; k < std::min(count, kLevelSpan - 1); ++k) place(k);
+        while (k + 3 + kLevelSpan <= count && PlaceFourSse2(s, n, levels, edges, strength_.data(), k, placed)) k += 4;
     }
+#endif
+    for (; k < count; ++k) place(k);
 }
 
 EdgeFinder::EdgeFinder() : min_slope_(kMinSlope), kernel_(BestEdgeKernel()) {}

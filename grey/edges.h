@@ -71,8 +71,7 @@ private:
     EdgeKernel kernel_;
     std::vector<uint32_t> candidates_;
     std::vector<float> placed_;
-    std::vector<float> lows_;
-    std::vector<float> highs_;
+    std::vector<float> levels_;
     std::vector<float> diff_;
     std::vector<float> block_max_;
     std::vector<float> envelope_;
