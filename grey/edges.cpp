@@ -249,15 +249,23 @@ float NearestCrossing(const float* s, size_t n, float mid, bool falling, float l
     return NearestCrossingScalar(s, n, mid, falling, lower, upper, at);
 }
 
-// The least and the greatest of s[a .. b] (a <= b < n). The samples are
-// grey levels, never -0 or not a number, so the order in which they are
+#if defined(__SSE2__)
+template <bool kLeast>
+__m128 Extreme4(__m128 x, __m128 y) {
+    return kLeast ? _mm_min_ps(x, y) : _mm_max_ps(x, y);
+}
+#endif
+
+// The least (kLeast) or the greatest of s[a .. b] (a <= b < n). The samples
+// are grey levels, never -0 or not a number, so the order in which they are
 // compared changes neither: short stretches (most elements) in two masked
-// vectors, long ones four at a time.
-void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, float* hi) {
-    size_t j = a + 1;
-    float least = s[a], most = s[a];
+// vectors, long ones eight at a time in two chains, their last eight
+// overlapping those before.
+template <bool kLeast>
+float RangeExtreme(const float* s, size_t n, size_t a, size_t b) {
 #if defined(__SSE2__)
     const size_t count = b - a + 1;
+    __m128 w0, w1;
     if (count <= 8 && a + 8 <= n) {
         const __m128i c = _mm_set1_epi32(static_cast<int>(count));
         const __m128 keep0 = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), c));
@@ -265,40 +273,30 @@ void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, floa
         const __m128 v0 = _mm_loadu_ps(s + a), v1 = _mm_loadu_ps(s + a + 4);
         // Lanes past b repeat s[a], which is in the stretch.
         const __m128 first = _mm_set1_ps(s[a]);
-        const __m128 w0 = _mm_or_ps(_mm_and_ps(keep0, v0), _mm_andnot_ps(keep0, first));
-        const __m128 w1 = _mm_or_ps(_mm_and_ps(keep1, v1), _mm_andnot_ps(keep1, first));
-        __m128 l = _mm_min_ps(w0, w1), h = _mm_max_ps(w0, w1);
-        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(1, 0, 3, 2)));
-        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 3, 2)));
-        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 3, 0, 1)));
-        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 3, 0, 1)));
-        *lo = _mm_cvtss_f32(l);
-        *hi = _mm_cvtss_f32(h);
-        return;
-    }
-    if (count > 8) {
-        __m128 l = _mm_set1_ps(least), h = l;
-        for (; j + 4 <= b + 1; j += 4) {
-            const __m128 v = _mm_loadu_ps(s + j);
-            l = _mm_min_ps(l, v);
-            h = _mm_max_ps(h, v);
+        w0 = _mm_or_ps(_mm_and_ps(keep0, v0), _mm_andnot_ps(keep0, first));
+        w1 = _mm_or_ps(_mm_and_ps(keep1, v1), _mm_andnot_ps(keep1, first));
+    } else if (count > 8) {
+        w0 = _mm_loadu_ps(s + b - 7);
+        w1 = _mm_loadu_ps(s + b - 3);
+        for (size_t j = a; j + 8 <= b + 1; j += 8) {
+            w0 = Extreme4<kLeast>(w0, _mm_loadu_ps(s + j));
+            w1 = Extreme4<kLeast>(w1, _mm_loadu_ps(s + j + 4));
         }
-        alignas(16) float ls[4], hs[4];
-        _mm_store_ps(ls, l);
-        _mm_store_ps(hs, h);
-        for (int k = 0; k < 4; ++k) {
-            least = std::min(least, ls[k]);
-            most = std::max(most, hs[k]);
-        }
+    } else {
+        float e = s[a];
+        for (size_t j = a + 1; j <= b; ++j) e = kLeast ? std::min(e, s[j]) : std::max(e, s[j]);
+        return e;
     }
-#endif
+    __m128 x = Extreme4<kLeast>(w0, w1);
+    x = Extreme4<kLeast>(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2)));
+    x = Extreme4<kLeast>(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(x);
+#else
     (void)n;
-    for (; j <= b; ++j) {
-        least = std::min(least, s[j]);
-        most = std::max(most, s[j]);
-    }
-    *lo = least;
-    *hi = most;
+    float e = s[a];
+    for (size_t j = a + 1; j <= b; ++j) e = kLeast ? std::min(e, s[j]) : std::max(e, s[j]);
+    return e;
+#endif
 }
 
 // The mid level of edge k of count: half way between the mean of the light
@@ -413,10 +411,11 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n, size_t count) {
     for (size_t e = 0; e <= count; ++e) {
         const float from = e == 0 ? 0.0f : edges_[e - 1];
         const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
-        const size_t a = static_cast<size_t>(from), b = std::min(n - 1, static_cast<size_t>(to) + 1);
-        float lo, hi;
-        RangeExtremes(s, n, a, b, &lo, &hi);
-        levels[e] = (e & 1) != 0 ? lo : hi;
+        // (Through a signed integer: the positions are never negative, and
+        // the conversion to an unsigned one costs a branch.)
+        const size_t a = static_cast<size_t>(static_cast<int64_t>(from));
+        const size_t b = std::min(n - 1, static_cast<size_t>(static_cast<int64_t>(to)) + 1);
+        levels[e] = (e & 1) != 0 ? RangeExtreme<true>(s, n, a, b) : RangeExtreme<false>(s, n, a, b);
     }
     if (placed_.size() < count) placed_.resize(count);
     float* placed = placed_.data();
