@@ -390,6 +390,61 @@ bool PlaceFourSse2(const float* s, size_t n, const float* levels, const float* e
     _mm_storeu_ps(placed + k, best);
     return true;
 }
+
+// PlaceFourSse2 in eight lanes, for edges k .. k + 7 (3 <= k, k + 11 <= count).
+__attribute__((target("avx2"))) bool PlaceEightAvx2(const float* s, size_t n, const float* levels,
+                                                     const float* edges, const float* strength, size_t k,
+                                                     float* placed) {
+    const __m256 at = _mm256_loadu_ps(edges + k);
+    const __m256 lower = _mm256_max_ps(_mm256_loadu_ps(edges + k - 1), _mm256_sub_ps(at, _mm256_set1_ps(kMaxShift)));
+    const __m256 upper = _mm256_min_ps(_mm256_loadu_ps(edges + k + 1), _mm256_add_ps(at, _mm256_set1_ps(kMaxShift)));
+    const __m256i j0 = _mm256_cvttps_epi32(lower);
+    if (static_cast<size_t>(_mm256_extract_epi32(j0, 7)) + 5 > n) return false;
+    const __m256 quarter = _mm256_set1_ps(0.25f);
+    __m256 qa = _mm256_setzero_ps(), qb = _mm256_setzero_ps();
+    for (size_t e = 0; e < 2 * kLevelSpan; e += 2) {
+        qa = _mm256_add_ps(qa, _mm256_loadu_ps(levels + k - 3 + e));
+        qb = _mm256_add_ps(qb, _mm256_loadu_ps(levels + k - 2 + e));
+    }
+    const __m256 mid = _mm256_mul_ps(_mm256_set1_ps(0.5f),
+                                     _mm256_add_ps(_mm256_mul_ps(qa, quarter), _mm256_mul_ps(qb, quarter)));
+    const __m256 zero = _mm256_setzero_ps(), sign = _mm256_set1_ps(-0.0f);
+    const __m256 falling = _mm256_cmp_ps(_mm256_loadu_ps(strength + k), zero, _CMP_LT_OQ);
+    __m256 best = at, best_distance = _mm256_set1_ps(1e9f);
+    __m256 j = _mm256_cvtepi32_ps(j0);
+    // Rows t = 0 .. 4: s[j0 + t] of each lane's window, lanes i and i + 4
+    // transposed together in the two halves.
+    alignas(32) int32_t js[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(js), j0);
+    __m256 r[5];
+    for (int i = 0; i < 4; ++i) r[i] = _mm256_set_m128(_mm_loadu_ps(s + js[i + 4]), _mm_loadu_ps(s + js[i]));
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    r[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    r[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    r[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    r[4] = _mm256_i32gather_ps(s + 4, j0, 4);
+    __m256 v0 = _mm256_sub_ps(r[0], mid);
+    for (int t = 0; t < 4; ++t) {
+        const __m256 v1 = _mm256_sub_ps(r[t + 1], mid);
+        const __m256 inside = _mm256_cmp_ps(j, upper, _CMP_LT_OQ);
+        const __m256 fall = _mm256_and_ps(_mm256_cmp_ps(v0, zero, _CMP_GT_OQ), _mm256_cmp_ps(v1, zero, _CMP_LE_OQ));
+        const __m256 rise = _mm256_and_ps(_mm256_cmp_ps(v0, zero, _CMP_LT_OQ), _mm256_cmp_ps(v1, zero, _CMP_GE_OQ));
+        const __m256 crosses = _mm256_blendv_ps(rise, fall, falling);
+        const __m256 x = _mm256_add_ps(j, _mm256_div_ps(v0, _mm256_sub_ps(v0, v1)));
+        const __m256 between = _mm256_and_ps(_mm256_cmp_ps(x, lower, _CMP_GE_OQ), _mm256_cmp_ps(x, upper, _CMP_LE_OQ));
+        const __m256 distance = _mm256_andnot_ps(sign, _mm256_sub_ps(x, at));
+        const __m256 take = _mm256_and_ps(_mm256_and_ps(_mm256_and_ps(inside, crosses), between),
+                                          _mm256_cmp_ps(distance, best_distance, _CMP_LT_OQ));
+        best = _mm256_blendv_ps(best, x, take);
+        best_distance = _mm256_blendv_ps(best_distance, distance, take);
+        j = _mm256_add_ps(j, _mm256_set1_ps(1.0f));
+        v0 = v1;
+    }
+    _mm256_storeu_ps(placed + k, best);
+    return true;
+}
 #endif
 
 }  // namespace
@@ -438,6 +493,9 @@ void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n, size_t count) {
 #if defined(__SSE2__)
     if (kernel_ != EdgeKernel::kScalar) {
         for (; k < std::min(count, kLevelSpan - 1); ++k) place(k);
+        if (kernel_ == EdgeKernel::kAvx2)
+            while (k + 7 + kLevelSpan <= count && PlaceEightAvx2(s, n, levels, edges, strength_.data(), k, placed))
+                k += 8;
         while (k + 3 + kLevelSpan <= count && PlaceFourSse2(s, n, levels, edges, strength_.data(), k, placed)) k += 4;
     }
 #endif
