@@ -249,21 +249,39 @@ float NearestCrossing(const float* s, size_t n, float mid, bool falling, float l
     return NearestCrossingScalar(s, n, mid, falling, lower, upper, at);
 }
 
+// The least (kLeast) or the greatest of s[a .. b] (a <= b): the reference
+// the vector forms equal.
+template <bool kLeast>
+float RangeExtremeScalar(const float* s, size_t a, size_t b) {
+    float e = s[a];
+    for (size_t j = a + 1; j <= b; ++j) e = kLeast ? std::min(e, s[j]) : std::max(e, s[j]);
+    return e;
+}
+
+// Element e's samples, s[*a .. *b] (a < n, a <= b < n): element e + 1 runs
+// from edge e to edge e + 1 (element 0 from the line's start, element count
+// to its end), each with the samples on either side of its edges.
+void ElementStretch(const float* edges, size_t count, size_t n, size_t e, size_t* a, size_t* b) {
+    const float from = e == 0 ? 0.0f : edges[e - 1];
+    const float to = e == count ? static_cast<float>(n - 1) : edges[e];
+    // (Through a signed integer: the positions are never negative, and the
+    // conversion to an unsigned one costs a branch.)
+    *a = static_cast<size_t>(static_cast<int64_t>(from));
+    *b = std::min(n - 1, static_cast<size_t>(static_cast<int64_t>(to)) + 1);
+}
+
 #if defined(__SSE2__)
 template <bool kLeast>
 __m128 Extreme4(__m128 x, __m128 y) {
     return kLeast ? _mm_min_ps(x, y) : _mm_max_ps(x, y);
 }
-#endif
 
-// The least (kLeast) or the greatest of s[a .. b] (a <= b < n). The samples
-// are grey levels, never -0 or not a number, so the order in which they are
-// compared changes neither: short stretches (most elements) in two masked
-// vectors, long ones eight at a time in two chains, their last eight
-// overlapping those before.
+// RangeExtremeScalar in lanes (a <= b < n). The samples are grey levels,
+// never -0 or not a number, so the order in which they are compared changes
+// nothing: short stretches (most elements) in two masked vectors, long ones
+// eight at a time in two chains, their last eight overlapping those before.
 template <bool kLeast>
 float RangeExtreme(const float* s, size_t n, size_t a, size_t b) {
-#if defined(__SSE2__)
     const size_t count = b - a + 1;
     __m128 w0, w1;
     if (count <= 8 && a + 8 <= n) {
@@ -283,20 +301,33 @@ float RangeExtreme(const float* s, size_t n, size_t a, size_t b) {
             w1 = Extreme4<kLeast>(w1, _mm_loadu_ps(s + j + 4));
         }
     } else {
-        float e = s[a];
-        for (size_t j = a + 1; j <= b; ++j) e = kLeast ? std::min(e, s[j]) : std::max(e, s[j]);
-        return e;
+        return RangeExtremeScalar<kLeast>(s, a, b);
     }
     __m128 x = Extreme4<kLeast>(w0, w1);
     x = Extreme4<kLeast>(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2)));
     x = Extreme4<kLeast>(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtss_f32(x);
-#else
-    (void)n;
-    float e = s[a];
-    for (size_t j = a + 1; j <= b; ++j) e = kLeast ? std::min(e, s[j]) : std::max(e, s[j]);
-    return e;
+}
 #endif
+
+// Each element's own extreme, the one that sets a level (the maximum of a
+// light element, at even indexes, the minimum of a dark one at odd).
+void ElementLevels(const float* s, size_t n, const float* edges, size_t count, EdgeKernel kernel, float* levels) {
+    size_t a, b;
+#if defined(__SSE2__)
+    if (kernel != EdgeKernel::kScalar) {
+        for (size_t e = 0; e <= count; ++e) {
+            ElementStretch(edges, count, n, e, &a, &b);
+            levels[e] = (e & 1) != 0 ? RangeExtreme<true>(s, n, a, b) : RangeExtreme<false>(s, n, a, b);
+        }
+        return;
+    }
+#endif
+    (void)kernel;
+    for (size_t e = 0; e <= count; ++e) {
+        ElementStretch(edges, count, n, e, &a, &b);
+        levels[e] = (e & 1) != 0 ? RangeExtremeScalar<true>(s, a, b) : RangeExtremeScalar<false>(s, a, b);
+    }
 }
 
 // The mid level of edge k of count: half way between the mean of the light
@@ -457,21 +488,10 @@ __attribute__((target("avx2"))) bool PlaceEightAvx2(const float* s, size_t n, co
 // minima: a mean cancels a gradient of the lighting, and four elements
 // include wide ones that reach full contrast.
 void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n, size_t count) {
-    // The extreme of each element that sets a level; element e + 1 runs
-    // from edge e to edge e + 1 (element 0 from the line's start, element
-    // count to its end). The buffers only grow, so that no line fills them
-    // with zeros first.
+    // The buffers only grow, so that no line fills them with zeros first.
     if (levels_.size() < count + 1) levels_.resize(count + 1);
     float* levels = levels_.data();
-    for (size_t e = 0; e <= count; ++e) {
-        const float from = e == 0 ? 0.0f : edges_[e - 1];
-        const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
-        // (Through a signed integer: the positions are never negative, and
-        // the conversion to an unsigned one costs a branch.)
-        const size_t a = static_cast<size_t>(static_cast<int64_t>(from));
-        const size_t b = std::min(n - 1, static_cast<size_t>(static_cast<int64_t>(to)) + 1);
-        levels[e] = (e & 1) != 0 ? RangeExtreme<true>(s, n, a, b) : RangeExtreme<false>(s, n, a, b);
-    }
+    ElementLevels(s, n, edges_.data(), count, kernel_, levels);
     if (placed_.size() < count) placed_.resize(count);
     float* placed = placed_.data();
     const float* edges = edges_.data();

@@ -100,8 +100,8 @@ TEST(GreyEdges, FlatAndNoisyLinesGiveNoEdges) {
 // block maxima, candidates and edges to the bit, on lines of lengths around
 // the block and vector widths (the tails) and longer: bars with noise,
 // plateaus of equal differences (ties of the peak test), integer levels, and
-// elements of 1 to 3 samples under heavy noise (edges placed four and eight
-// at a time, their crossings often out of bounds).
+// elements of 1 to 8 samples, most of them narrow, under heavy noise (edges
+// placed four and eight at a time, their crossings often out of bounds).
 TEST(GreyEdges, VectorPassesEqualTheScalarOne) {
     std::vector<EdgeKernel> kernels;
 #if defined(__SSE2__)
@@ -122,14 +122,14 @@ TEST(GreyEdges, VectorPassesEqualTheScalarOne) {
             for (int i = 0, next = 0; i < n; ++i) {
                 if (pattern == 4 && i == next) {
                     dark = !dark;
-                    next += 1 + static_cast<int>(2.99f * noise());
+                    next += 1 + static_cast<int>(7.99f * noise() * noise());
                 }
                 const float bar = (i / (2 + i % 3)) % 2 == 0 ? 200.0f : 40.0f;
                 if (pattern == 0) s[i] = bar + 30.0f * noise();              // blurred-looking bars
                 if (pattern == 1) s[i] = static_cast<float>((i / 3) * 7 % 256);  // equal steps: ties
                 if (pattern == 2) s[i] = std::round(bar * (0.5f + noise()));  // integer levels
                 if (pattern == 3) s[i] = 10.0f * static_cast<float>(std::abs(i % 14 - 7));  // ramps: ties both ways
-                // Elements of 1 to 3 samples: mid-level crossings beyond the
+                // Mostly narrow elements: mid-level crossings beyond the
                 // neighbouring edges and the shift allowed, placed in lanes.
                 if (pattern == 4) s[i] = (dark ? 60.0f : 190.0f) + 120.0f * noise();
             }
