@@ -366,6 +366,16 @@ bool MidLevel(const float* levels, size_t count, size_t k, float* mid) {
 }
 
 #if defined(__SSE2__)
+// Whether the windows of five samples from each lane's j0 lie inside n
+// samples. (The lower bounds ascend with the edges, so the last lane would
+// do; all four cost no more.)
+bool WindowsInside4(__m128i j0, size_t n) {
+    const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    const __m128i beyond = _mm_cmpgt_epi32(_mm_add_epi32(j0, _mm_set1_epi32(5)), limit);
+    // Sign bits: a lane past the end, or a negative start.
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(j0, beyond))) == 0;
+}
+
 // Edges k .. k + 3 placed at once, each lane the same operations on the same
 // floats as MidLevel and NearestCrossingScalar for its edge: the edges'
 // divisions and crossing searches, independent of each other, overlap. For
@@ -378,10 +388,9 @@ bool PlaceFourSse2(const float* s, size_t n, const float* levels, const float* e
     const __m128 lower = _mm_max_ps(_mm_loadu_ps(edges + k - 1), _mm_sub_ps(at, _mm_set1_ps(kMaxShift)));
     const __m128 upper = _mm_min_ps(_mm_loadu_ps(edges + k + 1), _mm_add_ps(at, _mm_set1_ps(kMaxShift)));
     const __m128i j0 = _mm_cvttps_epi32(lower);
+    if (!WindowsInside4(j0, n)) return false;
     alignas(16) int32_t js[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(js), j0);
-    // The lower bounds ascend with the edges.
-    if (static_cast<size_t>(js[3]) + 5 > n) return false;
     // Levels: lanes k - 3 .. and k - 2 .., whichever of the two is light
     // (a sum is the same float either way round).
     const __m128 quarter = _mm_set1_ps(0.25f);
@@ -430,7 +439,8 @@ __attribute__((target("avx2"))) bool PlaceEightAvx2(const float* s, size_t n, co
     const __m256 lower = _mm256_max_ps(_mm256_loadu_ps(edges + k - 1), _mm256_sub_ps(at, _mm256_set1_ps(kMaxShift)));
     const __m256 upper = _mm256_min_ps(_mm256_loadu_ps(edges + k + 1), _mm256_add_ps(at, _mm256_set1_ps(kMaxShift)));
     const __m256i j0 = _mm256_cvttps_epi32(lower);
-    if (static_cast<size_t>(_mm256_extract_epi32(j0, 7)) + 5 > n) return false;
+    if (!WindowsInside4(_mm256_castsi256_si128(j0), n) || !WindowsInside4(_mm256_extracti128_si256(j0, 1), n))
+        return false;
     const __m256 quarter = _mm256_set1_ps(0.25f);
     __m256 qa = _mm256_setzero_ps(), qb = _mm256_setzero_ps();
     for (size_t e = 0; e < 2 * kLevelSpan; e += 2) {
