@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The edge finder: first difference, a local contrast envelope that decays
 // along the line both ways (so it follows the lighting), peaks above a
-// fraction of it, alternation of signs, parabolic sub-sample placement. The
-// first pass (differences, block maxima, candidate peaks) in vector lanes.
+// fraction of it, alternation of signs, parabolic sub-sample placement, then
+// each edge at its mid-level crossing. The first pass (differences, block
+// maxima, candidate peaks) and the crossings in vector lanes.
 #include "edges.h"
 
 #include <algorithm>
