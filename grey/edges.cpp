@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The edge finder: first difference, a local contrast envelope that decays
 // along the line both ways (so it follows the lighting), peaks above a
-// fraction of it, alternation of signs, parabolic sub-sample placement. The
-// first pass (differences, block maxima, candidate peaks) in vector lanes.
+// fraction of it, alternation of signs, parabolic sub-sample placement, then
+// each edge at its mid-level crossing. The first pass (differences, block
+// maxima, candidate peaks) and the crossings in vector lanes.
 #include "edges.h"
 
 #include <algorithm>
@@ -249,15 +250,41 @@ float NearestCrossing(const float* s, size_t n, float mid, bool falling, float l
     return NearestCrossingScalar(s, n, mid, falling, lower, upper, at);
 }
 
-// The least and the greatest of s[a .. b] (a <= b < n). The samples are
-// grey levels, never -0 or not a number, so the order in which they are
-// compared changes neither: short stretches (most elements) in two masked
-// vectors, long ones four at a time.
-void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, float* hi) {
-    size_t j = a + 1;
-    float least = s[a], most = s[a];
+// The least (kLeast) or the greatest of s[a .. b] (a <= b): the reference
+// the vector forms equal.
+template <bool kLeast>
+float RangeExtremeScalar(const float* s, size_t a, size_t b) {
+    float e = s[a];
+    for (size_t j = a + 1; j <= b; ++j) e = kLeast ? std::min(e, s[j]) : std::max(e, s[j]);
+    return e;
+}
+
+// Element e's samples, s[*a .. *b] (a < n, a <= b < n): element e + 1 runs
+// from edge e to edge e + 1 (element 0 from the line's start, element count
+// to its end), each with the samples on either side of its edges.
+void ElementStretch(const float* edges, size_t count, size_t n, size_t e, size_t* a, size_t* b) {
+    const float from = e == 0 ? 0.0f : edges[e - 1];
+    const float to = e == count ? static_cast<float>(n - 1) : edges[e];
+    // (Through a signed integer: the positions are never negative, and the
+    // conversion to an unsigned one costs a branch.)
+    *a = static_cast<size_t>(static_cast<int64_t>(from));
+    *b = std::min(n - 1, static_cast<size_t>(static_cast<int64_t>(to)) + 1);
+}
+
 #if defined(__SSE2__)
+template <bool kLeast>
+__m128 Extreme4(__m128 x, __m128 y) {
+    return kLeast ? _mm_min_ps(x, y) : _mm_max_ps(x, y);
+}
+
+// RangeExtremeScalar in lanes (a <= b < n). The samples are grey levels,
+// never -0 or not a number, so the order in which they are compared changes
+// nothing: short stretches (most elements) in two masked vectors, long ones
+// eight at a time in two chains, their last eight overlapping those before.
+template <bool kLeast>
+float RangeExtreme(const float* s, size_t n, size_t a, size_t b) {
     const size_t count = b - a + 1;
+    __m128 w0, w1;
     if (count <= 8 && a + 8 <= n) {
         const __m128i c = _mm_set1_epi32(static_cast<int>(count));
         const __m128 keep0 = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), c));
@@ -265,41 +292,202 @@ void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, floa
         const __m128 v0 = _mm_loadu_ps(s + a), v1 = _mm_loadu_ps(s + a + 4);
         // Lanes past b repeat s[a], which is in the stretch.
         const __m128 first = _mm_set1_ps(s[a]);
-        const __m128 w0 = _mm_or_ps(_mm_and_ps(keep0, v0), _mm_andnot_ps(keep0, first));
-        const __m128 w1 = _mm_or_ps(_mm_and_ps(keep1, v1), _mm_andnot_ps(keep1, first));
-        __m128 l = _mm_min_ps(w0, w1), h = _mm_max_ps(w0, w1);
-        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(1, 0, 3, 2)));
-        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 3, 2)));
-        l = _mm_min_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 3, 0, 1)));
-        h = _mm_max_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 3, 0, 1)));
-        *lo = _mm_cvtss_f32(l);
-        *hi = _mm_cvtss_f32(h);
+        w0 = _mm_or_ps(_mm_and_ps(keep0, v0), _mm_andnot_ps(keep0, first));
+        w1 = _mm_or_ps(_mm_and_ps(keep1, v1), _mm_andnot_ps(keep1, first));
+    } else if (count > 8) {
+        w0 = _mm_loadu_ps(s + b - 7);
+        w1 = _mm_loadu_ps(s + b - 3);
+        for (size_t j = a; j + 8 <= b + 1; j += 8) {
+            w0 = Extreme4<kLeast>(w0, _mm_loadu_ps(s + j));
+            w1 = Extreme4<kLeast>(w1, _mm_loadu_ps(s + j + 4));
+        }
+    } else {
+        return RangeExtremeScalar<kLeast>(s, a, b);
+    }
+    __m128 x = Extreme4<kLeast>(w0, w1);
+    x = Extreme4<kLeast>(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2)));
+    x = Extreme4<kLeast>(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(x);
+}
+#endif
+
+// Each element's own extreme, the one that sets a level (the maximum of a
+// light element, at even indexes, the minimum of a dark one at odd).
+void ElementLevels(const float* s, size_t n, const float* edges, size_t count, EdgeKernel kernel, float* levels) {
+    size_t a, b;
+#if defined(__SSE2__)
+    if (kernel != EdgeKernel::kScalar) {
+        for (size_t e = 0; e <= count; ++e) {
+            ElementStretch(edges, count, n, e, &a, &b);
+            levels[e] = (e & 1) != 0 ? RangeExtreme<true>(s, n, a, b) : RangeExtreme<false>(s, n, a, b);
+        }
         return;
     }
-    if (count > 8) {
-        __m128 l = _mm_set1_ps(least), h = l;
-        for (; j + 4 <= b + 1; j += 4) {
-            const __m128 v = _mm_loadu_ps(s + j);
-            l = _mm_min_ps(l, v);
-            h = _mm_max_ps(h, v);
-        }
-        alignas(16) float ls[4], hs[4];
-        _mm_store_ps(ls, l);
-        _mm_store_ps(hs, h);
-        for (int k = 0; k < 4; ++k) {
-            least = std::min(least, ls[k]);
-            most = std::max(most, hs[k]);
-        }
-    }
 #endif
-    (void)n;
-    for (; j <= b; ++j) {
-        least = std::min(least, s[j]);
-        most = std::max(most, s[j]);
+    (void)kernel;
+    for (size_t e = 0; e <= count; ++e) {
+        ElementStretch(edges, count, n, e, &a, &b);
+        levels[e] = (e & 1) != 0 ? RangeExtremeScalar<true>(s, a, b) : RangeExtremeScalar<false>(s, a, b);
     }
-    *lo = least;
-    *hi = most;
 }
+
+// The mid level of edge k of count: half way between the mean of the light
+// elements' maxima and the mean of the dark ones' minima among kLevelSpan
+// elements on each side. levels holds each element's own extreme (the
+// maximum of a light one, at even indexes, the minimum of a dark one at odd).
+// False when a side has no element.
+bool MidLevel(const float* levels, size_t count, size_t k, float* mid) {
+    static_assert(kLevelSpan == 4, "the edges inside the line sum four elements of each kind");
+    const size_t first = k + 1 > kLevelSpan ? k + 1 - kLevelSpan : 0;
+    const size_t last = std::min(count, k + kLevelSpan);
+    // Edges alternate from a falling first one, so the even elements are
+    // the light ones (the first starts the line) and the odd ones dark.
+    const size_t light0 = first + (first & 1), dark0 = first | 1;
+    if (last - first + 1 == 2 * kLevelSpan) {
+        // Four of each, added in the same order as below; a quarter is the
+        // same float as the division by four.
+        const float light = 0.0f + levels[light0] + levels[light0 + 2] + levels[light0 + 4] + levels[light0 + 6];
+        const float dark = 0.0f + levels[dark0] + levels[dark0 + 2] + levels[dark0 + 4] + levels[dark0 + 6];
+        *mid = 0.5f * (light * 0.25f + dark * 0.25f);
+        return true;
+    }
+    float light = 0.0f, dark = 0.0f;
+    int lights = 0, darks = 0;
+    for (size_t e = light0; e <= last; e += 2) {
+        light += levels[e];
+        ++lights;
+    }
+    for (size_t e = dark0; e <= last; e += 2) {
+        dark += levels[e];
+        ++darks;
+    }
+    if (lights == 0 || darks == 0) return false;
+    *mid = 0.5f * (light / lights + dark / darks);
+    return true;
+}
+
+#if defined(__SSE2__)
+// Whether the windows of five samples from each lane's j0 lie inside n
+// samples. (The lower bounds ascend with the edges, so the last lane would
+// do; all four cost no more.)
+bool WindowsInside4(__m128i j0, size_t n) {
+    const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)));
+    const __m128i beyond = _mm_cmpgt_epi32(_mm_add_epi32(j0, _mm_set1_epi32(5)), limit);
+    // Sign bits: a lane past the end, or a negative start.
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(j0, beyond))) == 0;
+}
+
+// Edges k .. k + 3 placed at once, each lane the same operations on the same
+// floats as MidLevel and NearestCrossingScalar for its edge: the edges'
+// divisions and crossing searches, independent of each other, overlap. For
+// edges with four elements on each side inside the line (3 <= k and k + 7 <=
+// count) whose windows end 5 samples before n; false, with nothing placed,
+// for windows nearer the end.
+bool PlaceFourSse2(const float* s, size_t n, const float* levels, const float* edges, const float* strength,
+                   size_t k, float* placed) {
+    const __m128 at = _mm_loadu_ps(edges + k);
+    const __m128 lower = _mm_max_ps(_mm_loadu_ps(edges + k - 1), _mm_sub_ps(at, _mm_set1_ps(kMaxShift)));
+    const __m128 upper = _mm_min_ps(_mm_loadu_ps(edges + k + 1), _mm_add_ps(at, _mm_set1_ps(kMaxShift)));
+    const __m128i j0 = _mm_cvttps_epi32(lower);
+    if (!WindowsInside4(j0, n)) return false;
+    alignas(16) int32_t js[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(js), j0);
+    // Levels: lanes k - 3 .. and k - 2 .., whichever of the two is light
+    // (a sum is the same float either way round).
+    const __m128 quarter = _mm_set1_ps(0.25f);
+    __m128 qa = _mm_setzero_ps(), qb = _mm_setzero_ps();
+    for (size_t e = 0; e < 2 * kLevelSpan; e += 2) {
+        qa = _mm_add_ps(qa, _mm_loadu_ps(levels + k - 3 + e));
+        qb = _mm_add_ps(qb, _mm_loadu_ps(levels + k - 2 + e));
+    }
+    const __m128 mid = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_mul_ps(qa, quarter), _mm_mul_ps(qb, quarter)));
+    // Rows t = 0 .. 4: s[j0 + t] of each lane's window.
+    __m128 r0 = _mm_loadu_ps(s + js[0]), r1 = _mm_loadu_ps(s + js[1]);
+    __m128 r2 = _mm_loadu_ps(s + js[2]), r3 = _mm_loadu_ps(s + js[3]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128 rows[5] = {r0, r1, r2, r3, _mm_setr_ps(s[js[0] + 4], s[js[1] + 4], s[js[2] + 4], s[js[3] + 4])};
+    const __m128 zero = _mm_setzero_ps(), sign = _mm_set1_ps(-0.0f);
+    const __m128 falling = _mm_cmplt_ps(_mm_loadu_ps(strength + k), zero);
+    __m128 best = at, best_distance = _mm_set1_ps(1e9f);
+    __m128 j = _mm_cvtepi32_ps(j0);
+    __m128 v0 = _mm_sub_ps(rows[0], mid);
+    for (int t = 0; t < 4; ++t) {
+        const __m128 v1 = _mm_sub_ps(rows[t + 1], mid);
+        const __m128 inside = _mm_cmplt_ps(j, upper);
+        const __m128 fall = _mm_and_ps(_mm_cmpgt_ps(v0, zero), _mm_cmple_ps(v1, zero));
+        const __m128 rise = _mm_and_ps(_mm_cmplt_ps(v0, zero), _mm_cmpge_ps(v1, zero));
+        const __m128 crosses = _mm_or_ps(_mm_and_ps(falling, fall), _mm_andnot_ps(falling, rise));
+        // (Lanes that do not cross may divide by zero; they are masked out.)
+        const __m128 x = _mm_add_ps(j, _mm_div_ps(v0, _mm_sub_ps(v0, v1)));
+        const __m128 between = _mm_and_ps(_mm_cmpge_ps(x, lower), _mm_cmple_ps(x, upper));
+        const __m128 distance = _mm_andnot_ps(sign, _mm_sub_ps(x, at));
+        const __m128 take = _mm_and_ps(_mm_and_ps(_mm_and_ps(inside, crosses), between),
+                                       _mm_cmplt_ps(distance, best_distance));
+        best = _mm_or_ps(_mm_and_ps(take, x), _mm_andnot_ps(take, best));
+        best_distance = _mm_or_ps(_mm_and_ps(take, distance), _mm_andnot_ps(take, best_distance));
+        j = _mm_add_ps(j, _mm_set1_ps(1.0f));
+        v0 = v1;
+    }
+    _mm_storeu_ps(placed + k, best);
+    return true;
+}
+
+// PlaceFourSse2 in eight lanes, for edges k .. k + 7 (3 <= k, k + 11 <= count).
+__attribute__((target("avx2"))) bool PlaceEightAvx2(const float* s, size_t n, const float* levels,
+                                                     const float* edges, const float* strength, size_t k,
+                                                     float* placed) {
+    const __m256 at = _mm256_loadu_ps(edges + k);
+    const __m256 lower = _mm256_max_ps(_mm256_loadu_ps(edges + k - 1), _mm256_sub_ps(at, _mm256_set1_ps(kMaxShift)));
+    const __m256 upper = _mm256_min_ps(_mm256_loadu_ps(edges + k + 1), _mm256_add_ps(at, _mm256_set1_ps(kMaxShift)));
+    const __m256i j0 = _mm256_cvttps_epi32(lower);
+    if (!WindowsInside4(_mm256_castsi256_si128(j0), n) || !WindowsInside4(_mm256_extracti128_si256(j0, 1), n))
+        return false;
+    const __m256 quarter = _mm256_set1_ps(0.25f);
+    __m256 qa = _mm256_setzero_ps(), qb = _mm256_setzero_ps();
+    for (size_t e = 0; e < 2 * kLevelSpan; e += 2) {
+        qa = _mm256_add_ps(qa, _mm256_loadu_ps(levels + k - 3 + e));
+        qb = _mm256_add_ps(qb, _mm256_loadu_ps(levels + k - 2 + e));
+    }
+    const __m256 mid = _mm256_mul_ps(_mm256_set1_ps(0.5f),
+                                     _mm256_add_ps(_mm256_mul_ps(qa, quarter), _mm256_mul_ps(qb, quarter)));
+    const __m256 zero = _mm256_setzero_ps(), sign = _mm256_set1_ps(-0.0f);
+    const __m256 falling = _mm256_cmp_ps(_mm256_loadu_ps(strength + k), zero, _CMP_LT_OQ);
+    __m256 best = at, best_distance = _mm256_set1_ps(1e9f);
+    __m256 j = _mm256_cvtepi32_ps(j0);
+    // Rows t = 0 .. 4: s[j0 + t] of each lane's window, lanes i and i + 4
+    // transposed together in the two halves.
+    alignas(32) int32_t js[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(js), j0);
+    __m256 r[5];
+    for (int i = 0; i < 4; ++i) r[i] = _mm256_set_m128(_mm_loadu_ps(s + js[i + 4]), _mm_loadu_ps(s + js[i]));
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    r[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    r[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    r[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    r[4] = _mm256_i32gather_ps(s + 4, j0, 4);
+    __m256 v0 = _mm256_sub_ps(r[0], mid);
+    for (int t = 0; t < 4; ++t) {
+        const __m256 v1 = _mm256_sub_ps(r[t + 1], mid);
+        const __m256 inside = _mm256_cmp_ps(j, upper, _CMP_LT_OQ);
+        const __m256 fall = _mm256_and_ps(_mm256_cmp_ps(v0, zero, _CMP_GT_OQ), _mm256_cmp_ps(v1, zero, _CMP_LE_OQ));
+        const __m256 rise = _mm256_and_ps(_mm256_cmp_ps(v0, zero, _CMP_LT_OQ), _mm256_cmp_ps(v1, zero, _CMP_GE_OQ));
+        const __m256 crosses = _mm256_blendv_ps(rise, fall, falling);
+        const __m256 x = _mm256_add_ps(j, _mm256_div_ps(v0, _mm256_sub_ps(v0, v1)));
+        const __m256 between = _mm256_and_ps(_mm256_cmp_ps(x, lower, _CMP_GE_OQ), _mm256_cmp_ps(x, upper, _CMP_LE_OQ));
+        const __m256 distance = _mm256_andnot_ps(sign, _mm256_sub_ps(x, at));
+        const __m256 take = _mm256_and_ps(_mm256_and_ps(_mm256_and_ps(inside, crosses), between),
+                                          _mm256_cmp_ps(distance, best_distance, _CMP_LT_OQ));
+        best = _mm256_blendv_ps(best, x, take);
+        best_distance = _mm256_blendv_ps(best_distance, distance, take);
+        j = _mm256_add_ps(j, _mm256_set1_ps(1.0f));
+        v0 = v1;
+    }
+    _mm256_storeu_ps(placed + k, best);
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -311,59 +499,38 @@ void RangeExtremes(const float* s, size_t n, size_t a, size_t b, float* lo, floa
 // minima: a mean cancels a gradient of the lighting, and four elements
 // include wide ones that reach full contrast.
 void EdgeFinder::PlaceAtMidLevel(const float* s, size_t n, size_t count) {
-    // Extremes of each element; element e + 1 runs from edge e to edge e + 1
-    // (element 0 from the line's start, element count to its end). The
-    // buffers only grow, so that no line fills them with zeros first.
-    if (lows_.size() < count + 1) {
-        lows_.resize(count + 1);
-        highs_.resize(count + 1);
-    }
-    for (size_t e = 0; e <= count; ++e) {
-        const float from = e == 0 ? 0.0f : edges_[e - 1];
-        const float to = e == count ? static_cast<float>(n - 1) : edges_[e];
-        const size_t a = static_cast<size_t>(from), b = std::min(n - 1, static_cast<size_t>(to) + 1);
-        RangeExtremes(s, n, a, b, &lows_[e], &highs_[e]);
-    }
+    // The buffers only grow, so that no line fills them with zeros first.
+    if (levels_.size() < count + 1) levels_.resize(count + 1);
+    float* levels = levels_.data();
+    ElementLevels(s, n, edges_.data(), count, kernel_, levels);
     if (placed_.size() < count) placed_.resize(count);
-    const float* highs = highs_.data();
-    const float* lows = lows_.data();
-    static_assert(kLevelSpan == 4, "the edges inside the line sum four elements of each kind");
-    for (size_t k = 0; k < count; ++k) {
-        placed_[k] = edges_[k];
-        const size_t first = k + 1 > kLevelSpan ? k + 1 - kLevelSpan : 0;
-        const size_t last = std::min(count, k + kLevelSpan);
-        // Edges alternate from a falling first one, so the even elements are
-        // the light ones (the first starts the line) and the odd ones dark.
-        const size_t light0 = first + (first & 1), dark0 = first | 1;
+    float* placed = placed_.data();
+    const float* edges = edges_.data();
+    auto place = [&](size_t k) {
+        placed[k] = edges[k];
         float mid;
-        if (last - first + 1 == 2 * kLevelSpan) {
-            // Four of each, added in the same order as below; a quarter is
-            // the same float as the division by four.
-            const float light = 0.0f + highs[light0] + highs[light0 + 2] + highs[light0 + 4] + highs[light0 + 6];
-            const float dark = 0.0f + lows[dark0] + lows[dark0 + 2] + lows[dark0 + 4] + lows[dark0 + 6];
-            mid = 0.5f * (light * 0.25f + dark * 0.25f);
-        } else {
-            float light = 0.0f, dark = 0.0f;
-            int lights = 0, darks = 0;
-            for (size_t e = light0; e <= last; e += 2) {
-                light += highs[e];
-                ++lights;
-            }
-            for (size_t e = dark0; e <= last; e += 2) {
-                dark += lows[e];
-                ++darks;
-            }
-            if (lights == 0 || darks == 0) continue;
-            mid = 0.5f * (light / lights + dark / darks);
-        }
+        if (!MidLevel(levels, count, k, &mid)) return;
         const bool falling = strength_[k] < 0;
         // The crossing nearest the peak, within kMaxShift of it and between
         // the neighbouring edges.
-        const float lower = std::max(k > 0 ? edges_[k - 1] : 0.0f, edges_[k] - kMaxShift);
-        const float upper = std::min(k + 1 < count ? edges_[k + 1] : static_cast<float>(n - 1), edges_[k] + kMaxShift);
-        const float best = NearestCrossing(s, n, mid, falling, lower, upper, edges_[k]);
-        if (best >= 0.0f) placed_[k] = best;
+        const float lower = std::max(k > 0 ? edges[k - 1] : 0.0f, edges[k] - kMaxShift);
+        const float upper = std::min(k + 1 < count ? edges[k + 1] : static_cast<float>(n - 1), edges[k] + kMaxShift);
+        const float best = kernel_ == EdgeKernel::kScalar
+                               ? NearestCrossingScalar(s, n, mid, falling, lower, upper, edges[k])
+                               : NearestCrossing(s, n, mid, falling, lower, upper, edges[k]);
+        if (best >= 0.0f) placed[k] = best;
+    };
+    size_t k = 0;
+#if defined(__SSE2__)
+    if (kernel_ != EdgeKernel::kScalar) {
+        for (; k < std::min(count, kLevelSpan - 1); ++k) place(k);
+        if (kernel_ == EdgeKernel::kAvx2)
+            while (k + 7 + kLevelSpan <= count && PlaceEightAvx2(s, n, levels, edges, strength_.data(), k, placed))
+                k += 8;
+        while (k + 3 + kLevelSpan <= count && PlaceFourSse2(s, n, levels, edges, strength_.data(), k, placed)) k += 4;
     }
+#endif
+    for (; k < count; ++k) place(k);
 }
 
 EdgeFinder::EdgeFinder() : min_slope_(kMinSlope), kernel_(BestEdgeKernel()) {}

@@ -22,7 +22,7 @@ struct Elements {
     ElementLine View() const { return ElementLine{widths.data(), widths.size()}; }
 };
 
-// The edge pass's instruction sets: the vector ones give exactly the scalar
+// The edge passes' instruction sets: the vector ones give exactly the scalar
 // results (the same operations on the same floats, lane by lane).
 enum class EdgeKernel { kScalar, kSse2, kAvx2 };
 // The widest the processor runs (checked once).
@@ -60,7 +60,8 @@ public:
     // The least slope of an edge in grey levels per sample (5 unless set):
     // raised on noisy pictures, so that noise gives no edges.
     void set_min_slope(float slope) { min_slope_ = slope; }
-    // The instruction set of the first pass (the best there is unless set).
+    // The instruction set of the first pass and of the placement (the best
+    // there is unless set).
     void set_kernel(EdgeKernel kernel) { kernel_ = kernel; }
 
 private:
@@ -71,8 +72,7 @@ private:
     EdgeKernel kernel_;
     std::vector<uint32_t> candidates_;
     std::vector<float> placed_;
-    std::vector<float> lows_;
-    std::vector<float> highs_;
+    std::vector<float> levels_;
     std::vector<float> diff_;
     std::vector<float> block_max_;
     std::vector<float> envelope_;

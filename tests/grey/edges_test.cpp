@@ -99,7 +99,9 @@ TEST(GreyEdges, FlatAndNoisyLinesGiveNoEdges) {
 // Every kernel the processor runs gives the scalar pass's differences,
 // block maxima, candidates and edges to the bit, on lines of lengths around
 // the block and vector widths (the tails) and longer: bars with noise,
-// plateaus of equal differences (ties of the peak test), and integer levels.
+// plateaus of equal differences (ties of the peak test), integer levels, and
+// elements of 1 to 8 samples, most of them narrow, under heavy noise (edges
+// placed four and eight at a time, their crossings often out of bounds).
 TEST(GreyEdges, VectorPassesEqualTheScalarOne) {
     std::vector<EdgeKernel> kernels;
 #if defined(__SSE2__)
@@ -114,14 +116,22 @@ TEST(GreyEdges, VectorPassesEqualTheScalarOne) {
         return static_cast<float>(state >> 24) / 255.0f;
     };
     for (const int n : lengths) {
-        for (int pattern = 0; pattern < 4; ++pattern) {
+        for (int pattern = 0; pattern < 5; ++pattern) {
             std::vector<float> s(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
+            bool dark = false;
+            for (int i = 0, next = 0; i < n; ++i) {
+                if (pattern == 4 && i == next) {
+                    dark = !dark;
+                    next += 1 + static_cast<int>(7.99f * noise() * noise());
+                }
                 const float bar = (i / (2 + i % 3)) % 2 == 0 ? 200.0f : 40.0f;
                 if (pattern == 0) s[i] = bar + 30.0f * noise();              // blurred-looking bars
                 if (pattern == 1) s[i] = static_cast<float>((i / 3) * 7 % 256);  // equal steps: ties
                 if (pattern == 2) s[i] = std::round(bar * (0.5f + noise()));  // integer levels
                 if (pattern == 3) s[i] = 10.0f * static_cast<float>(std::abs(i % 14 - 7));  // ramps: ties both ways
+                // Mostly narrow elements: mid-level crossings beyond the
+                // neighbouring edges and the shift allowed, placed in lanes.
+                if (pattern == 4) s[i] = (dark ? 60.0f : 190.0f) + 120.0f * noise();
             }
             const size_t m = static_cast<size_t>(n) - 1, blocks = (m + EdgeFinder::kBlock - 1) / EdgeFinder::kBlock;
             const size_t padding = barcode::grey::EdgePadding(static_cast<size_t>(n));
