@@ -78,7 +78,8 @@
 //    its kind along the same axis with a different text (their spans
 //    overlapping by half the shorter one, both ways) is dropped: one
 //    symbol's bars give one text (those of another kind may read as both:
-//    an interleaved 2 of 5 also as a non-interleaved one). Woven stripes turned 27 degrees gave three Codabar texts
+//    an interleaved 2 of 5 also as a non-interleaved one), unless the other
+//    is a fragment in its bars (rule 3). Woven stripes turned 27 degrees gave three Codabar texts
 //    over one another, each on 90 to 140 lines with margins reaching the
 //    picture's edge.
 #include "guards.h"
@@ -341,7 +342,10 @@ std::vector<Result> GuardResults(std::vector<Result> results, const grey::Plane&
         if (EngineOnly(r) && UpcEan(r.symbology) && r.engine_lines < kMinEngineLines) drop[i] = true;
         if (EngineOnly(r) && !Unchecked(r) && !CheckedEngineReadStands(r, plane)) drop[i] = true;
         if (MayBeLossyCode128(r) && r.raw[0] == ' ') drop[i] = true;
-        for (const Result& other : results) drop[i] = drop[i] || InsideOf(r, other) || OverAnother(r, other);
+        // A longer read holding the other in its bars is the symbol, the
+        // other its fragment (rule 3 drops that one), not a second text.
+        for (const Result& other : results)
+            drop[i] = drop[i] || InsideOf(r, other) || (OverAnother(r, other) && !InsideOf(other, r));
     }
     std::vector<Result> kept;
     kept.reserve(results.size());
