@@ -261,7 +261,9 @@ PatternFit BestFit(const ElementLine& line, size_t first, size_t n, const uint32
     // (Masks hold at most 32 elements.)
     if (n > 32) return best;
     const bool few = mask_count <= kFewMasks;
-    if (few ? !ValidWidths(line, first, n) : !order.Build(line, first, n)) return best;
+    // (The few masks need no test of the widths first: FitMask fits no mask
+    // to widths that are no lengths, and most starts fail WideAboveNarrow.)
+    if (!few && !order.Build(line, first, n)) return best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;
