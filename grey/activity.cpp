@@ -314,6 +314,63 @@ Stretch ActivityMap::Active(const ScanLine& line) const {
 namespace barcode {
 namespace grey {
 
+namespace {
+
+// The tile a probe lands on, *tx across and *ty down: its pixel's, clamped to the map.
+inline size_t ProbeTile(float x, float y, int32_t tiles_x, int32_t tiles_y, int32_t* tx, int32_t* ty) {
+    *tx = std::min(tiles_x - 1, std::max(0, static_cast<int32_t>(x) / ActivityMap::kTile));
+    *ty = std::min(tiles_y - 1, std::max(0, static_cast<int32_t>(y) / ActivityMap::kTile));
+    return static_cast<size_t>(*ty) * tiles_x + *tx;
+}
+
+// Signed turn of a tile's orientation from a line's angle, -90 to 90 degrees.
+inline float TurnFrom(uint8_t orientation, float angle) {
+    float d = static_cast<float>(orientation) - angle;
+    if (d > 90.0f) d -= 180.0f;
+    if (d < -90.0f) d += 180.0f;
+    return d;
+}
+
+// The centres of the chosen tiles on the normal (-dy, dx) of a direction, sorted.
+void BuildBand(const std::vector<uint8_t>& chosen, int32_t tiles_x, float dx, float dy, std::vector<double>* centres) {
+    centres->clear();
+    const double half = 0.5 * ActivityMap::kTile;
+    for (size_t tile = 0; tile < chosen.size(); ++tile) {
+        if (chosen[tile] == 0) continue;
+        const double cx = static_cast<double>(tile % tiles_x) * ActivityMap::kTile + half;
+        const double cy = static_cast<double>(tile / tiles_x) * ActivityMap::kTile + half;
+        centres->push_back(-double(dy) * cx + double(dx) * cy);
+    }
+    std::sort(centres->begin(), centres->end());
+}
+
+// Whether the line's probes can land on fewer than least distinct chosen
+// tiles, from their projected centres alone. A probe lies on the line to
+// within err pixels (float rounding of x0 + at dx), and in the tile it is
+// counted for, or within a pixel of it where clamped; so that tile's
+// centre lies within (8 + 1) (|dx| + |dy|) + 2 err of the line's offset on
+// the normal. Probes go one way along a straight line, so each tile they
+// count is a different one of those in that band. Lines that reach more
+// than a pixel off the map are left to the probes.
+bool FewInBand(const std::vector<double>& centres, const ScanLine& line, int32_t tiles_x, int32_t tiles_y,
+               size_t least) {
+    const double x0 = line.x0, y0 = line.y0, dx = line.dx, dy = line.dy;
+    const double end = static_cast<double>(std::max(0, line.length - 1));
+    const double err = 1e-6 * (std::fabs(x0) + std::fabs(y0) + end) + 1e-3;
+    auto inside = [&](double start, double step, int32_t tiles) {
+        const double a = start, b = start + end * step;
+        return std::min(a, b) >= -1.0 + err && std::max(a, b) <= static_cast<double>(tiles) * ActivityMap::kTile + 1.0 - err;
+    };
+    if (!inside(x0, dx, tiles_x) || !inside(y0, dy, tiles_y)) return false;
+    const double offset = -dy * x0 + dx * y0;
+    const double reach = (0.5 * ActivityMap::kTile + 1.0) * (std::fabs(dx) + std::fabs(dy)) + 2.0 * err + 1e-3;
+    const auto from = std::lower_bound(centres.begin(), centres.end(), offset - reach);
+    const auto to = std::upper_bound(from, centres.end(), offset + reach);
+    return static_cast<size_t>(to - from) < least;
+}
+
+}  // namespace
+
 bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
     float angle = std::fmod(line.angle, 180.0f);
     if (angle < 0.0f) angle += 180.0f;
@@ -333,13 +390,18 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
         }
     }
     if (across_count_ < static_cast<size_t>(kAcrossTiles)) return false;
+    // Most lines pass too few of those tiles to need their probes.
+    if (!across_band_.For(angle, tolerance, line)) {
+        across_band_ = Band{angle, tolerance, line.dx, line.dy, {}};
+        BuildBand(across_, tiles_x_, line.dx, line.dy, &across_band_.centres);
+    }
+    if (FewInBand(across_band_.centres, line, tiles_x_, tiles_y_, kAcrossTiles)) return false;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
     for (int32_t at = 0; at < line.length; at += kProbe) {
         const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
-        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
-        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
-        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        int32_t tx, ty;
+        const size_t tile = ProbeTile(x, y, tiles_x_, tiles_y_, &tx, &ty);
         if (across_[tile] == 0 || tile == last) continue;
         last = tile;
         if (++tiles >= kAcrossTiles) return true;
@@ -350,20 +412,25 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
 bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degrees, float* x, float* y) const {
     float angle = std::fmod(line.angle, 180.0f);
     if (angle < 0.0f) angle += 180.0f;
+    // The tiles that may count, as for Across: most lines pass too few.
+    if (!slant_band_.For(angle, tolerance, line)) {
+        slant_band_ = Band{angle, tolerance, line.dx, line.dy, {}};
+        std::vector<uint8_t> chosen(orientation_.size(), 0);
+        for (size_t tile = 0; tile < orientation_.size(); ++tile)
+            chosen[tile] = orientation_[tile] != kNoOrientation && !(std::fabs(TurnFrom(orientation_[tile], angle)) > tolerance);
+        BuildBand(chosen, tiles_x_, line.dx, line.dy, &slant_band_.centres);
+    }
+    if (FewInBand(slant_band_.centres, line, tiles_x_, tiles_y_, kSlantTiles)) return false;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
     float turn = 0.0f, squares = 0.0f, sx = 0.0f, sy = 0.0f;
     for (int32_t at = 0; at < line.length; at += kProbe) {
         const float px = line.x0 + static_cast<float>(at) * line.dx, py = line.y0 + static_cast<float>(at) * line.dy;
-        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(px) / kTile));
-        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(py) / kTile));
-        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        int32_t tx, ty;
+        const size_t tile = ProbeTile(px, py, tiles_x_, tiles_y_, &tx, &ty);
         const uint8_t o = orientation_[tile];
         if (o == kNoOrientation || tile == last) continue;
-        // Signed, -90 to 90 degrees from the line's angle.
-        float d = static_cast<float>(o) - angle;
-        if (d > 90.0f) d -= 180.0f;
-        if (d < -90.0f) d += 180.0f;
+        const float d = TurnFrom(o, angle);
         if (std::fabs(d) > tolerance) continue;
         last = tile;
         ++tiles;
@@ -387,6 +454,7 @@ void ActivityMap::Skip(const Rect& rect) {
     for (int32_t ty = ty0; ty < ty1; ++ty)
         for (int32_t tx = tx0; tx < tx1; ++tx) orientation_[static_cast<size_t>(ty) * tiles_x_ + tx] = kNoOrientation;
     across_angle_ = -1.0f;  // the tiles pointing each way change
+    across_band_.angle = slant_band_.angle = -1.0f;
 }
 
 }  // namespace grey

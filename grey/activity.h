@@ -67,6 +67,17 @@ private:
     mutable float across_tolerance_ = 0.0f;
     mutable std::vector<uint8_t> across_;
     mutable size_t across_count_ = 0;
+    // Centres of the tiles Across (or SlantAlong) counts for its last line's
+    // direction, projected on that direction's normal and sorted; built for
+    // one angle, tolerance and direction at a time.
+    struct Band {
+        float angle = -1.0f, tolerance = 0.0f, dx = 0.0f, dy = 0.0f;
+        std::vector<double> centres;
+        bool For(float a, float t, const ScanLine& line) const {
+            return a == angle && t == tolerance && line.dx == dx && line.dy == dy;
+        }
+    };
+    mutable Band across_band_, slant_band_;
     // The active tiles' bounding box; box_x1_ < box_x0_ when none is.
     int32_t box_x0_ = 0, box_y0_ = 0, box_x1_ = -1, box_y1_ = -1;
 };
