@@ -2,6 +2,8 @@
 // Codabar over real element widths: a start letter A to D, data characters
 // of seven elements each, a stop letter A to D; the letters stay in the text
 // as the engine writes them (start a to d, stop t, n, * or e).
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "decoders.h"
@@ -85,7 +87,12 @@ int32_t LetterCandidate(const ElementLine& line, size_t start) {
 
 bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& options, SymbolRead* read) {
     if (read == nullptr || line.widths == nullptr || start < 1 || start % 2 != 1) return false;
-    if (start + kCharElements >= line.count) return false;
+    // Room for the start letter, the fewest data characters the options
+    // and the text's length allow (one at least) and the stop letter.
+    const int64_t least_data = std::max<int64_t>({1, options.min_codabar_data, int64_t{options.min_length} - 2});
+    if (static_cast<int64_t>(start) + (least_data + 1) * static_cast<int64_t>(kCharStep) +
+            static_cast<int64_t>(kCharElements) >= static_cast<int64_t>(line.count))
+        return false;
 
     // The start letter alone first: most starts fail here, cheaply.
     const int32_t letter = LetterCandidate(line, start);
@@ -94,9 +101,9 @@ bool DecodeCodabar(const ElementLine& line, size_t start, const DecodeOptions& o
     if (!first.ok()) return false;
     // Then what the start must have whatever the symbol's length, before
     // the whole table (whose best fit, where it is a letter, is this one):
-    // the least quiet zone, and a gap and a character behind it.
+    // the least quiet zone, and a gap behind it.
     if (!QuietZoneFits(line, start - 1, first, kAnyLength, true)) return false;
-    if (start + kCharStep + kCharElements >= line.count || !GapFits(line[start + kCharStep - 1], first)) return false;
+    if (!GapFits(line[start + kCharStep - 1], first)) return false;
     const PatternFit best = FitPattern(line, start, kCharElements, kMasks, kCharCount);
     if (!IsLetter(best.pattern)) return false;
 
