@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The activity map: per-tile grey ranges (one pass over the plane, a tile's
 // rows in registers, or over its bits), widened to the tile's neighbours,
-// and probes along scan lines every half tile inside the active tiles' box.
+// and probes along scan lines every half tile inside the active tiles' box,
+// left out where too few tiles of the right orientation lie near a line.
 #include "activity.h"
 
 #include <algorithm>

@@ -62,7 +62,8 @@ private:
     // kNoOrientation where its gradients point every way, or it is flat.
     static constexpr uint8_t kNoOrientation = 255;
     std::vector<uint8_t> orientation_;
-    // The tiles of an orientation, in order: on a page a few of many.
+    // The tiles that have an orientation, in order: what Across and
+    // SlantAlong look through when their angle changes.
     std::vector<size_t> oriented_;
     void ListOriented();
     // Across's tiles that point its last line's way (within its
