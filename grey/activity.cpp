@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // The activity map: per-tile grey ranges (one pass over the plane, a tile's
 // rows in registers, or over its bits), widened to the tile's neighbours,
-// and probes along scan lines every half tile inside the active tiles' box.
+// and probes along scan lines every half tile inside the active tiles' box,
+// left out where too few tiles of the right orientation lie near a line.
 #include "activity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -229,6 +231,7 @@ ActivityMap::ActivityMap(const Plane& plane, float min_slope) {
                 orientation_[at] = BlockOrientation(px, tx * t, ty * t, x1, y1, kNoOrientation);
             }
     });
+    ListOriented();
     Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::min(a, b); }, &lo);
     Spread3x3(tiles_x_, tiles_y_, [](uint8_t a, uint8_t b) { return std::max(a, b); }, &hi);
     active_.resize(tiles);
@@ -314,6 +317,85 @@ Stretch ActivityMap::Active(const ScanLine& line) const {
 namespace barcode {
 namespace grey {
 
+namespace {
+
+// The tile a probe lands on, *tx across and *ty down: its pixel's, clamped to the map.
+inline size_t ProbeTile(float x, float y, int32_t tiles_x, int32_t tiles_y, int32_t* tx, int32_t* ty) {
+    *tx = std::min(tiles_x - 1, std::max(0, static_cast<int32_t>(x) / ActivityMap::kTile));
+    *ty = std::min(tiles_y - 1, std::max(0, static_cast<int32_t>(y) / ActivityMap::kTile));
+    return static_cast<size_t>(*ty) * tiles_x + *tx;
+}
+
+// Signed turn of a tile's orientation from a line's angle, -90 to 90 degrees.
+inline float TurnFrom(uint8_t orientation, float angle) {
+    float d = static_cast<float>(orientation) - angle;
+    if (d > 90.0f) d -= 180.0f;
+    if (d < -90.0f) d += 180.0f;
+    return d;
+}
+
+// Bins of a band: a pixel wide, as a tile's reach on the normal is ten or
+// so; wider where the plane is so large that they would be too many.
+constexpr double kMaxBins = 1 << 16;
+
+// The centres of the tiles chosen(tile) among tiles, on the normal (-dy, dx)
+// of a direction, counted into band's bins: a pass over those tiles, where
+// sorting them cost more than the probes it saved on noisy pages.
+template <typename Band, typename Chosen>
+void BuildBand(const std::vector<size_t>& tiles, int32_t tiles_x, int32_t tiles_y, Chosen chosen, Band* band) {
+    const double half = 0.5 * ActivityMap::kTile, dx = band->dx, dy = band->dy;
+    auto centre = [&](double tx, double ty) {
+        return -dy * (tx * ActivityMap::kTile + half) + dx * (ty * ActivityMap::kTile + half);
+    };
+    // The extreme centres lie at the grid's corners.
+    const double tx1 = tiles_x - 1, ty1 = tiles_y - 1;
+    const double corners[] = {centre(0, 0), centre(tx1, 0), centre(0, ty1), centre(tx1, ty1)};
+    const double low = *std::min_element(std::begin(corners), std::end(corners));
+    const double range = *std::max_element(std::begin(corners), std::end(corners)) - low;
+    band->base = low;
+    band->width = std::max(1.0, range / kMaxBins);
+    const size_t bins = static_cast<size_t>(range / band->width) + 1;
+    band->below.assign(bins + 1, 0);
+    for (const size_t tile : tiles)
+        if (chosen(tile)) {
+            const double c = centre(static_cast<double>(tile % static_cast<size_t>(tiles_x)),
+                                    static_cast<double>(tile / static_cast<size_t>(tiles_x)));
+            const size_t bin = std::min(bins - 1, static_cast<size_t>(std::max(0.0, (c - low) / band->width)));
+            ++band->below[bin + 1];
+        }
+    for (size_t k = 1; k <= bins; ++k) band->below[k] += band->below[k - 1];
+}
+
+// Whether the line's probes can land on fewer than least distinct tiles of
+// the band, from their projected centres alone. A probe lies on the line to
+// within err pixels (float rounding of x0 + at dx), and in the tile it is
+// counted for, or within a pixel of it where clamped; so that tile's
+// centre lies within (8 + 1) (|dx| + |dy|) + 2 err of the line's offset on
+// the normal, in a bin the count takes in whole. Probes go one way along a
+// straight line, so each tile they count is a different one of those.
+// Lines that reach more than a pixel off the map are left to the probes.
+template <typename Band>
+bool FewInBand(const Band& band, const ScanLine& line, int32_t tiles_x, int32_t tiles_y, size_t least) {
+    const double x0 = line.x0, y0 = line.y0, dx = line.dx, dy = line.dy;
+    const double end = static_cast<double>(std::max(0, line.length - 1));
+    const double err = 1e-6 * (std::fabs(x0) + std::fabs(y0) + end) + 1e-3;
+    auto inside = [&](double start, double step, int32_t tiles) {
+        const double a = start, b = start + end * step;
+        return std::min(a, b) >= -1.0 + err && std::max(a, b) <= static_cast<double>(tiles) * ActivityMap::kTile + 1.0 - err;
+    };
+    if (!inside(x0, dx, tiles_x) || !inside(y0, dy, tiles_y)) return false;
+    const double offset = -dy * x0 + dx * y0;
+    const double reach = (0.5 * ActivityMap::kTile + 1.0) * (std::fabs(dx) + std::fabs(dy)) + 2.0 * err + 1e-3;
+    const double bins = static_cast<double>(band.below.size() - 1);
+    const double from = std::floor((offset - reach - band.base) / band.width);
+    const double to = std::floor((offset + reach - band.base) / band.width);
+    if (to < 0.0 || from >= bins) return least > 0;
+    const size_t first = static_cast<size_t>(std::max(0.0, from)), last = static_cast<size_t>(std::min(bins - 1.0, to));
+    return static_cast<size_t>(band.below[last + 1] - band.below[first]) < least;
+}
+
+}  // namespace
+
 bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
     float angle = std::fmod(line.angle, 180.0f);
     if (angle < 0.0f) angle += 180.0f;
@@ -323,9 +405,9 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
     if (!(angle == across_angle_ && tolerance == across_tolerance_)) {
         across_angle_ = angle;
         across_tolerance_ = tolerance;
-        across_.resize(orientation_.size());
+        across_.assign(orientation_.size(), 0);
         across_count_ = 0;
-        for (size_t tile = 0; tile < orientation_.size(); ++tile) {
+        for (const size_t tile : oriented_) {
             const uint8_t o = orientation_[tile];
             const float d = std::fabs(static_cast<float>(o) - angle);
             across_[tile] = o != kNoOrientation && std::min(d, 180.0f - d) <= tolerance ? 1 : 0;
@@ -333,13 +415,18 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
         }
     }
     if (across_count_ < static_cast<size_t>(kAcrossTiles)) return false;
+    // Most lines pass too few of those tiles to need their probes.
+    if (!across_band_.For(angle, tolerance, line)) {
+        across_band_ = Band{angle, tolerance, line.dx, line.dy, 0.0, 1.0, {}};
+        BuildBand(oriented_, tiles_x_, tiles_y_, [&](size_t tile) { return across_[tile] != 0; }, &across_band_);
+    }
+    if (FewInBand(across_band_, line, tiles_x_, tiles_y_, kAcrossTiles)) return false;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
     for (int32_t at = 0; at < line.length; at += kProbe) {
         const float x = line.x0 + static_cast<float>(at) * line.dx, y = line.y0 + static_cast<float>(at) * line.dy;
-        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(x) / kTile));
-        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(y) / kTile));
-        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        int32_t tx, ty;
+        const size_t tile = ProbeTile(x, y, tiles_x_, tiles_y_, &tx, &ty);
         if (across_[tile] == 0 || tile == last) continue;
         last = tile;
         if (++tiles >= kAcrossTiles) return true;
@@ -350,20 +437,26 @@ bool ActivityMap::Across(const ScanLine& line, float tolerance) const {
 bool ActivityMap::SlantAlong(const ScanLine& line, float tolerance, float* degrees, float* x, float* y) const {
     float angle = std::fmod(line.angle, 180.0f);
     if (angle < 0.0f) angle += 180.0f;
+    // The tiles that may count, as for Across: most lines pass too few.
+    if (!slant_band_.For(angle, tolerance, line)) {
+        slant_band_ = Band{angle, tolerance, line.dx, line.dy, 0.0, 1.0, {}};
+        auto counts = [&](size_t tile) {
+            const uint8_t o = orientation_[tile];
+            return o != kNoOrientation && !(std::fabs(TurnFrom(o, angle)) > tolerance);
+        };
+        BuildBand(oriented_, tiles_x_, tiles_y_, counts, &slant_band_);
+    }
+    if (FewInBand(slant_band_, line, tiles_x_, tiles_y_, kSlantTiles)) return false;
     size_t last = SIZE_MAX;
     int32_t tiles = 0;
     float turn = 0.0f, squares = 0.0f, sx = 0.0f, sy = 0.0f;
     for (int32_t at = 0; at < line.length; at += kProbe) {
         const float px = line.x0 + static_cast<float>(at) * line.dx, py = line.y0 + static_cast<float>(at) * line.dy;
-        const int32_t tx = std::min(tiles_x_ - 1, std::max(0, static_cast<int32_t>(px) / kTile));
-        const int32_t ty = std::min(tiles_y_ - 1, std::max(0, static_cast<int32_t>(py) / kTile));
-        const size_t tile = static_cast<size_t>(ty) * tiles_x_ + tx;
+        int32_t tx, ty;
+        const size_t tile = ProbeTile(px, py, tiles_x_, tiles_y_, &tx, &ty);
         const uint8_t o = orientation_[tile];
         if (o == kNoOrientation || tile == last) continue;
-        // Signed, -90 to 90 degrees from the line's angle.
-        float d = static_cast<float>(o) - angle;
-        if (d > 90.0f) d -= 180.0f;
-        if (d < -90.0f) d += 180.0f;
+        const float d = TurnFrom(o, angle);
         if (std::fabs(d) > tolerance) continue;
         last = tile;
         ++tiles;
@@ -386,7 +479,15 @@ void ActivityMap::Skip(const Rect& rect) {
     const int32_t ty0 = std::max(0, (rect.top + kTile - 1) / kTile), ty1 = std::min(tiles_y_, rect.bottom / kTile);
     for (int32_t ty = ty0; ty < ty1; ++ty)
         for (int32_t tx = tx0; tx < tx1; ++tx) orientation_[static_cast<size_t>(ty) * tiles_x_ + tx] = kNoOrientation;
+    ListOriented();
     across_angle_ = -1.0f;  // the tiles pointing each way change
+    across_band_.angle = slant_band_.angle = -1.0f;
+}
+
+void ActivityMap::ListOriented() {
+    oriented_.clear();
+    for (size_t tile = 0; tile < orientation_.size(); ++tile)
+        if (orientation_[tile] != kNoOrientation) oriented_.push_back(tile);
 }
 
 }  // namespace grey

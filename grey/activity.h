@@ -5,6 +5,7 @@
 #ifndef BARCODE_GREY_ACTIVITY_H
 #define BARCODE_GREY_ACTIVITY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -61,12 +62,30 @@ private:
     // kNoOrientation where its gradients point every way, or it is flat.
     static constexpr uint8_t kNoOrientation = 255;
     std::vector<uint8_t> orientation_;
+    // The tiles that have an orientation, in order: what Across and
+    // SlantAlong look through when their angle changes.
+    std::vector<size_t> oriented_;
+    void ListOriented();
     // Across's tiles that point its last line's way (within its
     // tolerance), and how many; an angle of -1 when there is no last line.
     mutable float across_angle_ = -1.0f;
     mutable float across_tolerance_ = 0.0f;
     mutable std::vector<uint8_t> across_;
     mutable size_t across_count_ = 0;
+    // How many of the tiles Across (or SlantAlong) counts for its last
+    // line's direction have their centres, projected on that direction's
+    // normal, in each bin of it: below[b] in the bins before b, the first of
+    // them from base on, each width wide. Built for one angle, tolerance and
+    // direction at a time.
+    struct Band {
+        float angle = -1.0f, tolerance = 0.0f, dx = 0.0f, dy = 0.0f;
+        double base = 0.0, width = 1.0;
+        std::vector<int32_t> below;
+        bool For(float a, float t, const ScanLine& line) const {
+            return a == angle && t == tolerance && line.dx == dx && line.dy == dy;
+        }
+    };
+    mutable Band across_band_, slant_band_;
     // The active tiles' bounding box; box_x1_ < box_x0_ when none is.
     int32_t box_x0_ = 0, box_y0_ = 0, box_x1_ = -1, box_y1_ = -1;
 };

@@ -178,21 +178,36 @@ void SampleFineWith(const Pixels& px, const Plane& plane, const ScanLine& line, 
                     float* out) {
     const int32_t xmax = plane.width - 1, ymax = plane.height - 1;
     const bool row = line.dy == 0.0f;
+    // Weights kept by the parity of k, with the fraction they are for: along
+    // rows and columns the fractions alternate between three quarters and a
+    // quarter (and stay 0 across), so each set is computed once.
+    float x_fraction[2] = {-1.0f, -1.0f}, y_fraction[2] = {-1.0f, -1.0f};
+    float x_weights[2][4], y_weights[2][4];
     for (int32_t k = 0; k < 2 * count; ++k) {
         const float t = static_cast<float>(first) + 0.5f * static_cast<float>(k) - 0.25f;
         // Points before the line's start or past its end take the end's pixel.
         const float x = std::min(static_cast<float>(xmax), std::max(0.0f, line.x0 + t * line.dx));
         const float y = std::min(static_cast<float>(ymax), std::max(0.0f, line.y0 + t * line.dy));
         const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-        float wx[4], wy[4];
-        CubicWeights(x - static_cast<float>(ix), wx);
+        const int32_t parity = k & 1;
+        const float fx = x - static_cast<float>(ix);
+        if (fx != x_fraction[parity]) {
+            CubicWeights(fx, x_weights[parity]);
+            x_fraction[parity] = fx;
+        }
+        const float* wx = x_weights[parity];
         int32_t cols[4];
         for (int j = 0; j < 4; ++j) cols[j] = std::min(xmax, std::max(0, ix - 1 + j));
         float v = 0.0f;
         if (row) {
             for (int j = 0; j < 4; ++j) v += wx[j] * px.at(cols[j], iy);
         } else {
-            CubicWeights(y - static_cast<float>(iy), wy);
+            const float fy = y - static_cast<float>(iy);
+            if (fy != y_fraction[parity]) {
+                CubicWeights(fy, y_weights[parity]);
+                y_fraction[parity] = fy;
+            }
+            const float* wy = y_weights[parity];
             for (int i = 0; i < 4; ++i) {
                 const int32_t yy = std::min(ymax, std::max(0, iy - 1 + i));
                 float h = 0.0f;

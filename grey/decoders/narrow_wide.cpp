@@ -194,9 +194,25 @@ public:
             c.few = sets <= kSets;
             for (size_t j = sets; j < kSets; ++j) c.allowed[j] = ~0u;
         }
+        // Every pair of allowed sets, one bit each, where they are few.
+        mapped_ = n <= kMappedElements && classes_[0].few && classes_[1].few;
+        if (mapped_) {
+            low_ = (1u << n) - 1u;
+            std::fill(map_, map_ + ((size_t{1} << n) + 31) / 32, 0u);
+            for (const uint32_t a : classes_[0].allowed) {
+                if (a == ~0u) break;
+                for (const uint32_t b : classes_[1].allowed) {
+                    if (b == ~0u) break;
+                    map_[(a | b) / 32] |= 1u << ((a | b) % 32);
+                }
+            }
+        }
         return true;
     }
     bool MayFit(uint32_t mask) const {
+        // The two classes' bits of a mask part it into the sets MayFit
+        // compares below, and each pair of sets has a bit of its own.
+        if (mapped_) return (map_[(mask & low_) / 32] >> ((mask & low_) % 32)) & 1u;
         for (const Class& c : classes_) {
             const uint32_t wide = mask & c.bits;
             if (!c.few) {
@@ -222,6 +238,13 @@ public:
 
 private:
     static constexpr size_t kSets = 8;
+    // Characters of up to this many elements (2 of 5 pairs have ten) test
+    // their masks against a map of every allowed pair of sets: a bit test
+    // where comparing with each set cost a fifth of all fits.
+    static constexpr size_t kMappedElements = 10;
+    bool mapped_ = false;
+    uint32_t low_ = 0;
+    uint32_t map_[(1u << kMappedElements) / 32];
     struct Class {
         uint32_t bits = 0;     // elements of the class
         uint32_t top[33];      // the j widest of them
@@ -261,7 +284,9 @@ PatternFit BestFit(const ElementLine& line, size_t first, size_t n, const uint32
     // (Masks hold at most 32 elements.)
     if (n > 32) return best;
     const bool few = mask_count <= kFewMasks;
-    if (few ? !ValidWidths(line, first, n) : !order.Build(line, first, n)) return best;
+    // (The few masks need no test of the widths first: FitMask fits no mask
+    // to widths that are no lengths, and most starts fail WideAboveNarrow.)
+    if (!few && !order.Build(line, first, n)) return best;
     float best_residual = std::numeric_limits<float>::max();
     for (size_t m = 0; m < mask_count; ++m) {
         Candidate c;

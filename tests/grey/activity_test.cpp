@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "activity.h"
@@ -275,6 +276,68 @@ TEST(GreyActivity, SymbolsOnAPageKeepTheirPlaces) {
         EXPECT_GT(r.right - r.left, 10);
         EXPECT_GT(r.bottom - r.top, 10);
     }
+}
+
+TEST(GreyActivity, LinesOnTheMapCountTheTilesOfTheirLongerSelves) {
+    // A line that starts off the map, in a white margin, is probed all the
+    // way; the same line from where it enters the map may be ruled out by
+    // the tiles near it alone, and must answer the same. Steps and starts of
+    // few bits keep both lines' probes on exactly the same points.
+    const int width = 240, height = 200;
+    GreyImage g(width, height, 255);
+    std::mt19937 random(7);
+    for (int y = 48; y < 152; ++y)
+        for (int x = 48; x < 192; ++x) {
+            // Stripes across the direction (3, 2) on the left, upright on the right.
+            const double across = x < 120 ? (3.0 * x + 2.0 * y) / std::sqrt(13.0) : x;
+            if ((static_cast<int>(std::floor(across / 4.0)) % 2 == 0) != (random() % 100 < 3)) g.at(x, y) = 0;
+        }
+    const ActivityMap map(g.Plane(), kSlope);
+    constexpr int32_t kBack = 64;  // samples before the map's edge: eight probes in the white margin
+    int across = 0, apart = 0, slanted = 0;
+    for (const auto& d : {std::make_pair(0.75f, 0.5f), std::make_pair(-0.75f, -0.5f), std::make_pair(0.5f, -0.75f),
+                          std::make_pair(1.0f, 0.0f), std::make_pair(0.0f, 1.0f), std::make_pair(0.75f, -0.25f)}) {
+        const float dx = d.first, dy = d.second;
+        for (float along = 0.0f; along < 240.0f; along += 1.25f) {
+            // Starts on the edge the line enters by: the left or right one, or the top or bottom.
+            ScanLine on;
+            on.dx = dx;
+            on.dy = dy;
+            on.angle = static_cast<float>(std::atan2(dy, dx) * 180.0 / 3.14159265358979323846);
+            const bool side = along < height && dx != 0.0f;
+            on.x0 = side ? (dx > 0.0f ? 0.0f : width - 1.0f) : along - static_cast<float>(height);
+            on.y0 = side ? along : (dy > 0.0f ? 0.0f : height - 1.0f);
+            if (!side && (dy == 0.0f || on.x0 < 0.0f)) continue;
+            on.length = 0;
+            while (true) {
+                const float x = on.x0 + static_cast<float>(on.length) * dx, y = on.y0 + static_cast<float>(on.length) * dy;
+                if (x < 0.0f || x > width - 1.0f || y < 0.0f || y > height - 1.0f) break;
+                ++on.length;
+            }
+            if (on.length < 16) continue;
+            ScanLine longer = on;
+            longer.x0 -= kBack * dx;
+            longer.y0 -= kBack * dy;
+            longer.length += kBack;
+            SCOPED_TRACE(testing::Message() << "from " << on.x0 << ", " << on.y0 << " by " << dx << ", " << dy);
+            for (const float tolerance : {7.5f, 15.0f}) {
+                const bool is = map.Across(on, tolerance);
+                ASSERT_EQ(map.Across(longer, tolerance), is);
+                (is ? across : apart) += 1;
+                float d0 = 0, x0 = 0, y0 = 0, d1 = 0, x1 = 0, y1 = 0;
+                const bool slant = map.SlantAlong(on, tolerance, &d0, &x0, &y0);
+                ASSERT_EQ(map.SlantAlong(longer, tolerance, &d1, &x1, &y1), slant);
+                if (!slant) continue;
+                ++slanted;
+                EXPECT_EQ(d1, d0);
+                EXPECT_EQ(x1, x0);
+                EXPECT_EQ(y1, y0);
+            }
+        }
+    }
+    EXPECT_GT(across, 20);
+    EXPECT_GT(apart, 20);
+    EXPECT_GT(slanted, 10);
 }
 
 TEST(GreyActivity, LinesAcrossBarsUntilTheirTilesAreSkipped) {
