@@ -141,6 +141,33 @@ TEST(ReaderPlatform, TwentyFourBitLocksAreBlueGreenRed) {
     bmp.UnlockBits(data);
 }
 
+// Colour rows are gathered sixteen pixels a step where the processor can,
+// the rest one by one: regions whose widths and offsets fall on and off that
+// step give every pixel's own blue, green and red.
+TEST(ReaderPlatform, TwentyFourBitLocksOfColourPagesKeepEveryPixel) {
+    Bitmap bmp(41, 3, PixelFormat::Format24bppRgb);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 41; ++x)
+            bmp.SetPixel(x, y, Color::FromRgb(static_cast<uint8_t>(x * 6 + y), static_cast<uint8_t>(255 - x * 5),
+                                              static_cast<uint8_t>(x * 37 + y * 11)));
+    const Rectangle regions[] = {Rectangle(0, 0, 41, 3), Rectangle(5, 1, 33, 2), Rectangle(3, 0, 16, 3),
+                                 Rectangle(1, 2, 15, 1), Rectangle(0, 0, 32, 1)};
+    for (const Rectangle& r : regions) {
+        BitmapData data = bmp.LockBits(r, ImageLockMode::ReadOnly, PixelFormat::Format24bppRgb);
+        ASSERT_EQ((r.Width * 3 + 3) / 4 * 4, data.Stride);
+        const auto* rows = static_cast<const uint8_t*>(data.Scan0);
+        for (int32_t y = 0; y < r.Height; ++y)
+            for (int32_t x = 0; x < r.Width; ++x) {
+                const Color c = bmp.GetPixel(r.X + x, r.Y + y);
+                const uint8_t* p = rows + y * data.Stride + 3 * x;
+                ASSERT_EQ(c.B, p[0]) << r.X << "," << r.Y << " " << r.Width << ": " << x << "," << y;
+                ASSERT_EQ(c.G, p[1]) << r.X << "," << r.Y << " " << r.Width << ": " << x << "," << y;
+                ASSERT_EQ(c.R, p[2]) << r.X << "," << r.Y << " " << r.Width << ": " << x << "," << y;
+            }
+        bmp.UnlockBits(data);
+    }
+}
+
 TEST(ReaderPlatform, HandlesCopyThePageAndItsResolution) {
     Bitmap bmp(8, 8, PixelFormat::Format1bppIndexed);
     bmp.SetPixel(2, 3, Color::Black());
