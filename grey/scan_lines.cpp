@@ -116,6 +116,17 @@ void SampleLine(const Plane& plane, const ScanLine& line, float* out) { SampleLi
 
 namespace {
 
+// Each pixel level as a float, looked up: cheaper than converting four
+// levels and two differences at every sample, and the same to the bit (the
+// difference of two levels is a whole number either way).
+struct Levels {
+    float value[256];
+    constexpr Levels() : value() {
+        for (int i = 0; i < 256; ++i) value[i] = static_cast<float>(i);
+    }
+};
+constexpr Levels kLevels;
+
 template <class Pixels>
 void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int32_t first, int32_t count, float* out) {
     const int32_t n = count;
@@ -134,16 +145,19 @@ void SampleWith(const Pixels& px, const Plane& plane, const ScanLine& line, int3
     const int32_t xlast = std::max(0, plane.width - 2), ylast = std::max(0, plane.height - 2);
     const int32_t dx1 = plane.width > 1 ? 1 : 0;
     const int32_t dy1 = plane.height > 1 ? 1 : 0;
+    // The steps held apart from the line: out might alias it, and the
+    // compiler would load them again after every store.
+    const float step_x = line.dx, step_y = line.dy;
     float x = line.x0, y = line.y0;
     if (first > 0) {
-        x += static_cast<float>(first) * line.dx;
-        y += static_cast<float>(first) * line.dy;
+        x += static_cast<float>(first) * step_x;
+        y += static_cast<float>(first) * step_y;
     }
-    for (int32_t k = 0; k < n; ++k, x += line.dx, y += line.dy) {
+    for (int32_t k = 0; k < n; ++k, x += step_x, y += step_y) {
         const int32_t ix = std::min(static_cast<int32_t>(x), xlast), iy = std::min(static_cast<int32_t>(y), ylast);
         const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
-        const uint8_t p00 = px.at(ix, iy), p01 = px.at(ix + dx1, iy);
-        const uint8_t p10 = px.at(ix, iy + dy1), p11 = px.at(ix + dx1, iy + dy1);
+        const float p00 = kLevels.value[px.at(ix, iy)], p01 = kLevels.value[px.at(ix + dx1, iy)];
+        const float p10 = kLevels.value[px.at(ix, iy + dy1)], p11 = kLevels.value[px.at(ix + dx1, iy + dy1)];
         const float top = p00 + fx * (p01 - p00);
         const float bottom = p10 + fx * (p11 - p10);
         out[k] = top + fy * (bottom - top);

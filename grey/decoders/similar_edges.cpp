@@ -27,8 +27,7 @@ constexpr size_t kMaxElements = 8;
 // the rounding limit of the measured sums: the best row is a match only
 // then, and about half the characters tried on photographs have none.
 // Integer compares, before the rows' squared errors.
-bool AnyRowRounds(const float* sums, const PatternTable& table, bool lanes) {
-    static_cast<void>(lanes);  // (without vector lanes, row by row alone)
+bool AnyRowRounds(const float* sums, const PatternTable& table) {
     const size_t n = table.n;
     int32_t nearest[kMaxElements];
     for (size_t k = 0; k + 1 < n; ++k) {
@@ -48,25 +47,7 @@ bool AnyRowRounds(const float* sums, const PatternTable& table, bool lanes) {
         else
             return false;
     }
-    size_t row = 0;
-#if defined(__SSE2__)
-    // Characters of four elements (EAN/UPC digits): a row's widths are one
-    // 32-bit word, four rows are compared at once.
-    if (lanes && n == 4) {
-        const __m128i byte = _mm_set1_epi32(0xFF);
-        const __m128i n0 = _mm_set1_epi32(nearest[0]), n1 = _mm_set1_epi32(nearest[1]), n2 = _mm_set1_epi32(nearest[2]);
-        for (; row + 4 <= table.count; row += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.widths + row * 4));
-            const __m128i e0 = _mm_and_si128(v, byte), e1 = _mm_and_si128(_mm_srli_epi32(v, 8), byte);
-            const __m128i e2 = _mm_and_si128(_mm_srli_epi32(v, 16), byte), e3 = _mm_srli_epi32(v, 24);
-            const __m128i all = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_add_epi32(e0, e1), n0),
-                                                            _mm_cmpeq_epi32(_mm_add_epi32(e1, e2), n1)),
-                                              _mm_cmpeq_epi32(_mm_add_epi32(e2, e3), n2));
-            if (_mm_movemask_epi8(all) != 0) return true;
-        }
-    }
-#endif
-    for (; row < table.count; ++row) {
+    for (size_t row = 0; row < table.count; ++row) {
         const uint8_t* p = table.widths + row * n;
         size_t k = 0;
         while (k + 1 < n && p[k] + p[k + 1] == nearest[k]) ++k;
@@ -172,7 +153,6 @@ Scores ScoreRowsOfFour(const float* sums, float bars, const PatternTable& table)
 
 // The match of w; lanes: four-element rows four at a time.
 CharMatch Match(const float* w, const PatternTable& table, bool lanes) {
-    static_cast<void>(lanes);
     CharMatch match;
     const size_t n = table.n;
     if (n < 2 || n > kMaxElements) return match;
@@ -186,11 +166,19 @@ CharMatch Match(const float* w, const PatternTable& table, bool lanes) {
     float sums[kMaxElements];
     for (size_t i = 0; i + 1 < n; ++i) sums[i] = (w[i] + w[i + 1]) * unit;
     bars *= unit;
-    if (!AnyRowRounds(sums, table, lanes)) return match;
 
 #if defined(__SSE2__)
-    const Scores scores = lanes && n == 4 ? ScoreRowsOfFour(sums, bars, table) : ScoreRows(sums, bars, table);
+    // Four-element rows are scored whole, four at a time, without the
+    // rounding test first: most EAN/UPC digits pass it, and where none of
+    // the rows rounds, the best row's deviation reaches the rounding limit
+    // (or its error is no number, and no row is taken), which refuses the
+    // match below all the same.
+    const bool four = lanes && n == 4;
+    if (!four && !AnyRowRounds(sums, table)) return match;
+    const Scores scores = four ? ScoreRowsOfFour(sums, bars, table) : ScoreRows(sums, bars, table);
 #else
+    static_cast<void>(lanes);
+    if (!AnyRowRounds(sums, table)) return match;
     const Scores scores = ScoreRows(sums, bars, table);
 #endif
     match.value = scores.value;

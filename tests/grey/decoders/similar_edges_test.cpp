@@ -81,4 +81,21 @@ TEST(GreySimilarEdges, FourRowsAtATimeScoreAsRowByRow) {
     EXPECT_GT(refused, 2000);
 }
 
+// Four-element rows are scored without the rounding test first: widths
+// far from any digit, or no numbers at all, are refused as one by one.
+TEST(GreySimilarEdges, FourRowsAtATimeRefuseWhatNoRowRounds) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][4] = {
+        {1.0f, 1.0f, 1.0f, 1e30f}, {0.0f, 0.0f, 0.0f, 5.0f}, {inf, 1.0f, 1.0f, 1.0f}, {1.0f, nan, 2.0f, 3.0f},
+        {1e-30f, 1e-30f, 1e-30f, 1e-30f}, {-1.0f, 3.0f, 2.0f, 3.0f}, {2.5f, 1.5f, 1.5f, 1.5f}, {1.0f, 1.0f, 4.0f, 1.0f},
+    };
+    const barcode::grey::PatternTable& digits = barcode::grey::EanLeftDigits();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const CharMatch fast = MatchSimilarEdges(cases[i], digits);
+        const CharMatch plain = barcode::grey::MatchSimilarEdgesRowByRow(cases[i], digits);
+        EXPECT_EQ(fast.value, plain.value) << i;
+        EXPECT_EQ(fast.confidence, plain.confidence) << i;
+    }
+}
+
 }  // namespace
